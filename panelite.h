@@ -1,0 +1,18 @@
+// Panelite: a text-mode windowing library. One include for all of it.
+#pragma once
+
+#include "entry/entry.h"
+#include "input/input.h"
+#include "menu/menu.h"
+#include "output/output.h"
+#include "platform/platform.h"
+#include "video/video.h"
+#include "window/window.h"
+
+namespace panelite {
+
+// Puts every library global back to its power-on value (screen state, window stack, save stack,
+// event globals, idle hook, mouse state, entry flag). Tests call it between cases.
+void library_reset_state();
+
+}  // namespace panelite

@@ -1,0 +1,237 @@
+// The emulated PC that the library runs on: 1 MiB of real-mode memory, the interrupt services
+// the library calls (video BIOS 10h, keyboard BIOS 16h, DOS 21h, mouse driver 33h, the tick
+// clock 1Ah) and the devices behind them. A backend feeds the devices and shows the screen:
+// the headless one for tests, the terminal one for people.
+//
+// Nothing here knows about windows or menus; the library above reaches the machine only
+// through int86(), the memory array and clock_ticks().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace panelite {
+
+// ---- Memory ---------------------------------------------------------------------------------
+
+inline constexpr std::uint32_t PC_MEMORY_BYTES = 0x100000;  // the 1 MiB real-mode address space
+
+// A real-mode far address: offset first, then segment, as it lies in memory.
+struct FarPtr {
+  std::uint16_t offset;
+  std::uint16_t segment;
+};
+
+// segment x 16 + offset, wrapped to 1 MiB.
+std::uint32_t far_linear(FarPtr p);
+// Offset added within the segment (16-bit wrap), as real-mode pointer arithmetic does.
+FarPtr far_add(FarPtr p, std::uint16_t bytes);
+
+// The whole address space. Every screen write of the library lands inside this array.
+std::uint8_t* pc_memory();
+std::uint8_t mem_read8(FarPtr p);
+std::uint16_t mem_read16(FarPtr p);  // little-endian; the second byte wraps at 1 MiB
+void mem_write8(FarPtr p, std::uint8_t v);
+void mem_write16(FarPtr p, std::uint16_t v);
+
+// ---- Interrupt services -----------------------------------------------------------------------
+
+// The register block of an interrupt call. Byte halves through the helpers below.
+struct Regs {
+  std::uint16_t ax, bx, cx, dx, si, di, es, flags;
+};
+inline constexpr std::uint16_t FLAG_CARRY = 0x0001;
+
+inline std::uint8_t reg_lo(std::uint16_t r) { return static_cast<std::uint8_t>(r & 0xFF); }
+inline std::uint8_t reg_hi(std::uint16_t r) { return static_cast<std::uint8_t>(r >> 8); }
+inline std::uint16_t reg_make(std::uint8_t hi, std::uint8_t lo) {
+  return static_cast<std::uint16_t>((hi << 8) | lo);
+}
+inline void reg_set_lo(std::uint16_t& r, std::uint8_t v) { r = reg_make(reg_hi(r), v); }
+inline void reg_set_hi(std::uint16_t& r, std::uint8_t v) { r = reg_make(v, reg_lo(r)); }
+
+// The one dispatch point: issues interrupt `vector` with `in` and fills `out` (which starts as a
+// copy of `in`, so registers a service leaves alone come back unchanged). Vectors with no
+// service return `in` unchanged. Every call is recorded in the call log while it is enabled.
+void int86(std::uint8_t vector, const Regs& in, Regs& out);
+
+struct CallRecord {
+  std::uint8_t vector;
+  Regs in;
+  Regs out;
+};
+void call_log_enable(bool on);  // off at start; the log is kept only while enabled
+const std::vector<CallRecord>& call_log();
+void call_log_clear();
+// Records of one vector (and, when ah >= 0, one AH function) in the log, in order.
+std::vector<CallRecord> call_log_of(std::uint8_t vector, int ah = -1);
+
+// The tick clock: signed 32-bit ticks since program start, 1193182 / 65536 (about 18.2) a
+// second. Read through interrupt 1Ah function 00h (CX:DX), so it passes the dispatch point
+// like every other service; unlike the BIOS count it never wraps at midnight.
+std::int32_t clock_ticks();
+
+// ---- Devices ---------------------------------------------------------------------------------
+
+enum class AdapterKind : std::uint8_t { VGA, EGA, CGA, MDA };
+
+// What a backend reads to show the screen.
+struct VideoState {
+  AdapterKind adapter;
+  std::uint8_t mode;          // BIOS mode number
+  std::uint8_t cols;          // columns of the mode
+  std::uint8_t rows;          // rows of the mode and font
+  std::uint8_t cursor_x, cursor_y;  // page 0
+  std::uint16_t cursor_shape; // first scan line << 8 | last scan line
+  FarPtr display;             // where the shown screen lies (B800h/B000h, or a multitasker's buffer)
+};
+VideoState video_state();
+
+// Keyboard: the BIOS type-ahead buffer holds 15 words, as on a PC; a word pushed into a full
+// buffer is dropped (the PC beeps). Returns false when dropped.
+inline constexpr int KEYBOARD_BUFFER_WORDS = 15;
+bool keyboard_push(std::uint16_t scan_char_word);
+void keyboard_set_shift(std::uint8_t shift_byte);
+int keyboard_pending();  // words waiting
+
+// Mouse driver device (interrupt 33h). Positions in pixel units (8 per text cell).
+void mouse_device_move(int px, int py);        // kept inside the ranges; motion counters grow
+void mouse_device_button(int button, bool down);  // 0 left, 1 right, 2 middle
+bool mouse_device_installed();
+int mouse_device_visibility();                 // the driver's counter: visible while 0
+void mouse_device_position(int* px, int* py);
+
+// ---- Key names --------------------------------------------------------------------------------
+
+// The scan/character word a PC keyboard BIOS reports for a named key: "a", "A", "7", "!",
+// "Enter", "Esc", "Backspace", "Tab", "Shift-Tab", "Space", "Home", "Up", "PgUp", "Left",
+// "Right", "End", "Down", "PgDn", "Ins", "Del", "F1".."F12", "Shift-F1", "Ctrl-F1", "Alt-F1",
+// "Ctrl-A".."Ctrl-Z", "Alt-A".."Alt-Z", "Alt-0".."Alt-9", "Ctrl-Left" and the other Ctrl
+// cursor keys. Names are case-sensitive for single characters only. 0 for an unknown name.
+std::uint16_t key_word(std::string_view name);
+// The word for a CP437 character typed as it is (letters, digits, punctuation, space).
+std::uint16_t key_word_for_char(std::uint8_t c);
+
+// ---- Backends ---------------------------------------------------------------------------------
+
+// Where a service call reached a point at which a real program would be waiting on the user
+// or on time: a backend uses it to deliver input, move its clock and show the screen.
+enum class IdleKind : std::uint8_t {
+  KEY_STATUS,    // int 16h 01h, int 21h 0Bh
+  KEY_WAIT,      // int 16h 00h with the buffer empty: must deliver a key or fail
+  MOUSE_POLL,    // int 33h 03h, 05h, 06h
+  CLOCK_READ,    // int 1Ah 00h
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Called at every idle point, before the service answers.
+  virtual void idle(IdleKind kind) = 0;
+  // The tick count since start.
+  virtual std::int32_t ticks() = 0;
+  // Called after every service call (screen may have changed; a terminal may draw a frame).
+  virtual void after_service(std::uint8_t /*vector*/) {}
+};
+
+// The machine as a test or a program sets it up before the library starts.
+struct PcConfig {
+  AdapterKind adapter = AdapterKind::VGA;
+  std::uint8_t start_mode = 3;     // BIOS mode in force at start (3, 7, 2, 1, ...)
+  std::uint8_t start_rows = 25;    // 25, 43 or 50 (what the adapter allows)
+  bool mouse_driver = true;
+  std::uint8_t mouse_buttons = 2;
+  bool multitasker = false;        // answers the install check and names its own buffer
+  FarPtr multitasker_buffer = {0x0000, 0x9000};
+};
+
+// Power on: clears memory, sets up the devices from `config` and makes `backend` the one that
+// feeds them. Also resets the call log (disabled).
+void pc_power_on(const PcConfig& config, Backend* backend);
+Backend* pc_backend();
+
+// ---- The headless backend ---------------------------------------------------------------------
+
+// Thrown when the program waits for input that the script will never give.
+struct HeadlessScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The deterministic PC for tests. Constructing one powers the machine on with it as backend.
+//
+// Time: the virtual clock moves only at idle points: by one tick every `polls_per_tick` idle
+// points (2 by default; 0 stops it, and then only advance_ticks() and ticks() steps move it).
+//
+// The script: a queue of steps that the backend plays at idle points, in order. Keys are
+// delivered one at a time, each only when the keyboard buffer is empty (the program has taken
+// the one before), the way a person types; pointer moves, presses, releases and do() run at
+// once; ticks(n) holds the queue for n ticks; until() holds it until its condition holds. When
+// the program keeps waiting after the script has run out (KEY_WAIT at once, other idle points
+// after `exhausted_limit` of them) the backend throws HeadlessScriptExhausted with a message
+// that names the step count and the tick.
+class HeadlessPC final : public Backend {
+ public:
+  explicit HeadlessPC(const PcConfig& config = {});
+  ~HeadlessPC() override;
+  HeadlessPC(const HeadlessPC&) = delete;
+  HeadlessPC& operator=(const HeadlessPC&) = delete;
+
+  // Screen reading (what the display shows: the current mode's memory at VideoState::display).
+  int cols() const;
+  int rows() const;
+  std::uint8_t char_at(int x, int y) const;
+  std::uint8_t attr_at(int x, int y) const;
+  std::string row_text(int y) const;              // raw CP437 bytes of one row
+  std::string row_text(int y, int x, int n) const; // n cells from column x
+  std::string screen_text() const;                // all rows joined with '\n'
+  int cursor_x() const;
+  int cursor_y() const;
+  std::uint16_t cursor_shape() const;
+  bool cursor_on_screen() const;
+
+  // Script steps (queued).
+  HeadlessPC& key(std::string_view name);         // by key_word() name; an unknown name throws
+  HeadlessPC& key_word(std::uint16_t word);
+  HeadlessPC& type(std::string_view text);         // one key per character
+  HeadlessPC& mouse_move(int col, int row);        // to the cell's top-left pixel (col*8, row*8)
+  HeadlessPC& mouse_press(int button = 0);
+  HeadlessPC& mouse_release(int button = 0);
+  HeadlessPC& click(int button = 0);               // press and release
+  HeadlessPC& ticks(int n);
+  HeadlessPC& until(std::function<bool()> condition, std::string what, int max_ticks = 2000);
+  HeadlessPC& until_text(int row, std::string_view text, int max_ticks = 2000);  // row contains it
+  HeadlessPC& do_now(std::function<void()> action);  // runs at the next idle point
+  bool script_done() const;
+
+  // Immediate control.
+  void advance_ticks(int n);
+  void set_polls_per_tick(int n);
+  void set_exhausted_limit(long idle_points);
+  void set_now(std::int32_t tick);
+
+  // Backend.
+  void idle(IdleKind kind) override;
+  std::int32_t ticks() override;
+
+  struct Impl;
+
+ private:
+  Impl* impl_;
+};
+
+// ---- The terminal backend ---------------------------------------------------------------------
+
+// Starts the terminal backend on standard input and output: alternate screen, raw mode, mouse
+// reporting. Returns false with a message in *error when they are not a terminal. The machine is
+// powered on with a VGA adapter in mode 3, 80 by 25 (NO_COLOR in the environment: an MDA in
+// mode 7) and a two-button mouse driver.
+bool terminal_start(std::string* error);
+// Restores the terminal exactly as it was. Safe to call twice.
+void terminal_stop();
+
+}  // namespace panelite

@@ -1,0 +1,27 @@
+#include "tests/tests.h"
+
+namespace panelite::testing {
+
+void PcTest::SetUp() {
+  library_reset_state();
+  pc_ = std::make_unique<HeadlessPC>(config());
+}
+
+void PcTest::TearDown() {
+  library_reset_state();
+  pc_.reset();
+}
+
+void PcTest::start_screen(int cols, int rows) {
+  video_init(static_cast<std::int16_t>(cols), static_cast<std::int16_t>(rows));
+}
+
+std::uint8_t buffer_char(const Window& w, int i, int j) {
+  return w.text_buf[(j * w.width + i) * 2];
+}
+
+std::uint8_t buffer_attr(const Window& w, int i, int j) {
+  return w.text_buf[(j * w.width + i) * 2 + 1];
+}
+
+}  // namespace panelite::testing
