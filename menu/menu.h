@@ -29,6 +29,8 @@ void menu_create(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
                  std::int16_t vertical, std::int16_t attr, std::int16_t border_attr,
                  std::int16_t selected_attr, std::int16_t hot_attr, std::int16_t border_style,
                  std::int16_t popup, Menu& m);
+// Items past MENU_MAX_ITEMS are not added. An item whose hot-key index lies outside its text
+// has no hot key.
 void menu_add_item(const char* text, std::int16_t code, std::int16_t hot_index, Menu& m);
 void menu_open(Menu& m);
 void menu_close(Menu& m);

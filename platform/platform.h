@@ -101,9 +101,10 @@ int keyboard_pending();  // words waiting
 
 // Mouse driver device (interrupt 33h). Positions in pixel units (8 per text cell).
 void mouse_device_move(int px, int py);        // kept inside the ranges; motion counters grow
-void mouse_device_button(int button, bool down);  // 0 left, 1 right, 2 middle
+void mouse_device_button(int button, bool down);  // 0 left, 1 right, 2 middle; a change counts
+                                                  // (a button the mouse lacks is ignored)
 bool mouse_device_installed();
-int mouse_device_visibility();                 // the driver's counter: visible while 0
+int mouse_device_visibility();  // the driver's counter: visible while 0; -1 without a driver
 void mouse_device_position(int* px, int* py);
 
 // ---- Key names --------------------------------------------------------------------------------
@@ -174,6 +175,16 @@ struct HeadlessScriptExhausted : std::runtime_error {
 // the program keeps waiting after the script has run out (KEY_WAIT at once, other idle points
 // after `exhausted_limit` of them) the backend throws HeadlessScriptExhausted with a message
 // that names the step count and the tick.
+//
+// In detail, as a person waits to see the program react before acting again: a key step ends
+// when the program has taken the key (the buffer is empty again), and a press ends once the
+// program has asked the driver about the buttons (functions 03h, 05h or 06h), so the steps
+// after them wait that long and a click is seen even by a program that reads the button
+// state. until() throws HeadlessScriptExhausted naming `what` when its condition still fails
+// after max_ticks. With the clock stopped a ticks(n) step moves it one tick per idle point.
+// A step that cannot end (a key never taken, a press never asked about, an until() on a
+// stopped clock) throws once it has been held for `exhausted_limit` idle points (100000 unless
+// set). Steps run inside idle(): an action of do() that waits for a key throws at once.
 class HeadlessPC final : public Backend {
  public:
   explicit HeadlessPC(const PcConfig& config = {});
@@ -233,5 +244,119 @@ class HeadlessPC final : public Backend {
 bool terminal_start(std::string* error);
 // Restores the terminal exactly as it was. Safe to call twice.
 void terminal_stop();
+
+// Starts the terminal backend on the given descriptors (terminal_start uses 0 and 1), so tests
+// can drive it through a pseudo-terminal.
+bool terminal_start_on(int in_fd, int out_fd, std::string* error);
+
+// ---- The terminal backend's pure parts -------------------------------------------------------
+// Glyphs, colours, the frame renderer and the input decoder: code over bytes and time, with no
+// descriptor or signal of their own, so that tests and benchmarks run them without a terminal.
+
+// The UTF-8 glyph that shows CP437 code c. 00h and FFh show as blanks; no glyph is a control
+// character, so no byte of screen memory can reach the terminal as one.
+std::string_view terminal_glyph(std::uint8_t c);
+// The CP437 code whose glyph is Unicode character u (a blank is 20h), or -1 when there is none.
+int terminal_cp437_of(char32_t u);
+
+enum class TerminalColours : std::uint8_t { ANSI16, PALETTE256, TRUECOLOUR };
+
+// What the terminal offers, decided at start.
+struct TerminalCaps {
+  TerminalColours colours = TerminalColours::ANSI16;
+  bool sync_update = false;    // DEC private mode 2026: a frame is shown whole
+  bool cursor_shapes = true;   // DECSCUSR
+};
+// Capabilities named by TERM and COLORTERM (nullptr when unset); sync_update is found by query.
+TerminalCaps terminal_caps_from_env(const char* term, const char* colorterm);
+// Scans bytes read after the start-up query (DECRQM 2026, then DA1) for the replies: removes
+// every reply from `bytes`, sets *sync when mode 2026 is known, and returns true once the DA1
+// reply (which every terminal sends last) has been seen.
+bool terminal_scan_replies(std::string& bytes, bool* sync);
+
+// How one cell looks: VGA palette indexes (0..15) and the effects an attribute can ask for.
+struct TerminalStyle {
+  std::uint8_t fg, bg;
+  bool blink, underline;
+};
+// Attribute a on a colour adapter, or (mono) as a monochrome adapter shows it: 07h normal, 0Fh
+// bright, 70h inverse, 01h underlined, 00h blank, bit 7 blinking.
+TerminalStyle terminal_style(std::uint8_t a, bool mono);
+std::uint32_t terminal_vga_rgb(int index);  // 0xRRGGBB of a VGA palette colour
+int terminal_nearest_256(int index);        // the nearest colour of the 256 palette (16..255)
+int terminal_ansi_of(int index);            // ANSI colour number 0..7 of PC colour index & 7
+
+// One picture of the emulated display: what a frame makes the terminal show.
+struct TerminalPicture {
+  int cols = 0, rows = 0;
+  std::vector<std::uint16_t> cells;  // character | attribute << 8, row by row
+  bool mono = false;                 // shown as a monochrome adapter shows it
+  bool cursor_visible = false;
+  int cursor_x = 0, cursor_y = 0;
+  std::uint16_t cursor_shape = 0x0607;  // first scan line << 8 | last
+};
+
+// The frame renderer: what it knows the terminal shows, and where its cursor and pen are.
+// Invariant: when `valid`, `shown` holds the look of every cell of the last picture as the
+// terminal shows it now, so a frame sends only the cells whose look changed.
+struct TerminalRenderer {
+  TerminalCaps caps;
+  int term_cols = 80, term_rows = 25;  // the terminal's size
+  bool valid = false;                  // false: the next frame repaints everything
+  int cols = 0, rows = 0;
+  std::vector<std::uint32_t> shown;
+  bool pen_known = false;      // the terminal cursor position is known
+  int pen_x = 0, pen_y = 0;
+  bool pen_wrap = false;       // written into the last column: only CR or CUP move it safely
+  bool style_known = false;
+  std::uint32_t pen_style = 0;
+  int cursor_on = -1;          // the terminal cursor: -1 unknown, 0 hidden, 1 shown
+  int cursor_kind = -1;        // the DECSCUSR shape last sent, -1 none
+};
+// Appends the bytes that bring the terminal from what it shows to `next` (nothing when it
+// already shows it). The terminal must be at least next.cols by next.rows.
+void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::string& out);
+// Appends a plain message that says what size the picture needs; the next frame repaints all.
+void terminal_render_size_message(TerminalRenderer& r, int need_cols, int need_rows,
+                                  std::string& out);
+
+// One thing the user did, decoded from the terminal's input.
+enum class TerminalEventKind : std::uint8_t { NONE, KEY, MOUSE, BREAK };
+struct TerminalEvent {
+  TerminalEventKind kind = TerminalEventKind::NONE;
+  std::uint16_t word = 0;   // KEY: the BIOS scan/character word
+  std::uint8_t shift = 0;   // KEY: BIOS shift bits held with it (02h Shift, 04h Ctrl, 08h Alt)
+  std::int8_t button = -1;  // MOUSE: 0 left, 1 right, 2 middle; -1 when it only moved
+  bool down = false;        // MOUSE: pressed (true) or released
+  int col = 0, row = 0;     // MOUSE: the cell, from 0
+};
+
+enum class TerminalDecode : std::uint8_t { COMPLETE, NEED_MORE, REJECTED };
+// Bracketed paste: inside one, bytes are typed text (AFTER_CR: a LF after CR adds nothing).
+enum class TerminalPaste : std::uint8_t { OFF, ON, AFTER_CR };
+// A lone Esc (or a sequence cut short) waits this long for the rest.
+inline constexpr std::int64_t TERMINAL_ESC_TIMEOUT_MS = 50;
+
+// Decodes the item at the start of `bytes` (not empty). COMPLETE: `ev` is filled (kind NONE for
+// an item that means nothing to the PC) and `used` bytes are taken. NEED_MORE: the item may go
+// on; with `timed_out` (it has waited TERMINAL_ESC_TIMEOUT_MS) it never comes back. REJECTED:
+// `used` bytes (at least 1) are malformed and dropped.
+TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
+                               TerminalEvent& ev, std::size_t& used);
+
+// The decoder over a byte stream, with the bytes of an unfinished item kept between reads.
+struct TerminalDecoder {
+  std::string pending;
+  std::int64_t pending_since_ms = 0;  // when the first pending byte arrived
+  TerminalPaste paste = TerminalPaste::OFF;
+};
+// Bytes read at now_ms: appends what they complete to `out`.
+void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int64_t now_ms,
+                           std::vector<TerminalEvent>& out);
+// Time passes: a pending item that has waited long enough is finished (Esc) or dropped.
+void terminal_decoder_tick(TerminalDecoder& d, std::int64_t now_ms,
+                           std::vector<TerminalEvent>& out);
+// When terminal_decoder_tick will act next, or -1 when nothing is pending.
+std::int64_t terminal_decoder_deadline(const TerminalDecoder& d);
 
 }  // namespace panelite

@@ -50,6 +50,9 @@ void window_place_cursor(const Window& w);
 // size or its word would not lie inside the 1 MiB memory. Every screen write of the library goes
 // through this (or a row of it), so no write lands outside the screen of the current mode.
 std::uint16_t* screen_cell(int x, int y);
+// The words of the n cells from (x, y) along row y as one run in memory (for block copies), or
+// nullptr when n <= 0 or any of those cells lies off the screen or outside memory.
+std::uint16_t* screen_span(int x, int y, int n);
 
 // Back to the power-on state (all globals zero); for tests.
 void video_reset_state();

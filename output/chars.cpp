@@ -1,0 +1,224 @@
+// Characters and strings at a window's cursor, formatted output and scrolling.
+//
+// Every cell goes into the text buffer and, in the same step, onto the screen unless WF_COVERED
+// is set and its cover-map byte is not 0, or it lies off the screen. Writes stay inside the
+// window's interior: a cursor outside it writes nothing, and a run with WF_ADVANCE clear stops
+// at the interior's right edge.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "output/output.h"
+#include "video/video.h"
+
+namespace panelite {
+
+namespace {
+
+int border_of(const Window& w) { return (w.flags & WF_BORDER) ? 1 : 0; }
+int interior_width(const Window& w) { return w.width - 2 * border_of(w); }
+int interior_height(const Window& w) { return w.height - 2 * border_of(w); }
+bool has_buffers(const Window& w) { return w.text_buf && w.cover_map; }
+
+bool cursor_inside(const Window& w) {
+  return has_buffers(w) && w.cur_x >= 0 && w.cur_y >= 0 && w.cur_x < interior_width(w) &&
+         w.cur_y < interior_height(w);
+}
+
+// The interior cells of the cursor's row from the cursor to the right edge, with where each lies
+// in the text buffer, the cover map and on the screen: computed once per row, then stepped.
+struct RowCells {
+  std::uint8_t* buf;          // the cursor's cell
+  const std::uint8_t* map;    // its cover-map byte, or nullptr when WF_COVERED is clear
+  std::uint8_t* screen;       // the first on-screen cell of the run, or nullptr
+  int count;                  // cells up to the interior's right edge
+  int lo, hi;                 // cells k with lo <= k < hi lie on the screen
+  int sx, sy;                 // screen cell of k = 0
+};
+
+// Pre: cursor_inside(w).
+RowCells row_at_cursor(const Window& w) {
+  const int b = border_of(w);
+  const int i = w.cur_x + b;
+  const int j = w.cur_y + b;
+  RowCells r{};
+  r.buf = w.text_buf + (j * w.width + i) * 2;
+  r.map = (w.flags & WF_COVERED) ? w.cover_map + j * w.width + i : nullptr;
+  r.count = interior_width(w) - w.cur_x;
+  r.sx = w.rect.x1 + i;
+  r.sy = w.rect.y1 + j;
+  r.lo = std::max(0, -r.sx);
+  r.hi = std::min(r.count, static_cast<int>(screen_cols) - r.sx);
+  if (r.sy < 0 || r.sy >= screen_rows) r.hi = r.lo;
+  r.screen = reinterpret_cast<std::uint8_t*>(screen_span(r.sx + r.lo, r.sy, r.hi - r.lo));
+  return r;
+}
+
+void put_cell(const RowCells& r, int k, std::uint8_t c, std::uint8_t a) {
+  r.buf[k * 2] = c;
+  r.buf[k * 2 + 1] = a;
+  if (k < r.lo || k >= r.hi || (r.map && r.map[k] != 0)) return;
+  std::uint8_t* s = r.screen ? r.screen + (k - r.lo) * 2
+                             : reinterpret_cast<std::uint8_t*>(screen_cell(r.sx + k, r.sy));
+  if (!s) return;
+  s[0] = c;
+  s[1] = a;
+}
+
+// The loop shared by window_repeat_char and window_put_chars. `next` gives the next character,
+// or -1 at the end of the text. With WF_ADVANCE set the cursor wraps at the right edge whatever
+// WF_WRAP says and the region scrolls when it runs past its last row.
+template <class Next>
+void put_run(std::int16_t n, Window& w, Next next) {
+  if (!has_buffers(w)) return;
+  const std::uint8_t a = attr_for_adapter(w.attr);
+  const int width = interior_width(w);
+  const int bottom = w.scroll_bottom;
+  const bool advance = (w.flags & WF_ADVANCE) != 0;
+  int left = n;
+  while (left > 0 && cursor_inside(w)) {
+    const RowCells row = row_at_cursor(w);
+    for (int k = 0;; ++k) {
+      if (left <= 0) return;
+      const int c = next();
+      if (c < 0) return;
+      --left;
+      if (k >= row.count) return;  // WF_ADVANCE clear: the run ends at the right edge
+      put_cell(row, k, static_cast<std::uint8_t>(c), a);
+      if (!advance) continue;
+      if (++w.cur_x < width) continue;
+      w.cur_x = 0;
+      ++w.cur_y;
+      if (w.cur_y >= bottom) {
+        --w.cur_y;
+        window_scroll(0, w);
+      }
+      break;  // a new row: its cells are found again from the cursor
+    }
+  }
+}
+
+}  // namespace
+
+void window_put_char(std::uint8_t c, Window& w) {
+  if (!cursor_inside(w)) return;
+  put_cell(row_at_cursor(w), 0, c, attr_for_adapter(w.attr));
+  if (w.flags & WF_ADVANCE) window_advance_cursor(w);
+}
+
+std::int16_t window_advance_cursor(Window& w) {
+  if (!has_buffers(w)) return 0;
+  const int width = interior_width(w);
+  if (w.flags & WF_WRAP) {
+    ++w.cur_x;
+    if (w.cur_x < width) return 0;
+    w.cur_x = 0;
+    ++w.cur_y;
+    if (w.cur_y >= w.scroll_bottom) {
+      --w.cur_y;
+      window_scroll(0, w);
+    }
+    return 1;
+  }
+  if (w.cur_x < width - 1) ++w.cur_x;
+  return 0;
+}
+
+void window_repeat_char(std::int16_t count, std::uint8_t c, Window& w) {
+  put_run(count, w, [c] { return static_cast<int>(c); });
+}
+
+void window_put_chars(const char* s, std::int16_t count, Window& w) {
+  if (!s) return;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(s);
+  put_run(count, w, [&p] { return *p ? static_cast<int>(*p++) : -1; });
+}
+
+void window_put_string(const char* s, Window& w) { window_put_chars(s, 32000, w); }
+
+// Each character is placed anew at (x0, y0 + k). Rows past the interior's bottom take nothing;
+// the cursor is left where the last step put it, as if those rows had been written.
+void window_repeat_char_down(std::int16_t count, std::uint8_t c, Window& w) {
+  if (!has_buffers(w) || count <= 0) return;
+  const std::int16_t x0 = w.cur_x;
+  const int y0 = w.cur_y;
+  const int rows = interior_height(w);
+  for (int k = 0; k < count; ++k) {
+    const int y = y0 + k;
+    w.cur_x = x0;
+    w.cur_y = static_cast<std::int16_t>(y);
+    if (y >= rows) {
+      w.cur_y = static_cast<std::int16_t>(y0 + count - 1);
+      return;
+    }
+    window_put_char(c, w);
+  }
+}
+
+void window_put_string_at(std::int16_t x, std::int16_t y, const char* s, Window& w) {
+  if (!has_buffers(w)) return;
+  if (x < 0) {
+    const int width = interior_width(w);
+    const int length =
+        s ? static_cast<int>(std::min<std::size_t>(std::strlen(s), 0x7FFF)) : 0;
+    int column = 0;
+    if (x == JUSTIFY_CENTER) column = (width - length) / 2;
+    if (x == JUSTIFY_RIGHT) column = width - length;
+    x = static_cast<std::int16_t>(std::max(column, 0));
+  }
+  w.cur_x = x;
+  w.cur_y = y;
+  window_put_string(s, w);
+}
+
+// Formats into 256 bytes: text longer than 255 characters is cut there. The result is the count
+// the formatter reports (the uncut length, limited to 32767; negative on a formatting error).
+std::int16_t window_printf(Window& w, const char* format, ...) {
+  if (!has_buffers(w) || !format) return 0;
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (n < 0) return -1;
+  window_put_string(text, w);
+  return static_cast<std::int16_t>(std::min(n, static_cast<int>(std::numeric_limits<std::int16_t>::max())));
+}
+
+std::uint8_t window_get_char(const Window& w) {
+  const std::uint8_t* cell = window_buffer_address(w);
+  return cell ? cell[0] : 0;
+}
+
+// Directions other than 0 (up) and 1 (down) do nothing. The region is taken within the
+// interior's rows, so a region set past the interior moves only the rows that exist.
+void window_scroll(std::int16_t direction, Window& w) {
+  if (!has_buffers(w) || !(w.flags & WF_SCROLL)) return;
+  if (direction != 0 && direction != 1) return;
+  const int n = interior_width(w);
+  const int top = std::max<int>(w.scroll_top, 0);
+  const int bottom = std::min<int>(w.scroll_bottom, interior_height(w));
+  if (n <= 0 || top >= bottom) return;
+  const int b = border_of(w);
+  const auto row = [&w, b](int r) { return w.text_buf + ((r + b) * w.width + b) * 2; };
+  const std::size_t bytes = static_cast<std::size_t>(n) * 2;
+  int blank_row;
+  if (direction == 0) {
+    for (int r = top; r < bottom - 1; ++r) std::memmove(row(r), row(r + 1), bytes);
+    blank_row = bottom - 1;
+  } else {
+    for (int r = bottom - 2; r >= top; --r) std::memmove(row(r + 1), row(r), bytes);
+    blank_row = top;
+  }
+  const std::uint8_t a = attr_for_adapter(w.attr);
+  std::uint8_t* cell = row(blank_row);
+  for (int k = 0; k < n; ++k) {
+    cell[k * 2] = ' ';
+    cell[k * 2 + 1] = a;
+  }
+  window_transfer(1, 0, w);
+}
+
+}  // namespace panelite

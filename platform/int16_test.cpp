@@ -1,0 +1,68 @@
+// The keyboard BIOS: the 15-word type-ahead buffer, reading, peeking and the shift byte.
+#include <gtest/gtest.h>
+
+#include "platform/test_calls.h"
+
+namespace panelite {
+namespace {
+
+using testing::call_ax;
+
+constexpr std::uint16_t ZF = 0x0040;
+
+TEST(KeyboardBios, BufferHolds15WordsInOrderAndDropsTheRest) {
+  HeadlessPC pc;
+  // Go round the ring once so the buffer's start is not at its first slot.
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(keyboard_push(0x1E61));
+  for (int i = 0; i < 10; ++i) call_ax(0x16, 0x0000);
+
+  for (int i = 0; i < KEYBOARD_BUFFER_WORDS; ++i) {
+    EXPECT_TRUE(keyboard_push(static_cast<std::uint16_t>(0x0200 + i)));
+  }
+  EXPECT_FALSE(keyboard_push(0x011B)) << "a full buffer drops the key";
+  EXPECT_EQ(keyboard_pending(), KEYBOARD_BUFFER_WORDS);
+  for (int i = 0; i < KEYBOARD_BUFFER_WORDS; ++i) {
+    EXPECT_EQ(call_ax(0x16, 0x0000).ax, 0x0200 + i);
+  }
+  EXPECT_EQ(keyboard_pending(), 0);
+}
+
+TEST(KeyboardBios, PeekSetsZeroFlagOnlyWhenNoKeyWaits) {
+  HeadlessPC pc;
+  Regs r = call_ax(0x16, 0x0100);
+  EXPECT_NE(r.flags & ZF, 0);
+  EXPECT_EQ(r.ax, 0x0100) << "AX untouched without a key";
+
+  keyboard_push(0x3B00);
+  Regs in = {0x0100, 0, 0, 0, 0, 0, 0, ZF};
+  Regs out = {};
+  int86(0x16, in, out);
+  EXPECT_EQ(out.flags & ZF, 0);
+  EXPECT_EQ(out.ax, 0x3B00);
+  EXPECT_EQ(keyboard_pending(), 1) << "the key stays";
+  EXPECT_EQ(call_ax(0x16, 0x0000).ax, 0x3B00);
+}
+
+TEST(KeyboardBios, ShiftByte) {
+  HeadlessPC pc;
+  keyboard_set_shift(0x0C);
+  EXPECT_EQ(call_ax(0x16, 0x02FF).ax, 0x020C);
+}
+
+TEST(KeyboardBios, ReadWaitsForTheScriptAndFailsWhenItRunsOut) {
+  HeadlessPC pc;
+  pc.ticks(10).key("Esc");
+  const std::int32_t start = pc.ticks();
+  EXPECT_EQ(call_ax(0x16, 0x0000).ax, 0x011B);
+  EXPECT_GE(pc.ticks() - start, 10) << "time moves while the read waits";
+  EXPECT_THROW(call_ax(0x16, 0x0000), HeadlessScriptExhausted);
+}
+
+TEST(KeyboardBios, ReadWithoutABackendDoesNotWait) {
+  HeadlessPC pc;
+  pc_power_on({}, nullptr);
+  EXPECT_EQ(call_ax(0x16, 0x0000).ax, 0);
+}
+
+}  // namespace
+}  // namespace panelite

@@ -1,0 +1,42 @@
+// The 1 MiB real-mode address space. Every far address is wrapped into it, so no access through
+// these functions can reach outside the array.
+#include <array>
+
+#include "platform/platform.h"
+
+namespace panelite {
+
+namespace {
+
+std::array<std::uint8_t, PC_MEMORY_BYTES> memory{};
+
+std::uint32_t wrap(std::uint32_t linear) { return linear % PC_MEMORY_BYTES; }
+
+}  // namespace
+
+std::uint32_t far_linear(FarPtr p) {
+  return wrap((static_cast<std::uint32_t>(p.segment) << 4) + p.offset);
+}
+
+FarPtr far_add(FarPtr p, std::uint16_t bytes) {
+  return {static_cast<std::uint16_t>(p.offset + bytes), p.segment};
+}
+
+std::uint8_t* pc_memory() { return memory.data(); }
+
+std::uint8_t mem_read8(FarPtr p) { return memory[far_linear(p)]; }
+
+std::uint16_t mem_read16(FarPtr p) {
+  const std::uint32_t at = far_linear(p);
+  return static_cast<std::uint16_t>(memory[at] | (memory[wrap(at + 1)] << 8));
+}
+
+void mem_write8(FarPtr p, std::uint8_t v) { memory[far_linear(p)] = v; }
+
+void mem_write16(FarPtr p, std::uint16_t v) {
+  const std::uint32_t at = far_linear(p);
+  memory[at] = static_cast<std::uint8_t>(v & 0xFF);
+  memory[wrap(at + 1)] = static_cast<std::uint8_t>(v >> 8);
+}
+
+}  // namespace panelite

@@ -1,0 +1,23 @@
+// Power on: a blank machine set up from the configuration, fed by the given backend.
+#include <cstring>
+
+#include "platform/devices.h"
+
+namespace panelite {
+
+void pc_power_on(const PcConfig& config, Backend* backend) {
+  std::memset(pc_memory(), 0, PC_MEMORY_BYTES);
+  PcDevices& pc = pc_devices();
+  pc.backend = nullptr;  // no idle points while the devices are being set up
+  pc.log_enabled = false;
+  pc.log.clear();
+  pc.multitasker = {config.multitasker, config.multitasker_buffer};
+  video_device_power_on(config);  // after the multitasker: the mode set clears its buffer
+  keyboard_device_power_on();
+  mouse_device_power_on(config);  // after the video: the driver's ranges follow the screen
+  pc.backend = backend;
+}
+
+Backend* pc_backend() { return pc_devices().backend; }
+
+}  // namespace panelite

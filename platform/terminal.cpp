@@ -1,0 +1,378 @@
+// The terminal backend's life cycle: taking the terminal over at start, giving it back exactly
+// as it was at the end, and the signals in between.
+//
+// Start, in this order (each mode is switched off at the end in the reverse order):
+//   termios raw mode: no echo, no line editing, no CR/LF translation either way, no flow
+//     control; ISIG stays on, so Ctrl-C and Ctrl-Z are signals even while the program is busy,
+//     with NOFLSH so that they do not discard a frame already written; Ctrl-\ is a key.
+//   CSI ? 1049 h          the alternate screen (the shell's screen and cursor are kept)
+//   CSI ? 1 h, ESC =      application cursor keys and keypad
+//   CSI ? 25 l            cursor hidden until the program places it
+//   CSI ? 1000 h, CSI ? 1003 h, CSI ? 1006 h   mouse: buttons, any motion, SGR reports
+//   CSI ? 2004 h          bracketed paste
+// then the capability query (terminal_caps.cpp), answered within QUERY_TIMEOUT_MS or never.
+//
+// Signals: handlers do only async-signal-safe things (write, tcsetattr, sigaction, raise).
+//   SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals: restore the terminal, then die of
+//     the same signal by the action that was in force before ours.
+//   SIGTSTP: restore, stop; on return take the terminal again and ask for a full repaint.
+//   SIGCONT (also after a stop we did not see coming): full repaint.  SIGWINCH: new size.
+// Frames are written with these signals blocked, so a handler never cuts one in half; the
+// restore also begins with CAN, which ends a control sequence that a crash may have cut.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/terminal_internal.h"
+
+namespace panelite {
+
+namespace {
+
+constexpr int QUERY_TIMEOUT_MS = 150;
+
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
+                                  SIGFPE, SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
+constexpr int REPAINT_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+constexpr char ENTER_MODES[] =
+    "\x1b[?1049h"                        // alternate screen
+    "\x1b[?1h\x1b="                      // application cursor keys, application keypad
+    "\x1b[?25l"                          // cursor hidden
+    "\x1b[?1000h\x1b[?1003h\x1b[?1006h"  // mouse buttons, any motion, SGR reports
+    "\x1b[?2004h";                       // bracketed paste
+
+// What the handlers need, set up before they are installed and left alone while they may run.
+struct Terminal {
+  std::atomic<bool> active{false};
+  int in_fd = -1, out_fd = -1;
+  int wake[2] = {-1, -1};  // self-pipe: handlers write a byte, the backend's wait wakes
+  termios saved{};         // the settings found at start (again after every stop)
+  termios raw{};
+  char restore[160] = {};
+  std::size_t restore_len = 0;
+  struct sigaction old_actions[64] = {};
+  bool installed[64] = {};
+};
+
+// Never destroyed: handlers and the exit hook may need it until the process ends.
+Terminal& term() {
+  static Terminal* t = new Terminal;
+  return *t;
+}
+
+// ---- Async-signal-safe pieces ----
+
+void write_fully(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void give_back() {
+  Terminal& t = term();
+  write_fully(t.out_fd, t.restore, t.restore_len);
+  tcsetattr(t.in_fd, TCSANOW, &t.saved);
+}
+
+void take_over() {
+  Terminal& t = term();
+  tcsetattr(t.in_fd, TCSANOW, &t.raw);
+  write_fully(t.out_fd, ENTER_MODES, sizeof ENTER_MODES - 1);
+}
+
+void wake_backend() {
+  const int saved_errno = errno;
+  if (term().wake[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(term().wake[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void unblock(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void on_ending_signal(int sig) {
+  Terminal& t = term();
+  if (t.active.exchange(false)) give_back();
+  sigaction(sig, &t.old_actions[sig], nullptr);
+  unblock(sig);
+  raise(sig);  // a fault returns and faults again, now under the old action
+}
+
+void install(int sig, void (*handler)(int));
+
+void on_stop_signal(int sig) {
+  Terminal& t = term();
+  const int saved_errno = errno;
+  if (t.active.load()) {
+    give_back();
+    signal(sig, SIG_DFL);
+    unblock(sig);
+    raise(sig);  // stopped here until continued
+    install(sig, on_stop_signal);
+    tcgetattr(t.in_fd, &t.saved);  // the shell may have changed the settings meanwhile
+    take_over();
+    terminal_resumed = 1;
+    wake_backend();
+  } else {
+    signal(sig, SIG_DFL);
+    raise(sig);
+  }
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  terminal_resumed = 1;
+  wake_backend();
+}
+
+void on_resize(int) {
+  terminal_resized = 1;
+  wake_backend();
+}
+
+// ---- Installing the handlers ----
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  for (int s : ENDING_SIGNALS) sigaddset(&sa.sa_mask, s);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
+void install_handlers() {
+  Terminal& t = term();
+  const auto take = [&](int sig, void (*handler)(int)) {
+    sigaction(sig, nullptr, &t.old_actions[sig]);
+    // A signal the program was started ignoring (nohup, a background job) stays ignored.
+    if (t.old_actions[sig].sa_handler == SIG_IGN) return;
+    install(sig, handler);
+    t.installed[sig] = true;
+  };
+  for (int sig : ENDING_SIGNALS) take(sig, on_ending_signal);
+  take(SIGTSTP, on_stop_signal);
+  take(SIGCONT, on_continue);
+  take(SIGWINCH, on_resize);
+}
+
+void remove_handlers() {
+  Terminal& t = term();
+  for (int sig = 0; sig < 64; ++sig) {
+    if (!t.installed[sig]) continue;
+    sigaction(sig, &t.old_actions[sig], nullptr);
+    t.installed[sig] = false;
+  }
+}
+
+// ---- Start ----
+
+termios raw_mode(const termios& saved) {
+  termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  return raw;
+}
+
+void build_restore(const TerminalCaps& caps) {
+  std::string r = "\x18";                    // CAN: ends a sequence cut short
+  if (caps.sync_update) r += "\x1b[?2026l";  // ends a synchronized update cut short
+  r += "\x1b[m";                             // default colours
+  r += "\x1b[?2004l";                        // bracketed paste off
+  r += "\x1b[?1006l\x1b[?1003l\x1b[?1000l";  // mouse reports off
+  if (caps.cursor_shapes) r += "\x1b[0 q";   // the terminal's own cursor shape
+  r += "\x1b[?25h";                          // cursor shown
+  r += "\x1b[?1l\x1b>";                      // normal cursor keys and keypad
+  r += "\x1b[?1049l";                        // back to the normal screen and its cursor
+  Terminal& t = term();
+  t.restore_len = std::min(r.size(), sizeof t.restore);
+  std::memcpy(t.restore, r.data(), t.restore_len);
+}
+
+std::int64_t now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+// Asks whether synchronized updates exist and waits a short while for the answer. Whatever the
+// user typed meanwhile is kept in *typed.
+bool query_sync(int in_fd, int out_fd, std::string* typed) {
+  write_fully(out_fd, "\x1b[?2026$p\x1b[c", 13);
+  bool sync = false;
+  std::string got;
+  const std::int64_t until = now_ms() + QUERY_TIMEOUT_MS;
+  for (std::int64_t left = QUERY_TIMEOUT_MS; left > 0; left = until - now_ms()) {
+    pollfd fd{in_fd, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left)) <= 0) break;
+    char buf[256];
+    const ssize_t n = read(in_fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+    if (terminal_scan_replies(got, &sync)) break;
+  }
+  *typed = got;
+  return sync;
+}
+
+bool open_wake_pipe() {
+  Terminal& t = term();
+  if (pipe(t.wake) != 0) return false;
+  for (int fd : t.wake) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  return true;
+}
+
+void close_wake_pipe() {
+  Terminal& t = term();
+  for (int& fd : t.wake) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+void stop_at_exit() { terminal_stop(); }
+
+}  // namespace
+
+bool terminal_start_on(int in_fd, int out_fd, std::string* error) {
+  Terminal& t = term();
+  if (t.active.load()) return true;
+  if (!isatty(in_fd) || !isatty(out_fd)) {
+    if (error) *error = "Panelite needs a terminal: its standard input or output is not one.";
+    return false;
+  }
+  if (tcgetattr(in_fd, &t.saved) != 0 || !open_wake_pipe()) {
+    if (error) *error = std::string("Panelite cannot set up the terminal: ") + std::strerror(errno);
+    return false;
+  }
+  t.in_fd = in_fd;
+  t.out_fd = out_fd;
+  t.raw = raw_mode(t.saved);
+  const char* no_color = std::getenv("NO_COLOR");
+  TerminalCaps caps = terminal_caps_from_env(std::getenv("TERM"), std::getenv("COLORTERM"));
+
+  // The restore is ready before the handlers that use it, and they before the terminal changes.
+  build_restore(caps);
+  t.active.store(true);
+  install_handlers();
+  {
+    const TerminalSignalsHeld hold;
+    tcsetattr(in_fd, TCSAFLUSH, &t.raw);
+    write_fully(out_fd, ENTER_MODES, sizeof ENTER_MODES - 1);
+  }
+  std::string typed;
+  caps.sync_update = query_sync(in_fd, out_fd, &typed);
+  if (caps.sync_update) {
+    const TerminalSignalsHeld hold;
+    build_restore(caps);
+  }
+
+  static bool exit_hook = false;
+  if (!exit_hook) {
+    std::atexit(stop_at_exit);
+    exit_hook = true;
+  }
+  PcConfig config;
+  if (no_color != nullptr && no_color[0] != '\0') {  // the NO_COLOR convention: no colours
+    config.adapter = AdapterKind::MDA;
+    config.start_mode = 7;
+  }
+  config.mouse_driver = true;
+  config.mouse_buttons = 2;
+  pc_power_on(config, terminal_backend());
+  int cols = 80, rows = 25;
+  terminal_size(out_fd, &cols, &rows);
+  terminal_session_begin(in_fd, out_fd, t.wake[0], caps, cols, rows, typed);
+  return true;
+}
+
+bool terminal_start(std::string* error) { return terminal_start_on(0, 1, error); }
+
+void terminal_stop() {
+  Terminal& t = term();
+  const TerminalSignalsHeld hold;
+  if (!t.active.exchange(false)) return;
+  terminal_session_end();
+  write_fully(t.out_fd, t.restore, t.restore_len);
+  tcsetattr(t.in_fd, TCSADRAIN, &t.saved);
+  remove_handlers();
+  close_wake_pipe();
+}
+
+void terminal_break() {
+  terminal_stop();
+  signal(SIGINT, SIG_DFL);
+  unblock(SIGINT);
+  raise(SIGINT);
+  _exit(128 + SIGINT);
+}
+
+void terminal_size(int fd, int* cols, int* rows) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    *cols = ws.ws_col;
+    *rows = ws.ws_row;
+  } else {
+    *cols = 80;
+    *rows = 25;
+  }
+}
+
+TerminalSignalsHeld::TerminalSignalsHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
+  sigprocmask(SIG_BLOCK, &set, &old_);
+}
+
+TerminalSignalsHeld::~TerminalSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+int terminal_write_all(int fd, std::string_view bytes) {
+  int calls = 0;
+  const char* p = bytes.data();
+  std::size_t n = bytes.size();
+  while (n > 0) {
+    ++calls;
+    const ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno == EAGAIN) {
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, 100);
+      continue;
+    }
+    if (w <= 0) return -1;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return calls;
+}
+
+}  // namespace panelite

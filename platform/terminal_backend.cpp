@@ -1,0 +1,299 @@
+// The terminal backend at work: at the PC's idle points and after its services it reads the
+// terminal's input into the keyboard and the mouse driver, shows the screen as frames, and
+// waits when the program only polls.
+//
+// Frames: one whenever 1/60 s has passed since the last at an idle point or after a service,
+// and always before a wait, so what the program wrote is seen before it waits on the user.
+//
+// Idle: a DOS program polls in a loop. When it polls with nothing pending, and has done no work
+// since its previous poll (under 1 ms), the backend shows the screen and waits for input or the
+// next clock tick; a few polls after each wait go through at once, so that a loop making
+// several calls per pass (key status, mouse, clock) still runs a pass every tick.
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/terminal_internal.h"
+
+namespace panelite {
+
+volatile std::sig_atomic_t terminal_resized = 0;
+volatile std::sig_atomic_t terminal_resumed = 0;
+
+namespace {
+
+constexpr std::int64_t FRAME_NS = 1'000'000'000 / 60;
+constexpr std::int64_t WORK_NS = 1'000'000;  // more than this between polls: the program works
+constexpr int FREE_POLLS = 8;                // polls let through after each wait
+constexpr std::size_t KEY_QUEUE_MAX = 4096;  // typed or pasted keys waiting for the BIOS buffer
+
+std::int64_t monotonic_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The session: one terminal, from terminal_start to terminal_stop.
+struct Session {
+  bool active = false;
+  int in_fd = -1, out_fd = -1, wake_fd = -1;
+  std::int64_t start_ns = 0;
+  TerminalRenderer renderer;
+  TerminalDecoder decoder;
+  TerminalPicture picture;
+  std::string frame;
+  std::vector<TerminalEvent> events;
+  std::deque<TerminalEvent> keys;  // decoded keys not yet in the BIOS buffer, oldest first
+  std::int64_t last_frame_ns = 0;
+  std::int64_t last_idle_ns = 0;   // when the previous idle point returned to the program
+  int free_polls = FREE_POLLS;
+  bool input_arrived = false;      // since the previous idle point
+  bool size_message = false;       // the terminal shows the size message, not the picture
+};
+
+// Never destroyed: terminal_stop may run from an exit hook after static destructors.
+Session& session() {
+  static Session* s = new Session;
+  return *s;
+}
+
+std::int64_t elapsed_ns() { return monotonic_ns() - session().start_ns; }
+std::int64_t elapsed_ms() { return elapsed_ns() / 1'000'000; }
+
+// 1193182 / 65536 ticks a second, counted from the start of the session.
+std::int32_t ticks_at(std::int64_t ns) {
+  const std::int64_t sec = ns / 1'000'000'000;
+  const std::int64_t rest = ns % 1'000'000'000;
+  const std::int64_t t = (sec * 1193182 + rest * 1193182 / 1'000'000'000) / 65536;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(t));
+}
+
+// The first millisecond of the session at which the tick after tick `t` has begun.
+std::int64_t next_tick_ms(std::int64_t ns) {
+  const std::int64_t t = ns / 1'000'000 * 1193182 / 65'536'000;  // about the current tick
+  for (std::int64_t next = t + 1;; ++next) {
+    const std::int64_t ms = (next * 65'536'000 + 1193182 - 1) / 1193182;
+    if (ms * 1'000'000 > ns) return ms;
+  }
+}
+
+void forget_terminal(Session& s) {
+  s.renderer.valid = false;
+  s.renderer.pen_known = false;
+  s.renderer.style_known = false;
+  s.size_message = false;
+  s.last_frame_ns = 0;  // the next chance draws
+}
+
+// What the signal handlers left for the main line.
+void take_signals(Session& s) {
+  if (terminal_resized != 0) {
+    terminal_resized = 0;
+    terminal_size(s.out_fd, &s.renderer.term_cols, &s.renderer.term_rows);
+    forget_terminal(s);
+  }
+  if (terminal_resumed != 0) {
+    terminal_resumed = 0;
+    terminal_size(s.out_fd, &s.renderer.term_cols, &s.renderer.term_rows);
+    forget_terminal(s);
+    s.renderer.cursor_on = 0;  // entering the terminal again hides the cursor
+    s.renderer.cursor_kind = -1;
+  }
+}
+
+void write_out(Session& s, std::string_view bytes) {
+  const TerminalSignalsHeld hold;
+  terminal_write_all(s.out_fd, bytes);
+}
+
+void draw_frame(Session& s) {
+  s.last_frame_ns = elapsed_ns();
+  terminal_capture(s.picture);
+  s.frame.clear();
+  const bool fits =
+      s.renderer.term_cols >= s.picture.cols && s.renderer.term_rows >= s.picture.rows;
+  if (!fits) {
+    if (s.size_message) return;  // shown already; a resize takes it away
+    terminal_render_size_message(s.renderer, s.picture.cols, s.picture.rows, s.frame);
+    s.size_message = true;
+  } else {
+    if (s.size_message) forget_terminal(s);
+    terminal_render(s.renderer, s.picture, s.frame);
+  }
+  if (!s.frame.empty()) write_out(s, s.frame);
+}
+
+void draw_if_due(Session& s) {
+  if (elapsed_ns() - s.last_frame_ns >= FRAME_NS) draw_frame(s);
+}
+
+void apply(Session& s, const TerminalEvent& ev) {
+  switch (ev.kind) {
+    case TerminalEventKind::KEY:
+      if (s.keys.size() < KEY_QUEUE_MAX) s.keys.push_back(ev);
+      break;
+    case TerminalEventKind::MOUSE:
+      mouse_device_move(ev.col * 8, ev.row * 8);
+      if (ev.button >= 0) mouse_device_button(ev.button, ev.down);
+      break;
+    case TerminalEventKind::BREAK: terminal_break();
+    case TerminalEventKind::NONE: break;
+  }
+}
+
+// Keys go into the BIOS buffer while it has room, as a keyboard puts them there when they are
+// typed; the shift byte tells the modifiers of the last one. Once the program has taken every
+// key, no modifier is held.
+void deliver_keys(Session& s) {
+  while (!s.keys.empty() && keyboard_pending() < KEYBOARD_BUFFER_WORDS) {
+    keyboard_set_shift(s.keys.front().shift);
+    keyboard_push(s.keys.front().word);
+    s.keys.pop_front();
+  }
+}
+
+void decode(Session& s, std::string_view bytes) {
+  s.events.clear();
+  if (bytes.empty()) {
+    terminal_decoder_tick(s.decoder, elapsed_ms(), s.events);
+  } else {
+    terminal_decoder_feed(s.decoder, bytes, elapsed_ms(), s.events);
+  }
+  if (!s.events.empty()) s.input_arrived = true;
+  for (const TerminalEvent& ev : s.events) apply(s, ev);
+}
+
+// Reads what the terminal has sent (the descriptor never blocks: VMIN and VTIME are 0).
+void pump_input(Session& s) {
+  char buf[4096];
+  for (int round = 0; round < 16; ++round) {
+    const ssize_t n = read(s.in_fd, buf, sizeof buf);
+    if (n <= 0) break;
+    decode(s, std::string_view(buf, static_cast<std::size_t>(n)));
+    if (static_cast<std::size_t>(n) < sizeof buf) break;
+  }
+  decode(s, {});
+  deliver_keys(s);
+}
+
+void drain_wake_pipe(Session& s) {
+  char buf[64];
+  while (read(s.wake_fd, buf, sizeof buf) > 0) {
+  }
+}
+
+// Waits until input arrives, a signal wakes the backend, or the session's clock reaches
+// `until_ms` (-1: no limit). A pending Esc shortens the wait to its timeout.
+void wait_for_input(Session& s, std::int64_t until_ms) {
+  const std::int64_t esc = terminal_decoder_deadline(s.decoder);
+  if (esc >= 0 && (until_ms < 0 || esc < until_ms)) until_ms = esc;
+  int timeout = -1;
+  if (until_ms >= 0) timeout = static_cast<int>(std::clamp<std::int64_t>(until_ms - elapsed_ms(), 0, 1000));
+  pollfd fds[2] = {{s.in_fd, POLLIN, 0}, {s.wake_fd, POLLIN, 0}};
+  const int n = poll(fds, s.wake_fd >= 0 ? 2 : 1, timeout);
+  if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+      (fds[0].revents & POLLIN) == 0) {
+    // The terminal is gone (a hang-up whose signal is ignored): nothing can come any more.
+    terminal_stop();
+    _exit(1);
+  }
+  if (n > 0 && (fds[1].revents & POLLIN) != 0) drain_wake_pipe(s);
+}
+
+void wait_for_key(Session& s) {
+  while (s.active && keyboard_pending() == 0) {
+    take_signals(s);
+    draw_frame(s);
+    wait_for_input(s, -1);
+    take_signals(s);
+    pump_input(s);
+  }
+}
+
+class TerminalBackend final : public Backend {
+ public:
+  void idle(IdleKind kind) override {
+    Session& s = session();
+    if (!s.active) {
+      if (kind == IdleKind::KEY_WAIT) usleep(50'000);  // nothing can arrive any more
+      return;
+    }
+    if (keyboard_pending() == 0 && s.keys.empty()) keyboard_set_shift(0);
+    take_signals(s);
+    pump_input(s);
+    if (kind == IdleKind::KEY_WAIT) {
+      wait_for_key(s);
+    } else {
+      poll_point(s);
+    }
+    s.input_arrived = false;
+    s.last_idle_ns = elapsed_ns();
+  }
+
+  std::int32_t ticks() override { return ticks_at(elapsed_ns()); }
+
+  void after_service(std::uint8_t /*vector*/) override {
+    Session& s = session();
+    if (!s.active || elapsed_ns() - s.last_frame_ns < FRAME_NS) return;
+    take_signals(s);
+    pump_input(s);
+    draw_frame(s);
+  }
+
+ private:
+  static void poll_point(Session& s) {
+    const std::int64_t now = elapsed_ns();
+    const bool pending = keyboard_pending() > 0 || s.input_arrived;
+    if (pending || now - s.last_idle_ns > WORK_NS) {
+      s.free_polls = FREE_POLLS;
+      draw_if_due(s);
+      return;
+    }
+    if (s.free_polls > 0) {
+      --s.free_polls;
+      draw_if_due(s);
+      return;
+    }
+    draw_frame(s);
+    wait_for_input(s, next_tick_ms(now));
+    take_signals(s);
+    pump_input(s);
+    s.free_polls = FREE_POLLS;
+  }
+};
+
+}  // namespace
+
+Backend* terminal_backend() {
+  static TerminalBackend* backend = new TerminalBackend;  // the PC keeps pointing at it
+  return backend;
+}
+
+void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCaps& caps,
+                            int cols, int rows, std::string_view early_input) {
+  Session& s = session();
+  s = Session{};
+  s.active = true;
+  s.in_fd = in_fd;
+  s.out_fd = out_fd;
+  s.wake_fd = wake_fd;
+  s.start_ns = monotonic_ns();
+  s.renderer.caps = caps;
+  s.renderer.term_cols = cols;
+  s.renderer.term_rows = rows;
+  s.renderer.cursor_on = 0;  // the start hides it
+  terminal_resized = 0;
+  terminal_resumed = 0;
+  if (!early_input.empty()) decode(s, early_input);
+}
+
+void terminal_session_end() {
+  Session& s = session();
+  s.active = false;
+  s.keys.clear();
+}
+
+}  // namespace panelite

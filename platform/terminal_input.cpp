@@ -1,0 +1,560 @@
+// The input decoder: bytes from the terminal to BIOS key words and mouse reports.
+//
+// The wire formats (xterm's "ctlseqs" document, PC-Style Function Keys and Mouse Tracking,
+// https://invisible-island.net/xterm/ctlseqs/ctlseqs.html; the urxvt(7) key table; the Linux
+// console_codes(4) page):
+//   plain bytes          printable ASCII, UTF-8 characters, C0 controls (Ctrl-letters, CR, Tab,
+//                        BS and DEL for Backspace); 03h (Ctrl-C) is the break
+//   ESC x                Alt with x (the "meta sends escape" convention); ESC alone is Esc once
+//                        TERMINAL_ESC_TIMEOUT_MS pass without more
+//   CSI [1;m] A..D H F   cursor keys, Home, End; m = 1 + (1 Shift | 2 Alt | 4 Ctrl | 8 Meta)
+//   SS3 A..D H F P..S    the same in application cursor mode, F1-F4; SS3 j..y M X the keypad
+//   CSI n [;m] ~         VT220 editing and function keys (1 Home, 2 Ins, 3 Del, 4 End, 5 PgUp,
+//                        6 PgDn, 7 Home, 8 End, 11-15 F1-F5, 17-21 F6-F10, 23-24 F11-F12)
+//   CSI n ^ / $ / @      urxvt: the same with Ctrl / Shift / Ctrl-Shift; CSI a..d Shift-arrows,
+//                        SS3 a..d Ctrl-arrows, CSI 25~..34~ Shift-F3..F10
+//   CSI [ A..E           the Linux console's F1-F5
+//   CSI Z                Shift-Tab
+//   CSI < b ; x ; y M/m  SGR (1006) mouse report: press or motion (M), release (m); b: 0 left,
+//                        1 middle, 2 right, 3 none, +32 motion, +64 wheel; x, y from 1
+//   CSI 200 ~ .. CSI 201 ~   bracketed paste: the bytes between are typed text
+// Anything else that parses as a control sequence (terminal replies, keys the PC lacks, the
+// X10 mouse format) is taken whole and means nothing; bytes that do not parse are dropped.
+#include "platform/terminal_internal.h"
+
+namespace panelite {
+
+namespace {
+
+constexpr char ESC = 0x1B;
+constexpr std::size_t CSI_MAX_BYTES = 32;  // longer is malformed (replies here are short)
+constexpr int PARAM_MAX = 9999;
+
+struct Mods {
+  bool shift = false, ctrl = false, alt = false;
+};
+
+// The xterm modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4, Meta 8 (Meta as Alt).
+Mods mods_of_param(int p) {
+  const int m = p > 1 ? p - 1 : 0;
+  return {(m & 1) != 0, (m & 4) != 0, (m & 2) != 0 || (m & 8) != 0};
+}
+
+std::uint8_t shift_bits(const Mods& m) {
+  return static_cast<std::uint8_t>((m.shift ? 0x02 : 0) | (m.ctrl ? 0x04 : 0) | (m.alt ? 0x08 : 0));
+}
+
+// A key before it is a BIOS word: a name of the key table, or a character code.
+struct Key {
+  const char* name = nullptr;
+  int ch = -1;
+  Mods mods;
+};
+
+// The BIOS word of a key with its modifiers: the combination's own word where the key table
+// has one (Alt first, then Ctrl, then Shift, the order the BIOS tests them), else the key's own.
+// A character with Alt has only its combination; 0 when there is none.
+std::uint16_t word_of(const Key& k) {
+  if (k.name != nullptr) {
+    const std::string name = k.name;
+    if (k.mods.alt) {
+      if (const std::uint16_t w = key_word("Alt-" + name)) return w;
+    }
+    if (k.mods.ctrl) {
+      if (const std::uint16_t w = key_word("Ctrl-" + name)) return w;
+    }
+    if (k.mods.shift) {
+      if (const std::uint16_t w = key_word("Shift-" + name)) return w;
+    }
+    return key_word(name);
+  }
+  const int c = k.ch;
+  if (k.mods.alt) {
+    if (c >= 1 && c <= 26) return key_word(std::string("Alt-") + static_cast<char>('A' + c - 1));
+    if (c > 0x20 && c < 0x7F) return key_word(std::string("Alt-") + static_cast<char>(c));
+    return 0;
+  }
+  if (c == 0x00) return 0x0300;  // Ctrl-2 (Ctrl-@)
+  return key_word_for_char(static_cast<std::uint8_t>(c));
+}
+
+// One decoded item: a key not yet turned into its word (so that an ESC before it can add
+// Alt), or an event that is final as it is.
+struct Item {
+  TerminalEventKind kind = TerminalEventKind::NONE;
+  Key key;
+  TerminalEvent ev;
+};
+
+Key named(const char* name, Mods mods = {}) {
+  Key k;
+  k.name = name;
+  k.mods = mods;
+  return k;
+}
+
+Key character(int c) {
+  Key k;
+  k.ch = c;
+  return k;
+}
+
+void set_key(Item& it, const Key& k) {
+  it.kind = TerminalEventKind::KEY;
+  it.key = k;
+}
+
+// One byte below 80h as a key: controls are Ctrl-letters except the keys that send them.
+Key key_of_byte(std::uint8_t b) {
+  switch (b) {
+    case 0x08:
+    case 0x7F: return named("Backspace");
+    case 0x09: return named("Tab");
+    case 0x0D: return named("Enter");
+    case 0x1B: return named("Esc");
+    default: break;
+  }
+  Key k = character(b);
+  k.mods.ctrl = b < 0x20;
+  return k;
+}
+
+TerminalDecode complete(std::size_t n, std::size_t& used) {
+  used = n;
+  return TerminalDecode::COMPLETE;
+}
+
+TerminalDecode reject(std::size_t n, std::size_t& used) {
+  used = n > 0 ? n : 1;
+  return TerminalDecode::REJECTED;
+}
+
+// An item cut short: it may go on, unless it has waited long enough, when it is dropped whole.
+TerminalDecode unfinished(std::string_view b, bool timed_out, std::size_t& used) {
+  if (timed_out) return reject(b.size(), used);
+  return TerminalDecode::NEED_MORE;
+}
+
+// ---- UTF-8 ----
+
+// Pre: b[0] >= 80h. A character of code page 437 is a key; one outside it means nothing.
+TerminalDecode decode_utf8(std::string_view b, bool timed_out, Item& it, std::size_t& used) {
+  const auto lead = static_cast<std::uint8_t>(b[0]);
+  std::size_t n = 0;
+  char32_t u = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2;
+    u = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3;
+    u = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4;
+    u = lead & 0x07;
+  } else {
+    return reject(1, used);  // a stray continuation byte, or no lead byte at all
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    if (i >= b.size()) return unfinished(b, timed_out, used);
+    const auto c = static_cast<std::uint8_t>(b[i]);
+    if ((c & 0xC0) != 0x80) return reject(i, used);
+    u = (u << 6) | (c & 0x3F);
+  }
+  const bool overlong = (n == 3 && u < 0x800) || (n == 4 && u < 0x10000);
+  if (overlong || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return reject(n, used);
+  const int c = terminal_cp437_of(u);
+  // The PC's pictures of 01h-1Fh and 7Fh would arrive as control codes: they mean nothing.
+  if (c >= 0x20 && c != 0x7F) set_key(it, character(c));
+  return complete(n, used);
+}
+
+// ---- Control sequences ----
+
+struct Csi {
+  char priv = 0;  // '<', '=', '>' or '?' before the parameters
+  int params[8] = {};
+  int count = 0;
+  bool odd = false;  // sub-parameters or too many parameters: not one of ours
+  bool intermediate = false;
+  char final = 0;
+};
+
+bool is_plain_param(std::string_view p) {
+  for (char c : p) {
+    if ((c < '0' || c > '9') && c != ';') return false;
+  }
+  return true;
+}
+
+void parse_params(std::string_view p, Csi& c) {
+  if (!p.empty() && p[0] >= '<' && p[0] <= '?') {
+    c.priv = p[0];
+    p.remove_prefix(1);
+  }
+  if (p.empty()) return;
+  c.count = 1;
+  for (char ch : p) {
+    if (ch == ';') {
+      if (c.count == 8) {
+        c.odd = true;
+        return;
+      }
+      ++c.count;
+    } else if (ch >= '0' && ch <= '9') {
+      int& v = c.params[c.count - 1];
+      v = std::min(PARAM_MAX, v * 10 + (ch - '0'));
+    } else {
+      c.odd = true;
+    }
+  }
+}
+
+// Pre: b starts with ESC [. Reads parameter bytes (30h-3Fh), intermediate bytes (20h-2Fh) and
+// the final byte (40h-7Eh). urxvt ends Shift-keys with '$' (an intermediate byte in the
+// standard's grammar; urxvt(7), "Key Codes"), so '$' right after plain parameters ends it.
+TerminalDecode parse_csi(std::string_view b, bool timed_out, Csi& c, std::size_t& used) {
+  std::size_t i = 2;
+  std::size_t params_end = 0;
+  for (; i < b.size() && i < CSI_MAX_BYTES; ++i) {
+    const auto ch = static_cast<std::uint8_t>(b[i]);
+    const bool in_params = params_end == 0;
+    if (in_params && ch >= 0x30 && ch <= 0x3F) continue;
+    if (in_params) params_end = i;
+    if (ch == '$' && i == params_end && i > 2 && is_plain_param(b.substr(2, i - 2))) {
+      c.final = '$';
+      break;
+    }
+    if (ch >= 0x20 && ch <= 0x2F) {
+      c.intermediate = true;
+      continue;
+    }
+    if (ch >= 0x40 && ch <= 0x7E) {
+      c.final = static_cast<char>(ch);
+      break;
+    }
+    // Not a control sequence: drop what came so far; an ESC starts the next item.
+    return reject(ch == ESC ? i : i + 1, used);
+  }
+  if (c.final == 0) {
+    if (i >= CSI_MAX_BYTES) return reject(i, used);
+    return unfinished(b, timed_out, used);
+  }
+  if (params_end == 0) params_end = i;
+  parse_params(b.substr(2, params_end - 2), c);
+  return complete(i + 1, used);
+}
+
+// CSI n ~ (and urxvt's ^ $ @): VT220 editing and function keys.
+const char* vt220_key(int n, bool* shifted) {
+  *shifted = false;
+  switch (n) {
+    case 1: case 7: return "Home";
+    case 2: return "Ins";
+    case 3: return "Del";
+    case 4: case 8: return "End";
+    case 5: return "PgUp";
+    case 6: return "PgDn";
+    case 11: return "F1";
+    case 12: return "F2";
+    case 13: return "F3";
+    case 14: return "F4";
+    case 15: return "F5";
+    case 17: return "F6";
+    case 18: return "F7";
+    case 19: return "F8";
+    case 20: return "F9";
+    case 21: return "F10";
+    case 23: return "F11";
+    case 24: return "F12";
+    default: break;
+  }
+  // urxvt's Shift-F3..F10 (the VT220's F13-F20).
+  static const char* const SHIFTED[] = {"F3", "F4", nullptr, "F5", "F6", nullptr,
+                                        "F7", "F8", "F9",   "F10"};
+  if (n >= 25 && n <= 34 && SHIFTED[n - 25] != nullptr) {
+    *shifted = true;
+    return SHIFTED[n - 25];
+  }
+  return nullptr;
+}
+
+const char* cursor_key(char final) {
+  switch (final) {
+    case 'A': return "Up";
+    case 'B': return "Down";
+    case 'C': return "Right";
+    case 'D': return "Left";
+    case 'H': return "Home";
+    case 'F': return "End";
+    case 'P': return "F1";
+    case 'Q': return "F2";
+    case 'R': return "F3";
+    case 'S': return "F4";
+    default: return nullptr;
+  }
+}
+
+// urxvt's lower-case finals: Shift-arrows after CSI, Ctrl-arrows after SS3.
+const char* rxvt_arrow(char final) {
+  switch (final) {
+    case 'a': return "Up";
+    case 'b': return "Down";
+    case 'c': return "Right";
+    case 'd': return "Left";
+    default: return nullptr;
+  }
+}
+
+void sgr_mouse(const Csi& c, Item& it) {
+  if (c.count != 3 || c.odd || c.params[1] < 1 || c.params[2] < 1) return;
+  const int b = c.params[0];
+  if ((b & (64 | 128)) != 0) return;  // the wheel and buttons 4 and up: no PC driver has them
+  it.kind = TerminalEventKind::MOUSE;
+  it.ev.kind = TerminalEventKind::MOUSE;
+  it.ev.col = c.params[1] - 1;
+  it.ev.row = c.params[2] - 1;
+  it.ev.button = -1;
+  if ((b & 32) != 0 || (b & 3) == 3) return;  // motion only
+  static constexpr std::int8_t DRIVER_BUTTON[3] = {0, 2, 1};  // left, middle, right
+  it.ev.button = DRIVER_BUTTON[b & 3];
+  it.ev.down = c.final == 'M';
+}
+
+// Pre: b starts with ESC [.
+TerminalDecode decode_csi(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
+                          std::size_t& used) {
+  if (b.size() >= 3 && b[2] == '[') {  // the Linux console's F1-F5: CSI [ A..E
+    if (b.size() < 4) return unfinished(b, timed_out, used);
+    static const char* const F[] = {"F1", "F2", "F3", "F4", "F5"};
+    if (b[3] >= 'A' && b[3] <= 'E') {
+      set_key(it, named(F[b[3] - 'A']));
+      return complete(4, used);
+    }
+    return reject(b[3] == ESC ? 3 : 4, used);
+  }
+  Csi c;
+  const TerminalDecode r = parse_csi(b, timed_out, c, used);
+  if (r != TerminalDecode::COMPLETE) return r;
+  if (c.final == 'M' && c.count == 0 && c.priv == 0 && !c.intermediate) {
+    // An X10 mouse report (CSI M and three raw bytes) from a terminal without SGR reports:
+    // taken whole so that its bytes do not arrive as keys.
+    if (b.size() < used + 3) return unfinished(b, timed_out, used);
+    return complete(used + 3, used);
+  }
+  if (c.priv == '<') {
+    if ((c.final == 'M' || c.final == 'm') && !c.intermediate) sgr_mouse(c, it);
+    return r;
+  }
+  if (c.priv != 0 || c.intermediate || c.odd) return r;  // replies and other terminals' keys
+  Mods mods = c.count >= 2 ? mods_of_param(c.params[1]) : Mods{};
+  switch (c.final) {
+    case '~': case '^': case '$': case '@': {
+      if (c.params[0] == 200 || c.params[0] == 201) {
+        if (c.final == '~') paste = c.params[0] == 200 ? TerminalPaste::ON : TerminalPaste::OFF;
+        return r;
+      }
+      bool shifted = false;
+      const char* name = vt220_key(c.params[0], &shifted);
+      if (name == nullptr) return r;
+      mods.shift = mods.shift || shifted || c.final == '$' || c.final == '@';
+      mods.ctrl = mods.ctrl || c.final == '^' || c.final == '@';
+      set_key(it, named(name, mods));
+      return r;
+    }
+    case 'Z': set_key(it, named("Shift-Tab")); return r;
+    default: break;
+  }
+  if (const char* name = cursor_key(c.final)) {
+    set_key(it, named(name, mods));
+  } else if (const char* arrow = rxvt_arrow(c.final)) {
+    set_key(it, named(arrow, Mods{true, false, false}));
+  }
+  return r;
+}
+
+// The keypad in application mode: SS3 j..y, M (Enter) and X (=).
+int keypad_char(char final) {
+  if (final >= 'p' && final <= 'y') return '0' + (final - 'p');
+  switch (final) {
+    case 'j': return '*';
+    case 'k': return '+';
+    case 'l': return ',';
+    case 'm': return '-';
+    case 'n': return '.';
+    case 'o': return '/';
+    case 'X': return '=';
+    default: return -1;
+  }
+}
+
+// Pre: b starts with ESC O. SS3, with an optional modifier number before the final byte.
+TerminalDecode decode_ss3(std::string_view b, bool timed_out, Item& it, std::size_t& used) {
+  if (b.size() < 3) {
+    if (!timed_out) return TerminalDecode::NEED_MORE;
+    Key k = character('O');  // nothing followed: it was Alt-Shift-O
+    k.mods.alt = true;
+    set_key(it, k);
+    return complete(2, used);
+  }
+  std::size_t i = 2;
+  int mod = 0;
+  while (i < b.size() && i < 5 && b[i] >= '0' && b[i] <= '9') mod = mod * 10 + (b[i++] - '0');
+  if (i >= b.size()) return unfinished(b, timed_out, used);
+  const char final = b[i];
+  const Mods mods = mods_of_param(mod);
+  if (const char* name = cursor_key(final)) {
+    set_key(it, named(name, mods));
+  } else if (const char* arrow = rxvt_arrow(final)) {
+    set_key(it, named(arrow, Mods{false, true, false}));
+  } else if (final == 'M') {
+    set_key(it, named("Enter", mods));
+  } else if (const int c = keypad_char(final); c >= 0) {
+    set_key(it, character(c));
+  } else {
+    return reject(final == ESC ? i : i + 1, used);
+  }
+  return complete(i + 1, used);
+}
+
+// Pre: b starts with ESC.
+TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
+                             std::size_t& used) {
+  const auto esc_key = [&] {
+    it = {};
+    set_key(it, named("Esc"));
+    return complete(1, used);
+  };
+  if (b.size() == 1) return timed_out ? esc_key() : TerminalDecode::NEED_MORE;
+  if (b[1] == '[') return decode_csi(b, timed_out, paste, it, used);
+  if (b[1] == 'O') return decode_ss3(b, timed_out, it, used);
+  if (b[1] == ESC) {
+    // ESC before a control sequence: that key with Alt (urxvt's Meta, and terminals that send
+    // Alt as ESC). Before anything else the first ESC is a key of its own.
+    if (b.size() == 2) return timed_out ? esc_key() : TerminalDecode::NEED_MORE;
+    if (b[2] != '[' && b[2] != 'O') return esc_key();
+    TerminalPaste inner_paste = TerminalPaste::OFF;
+    std::size_t inner_used = 0;
+    const TerminalDecode r = decode_escape(b.substr(1), timed_out, inner_paste, it, inner_used);
+    if (r == TerminalDecode::NEED_MORE) return r;
+    if (r != TerminalDecode::COMPLETE || it.kind != TerminalEventKind::KEY) return esc_key();
+    it.key.mods.alt = true;
+    return complete(1 + inner_used, used);
+  }
+  const auto c = static_cast<std::uint8_t>(b[1]);
+  if (c >= 0x80) return esc_key();
+  Key k = key_of_byte(c);
+  k.mods.alt = true;
+  if (word_of(k) == 0) return esc_key();  // no such Alt key: Esc, then the byte on its own
+  set_key(it, k);
+  return complete(2, used);
+}
+
+// Text and keys outside a paste.
+TerminalDecode decode_keys(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
+                           std::size_t& used) {
+  const auto c = static_cast<std::uint8_t>(b[0]);
+  if (c == ESC) return decode_escape(b, timed_out, paste, it, used);
+  if (c >= 0x80) return decode_utf8(b, timed_out, it, used);
+  if (c == 0x03) {
+    it.kind = TerminalEventKind::BREAK;
+    it.ev.kind = TerminalEventKind::BREAK;
+    return complete(1, used);
+  }
+  set_key(it, key_of_byte(c));
+  return complete(1, used);
+}
+
+// Inside a bracketed paste everything is text: characters, Enter for a line end (CR, LF or CR
+// LF), Tab; other controls and escape sequences mean nothing, except the paste's end.
+TerminalDecode decode_paste(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
+                            std::size_t& used) {
+  const auto c = static_cast<std::uint8_t>(b[0]);
+  const bool after_cr = paste == TerminalPaste::AFTER_CR;
+  paste = TerminalPaste::ON;
+  if (c == ESC) {
+    const TerminalDecode r = decode_escape(b, timed_out, paste, it, used);
+    if (r == TerminalDecode::NEED_MORE && after_cr) paste = TerminalPaste::AFTER_CR;
+    it = {};
+    return r;
+  }
+  if (c >= 0x80) return decode_utf8(b, timed_out, it, used);
+  if (c == '\r' || (c == '\n' && !after_cr)) {
+    set_key(it, named("Enter"));
+    if (c == '\r') paste = TerminalPaste::AFTER_CR;
+  } else if (c == '\t') {
+    set_key(it, named("Tab"));
+  } else if (c >= 0x20 && c < 0x7F) {
+    set_key(it, character(c));
+  }
+  return complete(1, used);
+}
+
+}  // namespace
+
+TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
+                               TerminalEvent& ev, std::size_t& used) {
+  ev = {};
+  used = 0;
+  if (bytes.empty()) return TerminalDecode::NEED_MORE;
+  Item it;
+  const TerminalDecode r = paste != TerminalPaste::OFF
+                               ? decode_paste(bytes, timed_out, paste, it, used)
+                               : decode_keys(bytes, timed_out, paste, it, used);
+  if (r != TerminalDecode::COMPLETE) return r;
+  if (it.kind == TerminalEventKind::KEY) {
+    const std::uint16_t w = word_of(it.key);
+    if (w != 0) {
+      ev.kind = TerminalEventKind::KEY;
+      ev.word = w;
+      ev.shift = shift_bits(it.key.mods);
+    }
+  } else {
+    ev = it.ev;
+  }
+  return r;
+}
+
+namespace {
+
+// Decodes what is pending. After bytes of a new read (`fresh`), what remains behind a finished
+// item arrived now, and its wait starts now.
+void decode_pending(TerminalDecoder& d, std::int64_t now_ms, bool fresh,
+                    std::vector<TerminalEvent>& out) {
+  std::size_t pos = 0;
+  while (pos < d.pending.size()) {
+    const bool timed_out = now_ms - d.pending_since_ms >= TERMINAL_ESC_TIMEOUT_MS;
+    TerminalEvent ev;
+    std::size_t used = 0;
+    const TerminalDecode r = terminal_decode(std::string_view(d.pending).substr(pos), timed_out,
+                                             d.paste, ev, used);
+    if (r == TerminalDecode::NEED_MORE) break;
+    if (r == TerminalDecode::COMPLETE && ev.kind != TerminalEventKind::NONE) out.push_back(ev);
+    pos += used;
+    if (fresh) d.pending_since_ms = now_ms;
+  }
+  d.pending.erase(0, pos);
+}
+
+}  // namespace
+
+void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int64_t now_ms,
+                           std::vector<TerminalEvent>& out) {
+  terminal_decoder_tick(d, now_ms, out);  // what timed out before these bytes came
+  if (bytes.empty()) return;
+  if (d.pending.empty()) d.pending_since_ms = now_ms;
+  d.pending.append(bytes);
+  decode_pending(d, now_ms, true, out);
+}
+
+void terminal_decoder_tick(TerminalDecoder& d, std::int64_t now_ms,
+                           std::vector<TerminalEvent>& out) {
+  if (d.pending.empty() || now_ms - d.pending_since_ms < TERMINAL_ESC_TIMEOUT_MS) return;
+  decode_pending(d, now_ms, false, out);
+}
+
+std::int64_t terminal_decoder_deadline(const TerminalDecoder& d) {
+  if (d.pending.empty()) return -1;
+  return d.pending_since_ms + TERMINAL_ESC_TIMEOUT_MS;
+}
+
+}  // namespace panelite

@@ -1,0 +1,77 @@
+// What the files of the terminal backend share among themselves (platform/terminal*.cpp).
+// The backend's public face and its pure parts are declared in platform.h.
+#pragma once
+
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace panelite {
+
+// The look of one cell as the renderer compares it: the character shown (00h folded into the
+// blank it looks like) and its style, packed so that a change of either changes the value.
+inline constexpr std::uint32_t LOOK_NONE = 0xFFFFFFFF;  // never the look of a cell
+inline std::uint32_t look_pack(std::uint8_t ch, const TerminalStyle& s) {
+  if (ch == 0x00) ch = 0x20;
+  return static_cast<std::uint32_t>(ch) | static_cast<std::uint32_t>(s.fg & 15) << 8 |
+         static_cast<std::uint32_t>(s.bg & 15) << 12 | (s.blink ? 1u << 16 : 0u) |
+         (s.underline ? 1u << 17 : 0u);
+}
+inline std::uint8_t look_char(std::uint32_t look) { return static_cast<std::uint8_t>(look); }
+inline std::uint32_t look_style_bits(std::uint32_t look) { return look >> 8; }
+inline TerminalStyle look_style(std::uint32_t look) {
+  return {static_cast<std::uint8_t>((look >> 8) & 15), static_cast<std::uint8_t>((look >> 12) & 15),
+          (look & (1u << 16)) != 0, (look & (1u << 17)) != 0};
+}
+
+// Appends the SGR parameters that select colour `index` (0..15) as foreground or background.
+void terminal_append_colour(std::string& out, bool foreground, int index,
+                            TerminalColours colours);
+
+}  // namespace panelite
+
+namespace panelite {
+
+// A picture of the emulated display as it is now (terminal_capture.cpp).
+void terminal_capture(TerminalPicture& pic);
+
+// Writes all of `bytes` to fd, retrying after interruptions and short writes. Returns the
+// number of write() calls made, or -1 when the descriptor fails.
+int terminal_write_all(int fd, std::string_view bytes);
+
+// The backend object that the PC is powered on with (terminal_backend.cpp), and its session:
+// called by the life cycle (terminal.cpp) at start, at stop and after signals.
+Backend* terminal_backend();
+// Starts a session on the descriptors: the terminal's size, its capabilities, input that came
+// with the replies to the start-up query.
+void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCaps& caps,
+                            int cols, int rows, std::string_view early_input);
+void terminal_session_end();
+
+// Set by signal handlers, taken by the backend at its next idle point or frame.
+extern volatile std::sig_atomic_t terminal_resized;   // SIGWINCH: new size, full repaint
+extern volatile std::sig_atomic_t terminal_resumed;   // back from a stop: full repaint
+
+// Ends the program as the break key does (Ctrl-C read as a byte): terminal restored, then
+// death by SIGINT.
+[[noreturn]] void terminal_break();
+// The terminal's size now (80 by 25 when it cannot be asked).
+void terminal_size(int fd, int* cols, int* rows);
+// While one lives, the signals whose handlers write to the terminal are held back, so that a
+// frame is written whole; the mask in force before comes back after it.
+class TerminalSignalsHeld {
+ public:
+  TerminalSignalsHeld();
+  ~TerminalSignalsHeld();
+  TerminalSignalsHeld(const TerminalSignalsHeld&) = delete;
+  TerminalSignalsHeld& operator=(const TerminalSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+}  // namespace panelite

@@ -1,0 +1,373 @@
+// The frame renderer: turns a picture of the emulated display into the fewest bytes that make
+// the terminal show it, given what the terminal shows already.
+//
+// What it emits (ECMA-48 / xterm control sequences, see xterm's "ctlseqs" document,
+// https://invisible-island.net/xterm/ctlseqs/ctlseqs.html):
+//   CSI row ; col H   CUP, absolute move (1-based; "CSI H" is the home cell, "CSI row H" column 1)
+//   CSI n A / B / C / D   CUU, CUD, CUF, CUB: up, down, right, left by n (n = 1 left out)
+//   ESC M   RI, up one row;  CR, LF, BS   column 0, down one row, left one column
+//   CSI ... m   SGR colours and effects;  CSI 2 J   erase the display
+//   CSI ? 25 l / h   cursor hidden / shown;  CSI n SP q   DECSCUSR cursor shape
+//   CSI ? 2026 h / l   begin / end a synchronized update (a frame shown whole)
+// Text is UTF-8 from the CP437 glyph table, so screen bytes never become control characters.
+//
+// Preconditions: output processing is off (LF does not add CR), no scroll region is set, and the
+// terminal is at least as large as the picture, so LF and RI never scroll: LF is only sent above
+// the target row and RI below it. After a glyph in the terminal's last column the cursor waits
+// to wrap, and terminals differ in how relative moves act on that state; only CR and CUP are
+// used from it.
+#include <algorithm>
+
+#include "platform/terminal_internal.h"
+
+namespace panelite {
+
+namespace {
+
+constexpr std::string_view CSI = "\x1b[";
+
+int digits(int n) {
+  int d = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++d;
+  }
+  return d;
+}
+
+void append_number(std::string& out, int n) { out += std::to_string(n); }
+
+// CSI n X, with n left out when it is 1.
+void append_count_sequence(std::string& out, int n, char final) {
+  out += CSI;
+  if (n != 1) append_number(out, n);
+  out += final;
+}
+int count_sequence_cost(int n) { return 3 + (n != 1 ? digits(n) : 0); }
+
+// The style bits of every attribute, for colour (0) and monochrome (1) adapters.
+const std::array<std::uint32_t, 256>& style_bits(bool mono) {
+  static const auto tables = [] {
+    std::array<std::array<std::uint32_t, 256>, 2> t{};
+    for (int m = 0; m < 2; ++m) {
+      for (int a = 0; a < 256; ++a) {
+        t[m][a] = look_pack(0x20, terminal_style(static_cast<std::uint8_t>(a), m == 1)) & ~0xFFu;
+      }
+    }
+    return t;
+  }();
+  return tables[mono ? 1 : 0];
+}
+
+std::uint32_t look_of(std::uint16_t cell, bool mono) {
+  std::uint8_t ch = static_cast<std::uint8_t>(cell & 0xFF);
+  if (ch == 0x00) ch = 0x20;
+  return style_bits(mono)[cell >> 8] | ch;
+}
+
+// ---- Moves ----
+
+int cup_cost(int x, int y) {
+  return 3 + (y > 0 ? digits(y + 1) : 0) + (x > 0 ? 1 + digits(x + 1) : 0);
+}
+
+void append_cup(std::string& out, int x, int y) {
+  out += CSI;
+  if (y > 0) append_number(out, y + 1);
+  if (x > 0) {
+    out += ';';
+    append_number(out, x + 1);
+  }
+  out += 'H';
+}
+
+int vertical_cost(int dy) {
+  if (dy > 0) return std::min(dy, count_sequence_cost(dy));
+  if (dy == -1) return 2;
+  if (dy < 0) return count_sequence_cost(-dy);
+  return 0;
+}
+
+void append_vertical(std::string& out, int dy) {
+  if (dy > 0) {
+    if (dy <= count_sequence_cost(dy)) {
+      out.append(static_cast<std::size_t>(dy), '\n');
+    } else {
+      append_count_sequence(out, dy, 'B');
+    }
+  } else if (dy == -1) {
+    out += "\x1bM";
+  } else if (dy < 0) {
+    append_count_sequence(out, -dy, 'A');
+  }
+}
+
+// Moving right over cells that already show what they should, in the pen's style, can be done
+// by writing them again: the bytes of their glyphs. -1 when that is not possible.
+int rewrite_cost(const TerminalRenderer& r, int from, int to, int y) {
+  if (!r.style_known) return -1;
+  int cost = 0;
+  for (int x = from; x < to; ++x) {
+    const std::uint32_t look = r.shown[static_cast<std::size_t>(y * r.cols + x)];
+    if (look == LOOK_NONE || look_style_bits(look) != look_style_bits(r.pen_style)) return -1;
+    cost += static_cast<int>(terminal_glyph(look_char(look)).size());
+  }
+  return cost;
+}
+
+// How to go from column `from` to column `to` on row y (the pen already on that row).
+struct Horizontal {
+  int cost;
+  bool rewrite;
+};
+
+Horizontal horizontal(const TerminalRenderer& r, int from, int to, int y) {
+  const int n = to - from;
+  if (n == 0) return {0, false};
+  if (n < 0) return {std::min(-n, count_sequence_cost(-n)), false};
+  const int move = count_sequence_cost(n);
+  const int rewrite = rewrite_cost(r, from, to, y);
+  if (rewrite >= 0 && rewrite <= move) return {rewrite, true};
+  return {move, false};
+}
+
+void append_horizontal(std::string& out, const TerminalRenderer& r, int from, int to, int y,
+                       const Horizontal& h) {
+  const int n = to - from;
+  if (n < 0) {
+    if (-n <= count_sequence_cost(-n)) {
+      out.append(static_cast<std::size_t>(-n), '\b');
+    } else {
+      append_count_sequence(out, -n, 'D');
+    }
+  } else if (n > 0 && h.rewrite) {
+    for (int x = from; x < to; ++x) {
+      out += terminal_glyph(look_char(r.shown[static_cast<std::size_t>(y * r.cols + x)]));
+    }
+  } else if (n > 0) {
+    append_count_sequence(out, n, 'C');
+  }
+}
+
+// Moves the pen to (x, y) the cheapest way: absolute; relative from where it is; or carriage
+// return, then relative.
+void move_pen(TerminalRenderer& r, int x, int y, std::string& out) {
+  if (r.pen_known && !r.pen_wrap && r.pen_x == x && r.pen_y == y) return;
+  enum { ABSOLUTE, RELATIVE, RETURN } way = ABSOLUTE;
+  int best = cup_cost(x, y);
+  Horizontal relative{0, false}, from_return{0, false};
+  if (r.pen_known) {
+    const int dy = y - r.pen_y;
+    if (!r.pen_wrap) {
+      relative = horizontal(r, r.pen_x, x, y);
+      const int cost = vertical_cost(dy) + relative.cost;
+      if (cost < best) {
+        best = cost;
+        way = RELATIVE;
+      }
+    }
+    from_return = horizontal(r, 0, x, y);
+    const int cost = 1 + vertical_cost(dy) + from_return.cost;
+    if (cost < best) {
+      best = cost;
+      way = RETURN;
+    }
+  }
+  switch (way) {
+    case ABSOLUTE: append_cup(out, x, y); break;
+    case RELATIVE:
+      append_vertical(out, y - r.pen_y);
+      append_horizontal(out, r, r.pen_x, x, y, relative);
+      break;
+    case RETURN:
+      out += '\r';
+      append_vertical(out, y - r.pen_y);
+      append_horizontal(out, r, 0, x, y, from_return);
+      break;
+  }
+  r.pen_known = true;
+  r.pen_wrap = false;
+  r.pen_x = x;
+  r.pen_y = y;
+}
+
+// ---- Styles ----
+
+void append_full_style(std::string& out, const TerminalStyle& s, TerminalColours colours) {
+  out += '0';
+  out += ';';
+  terminal_append_colour(out, true, s.fg, colours);
+  out += ';';
+  terminal_append_colour(out, false, s.bg, colours);
+  if (s.blink) out += ";5";
+  if (s.underline) out += ";4";
+}
+
+void append_changed_style(std::string& out, const TerminalStyle& from, const TerminalStyle& to,
+                          TerminalColours colours) {
+  const std::size_t start = out.size();
+  auto separate = [&] {
+    if (out.size() > start) out += ';';
+  };
+  if (from.fg != to.fg) {
+    separate();
+    terminal_append_colour(out, true, to.fg, colours);
+  }
+  if (from.bg != to.bg) {
+    separate();
+    terminal_append_colour(out, false, to.bg, colours);
+  }
+  if (from.blink != to.blink) {
+    separate();
+    out += to.blink ? "5" : "25";
+  }
+  if (from.underline != to.underline) {
+    separate();
+    out += to.underline ? "4" : "24";
+  }
+}
+
+// Gives the pen the style of `look`: the changed parts only, or a reset with all parts when
+// that is shorter.
+void set_style(TerminalRenderer& r, std::uint32_t look, std::string& out) {
+  const std::uint32_t bits = look_style_bits(look);
+  if (r.style_known && look_style_bits(r.pen_style) == bits) return;
+  const TerminalStyle to = look_style(look);
+  std::string params;
+  append_full_style(params, to, r.caps.colours);
+  if (r.style_known) {
+    std::string changed;
+    append_changed_style(changed, look_style(r.pen_style), to, r.caps.colours);
+    if (changed.size() < params.size()) params.swap(changed);
+  }
+  out += CSI;
+  out += params;
+  out += 'm';
+  r.style_known = true;
+  r.pen_style = look & ~0xFFu;
+}
+
+// ---- The cursor ----
+
+// DECSCUSR shapes from the scan lines: a short cursor at the bottom of the cell is an
+// underline, one of about half the cell a bar, a taller one a block. All blink, as a PC's do.
+int cursor_kind(std::uint16_t shape) {
+  const int start = (shape >> 8) & 0x1F;
+  const int end = shape & 0x1F;
+  const int lines = end - start + 1;
+  if (3 * lines <= end + 1) return 3;      // blinking underline
+  if (3 * lines <= 2 * (end + 1)) return 5;  // blinking bar
+  return 1;                                  // blinking block
+}
+
+// The hardware cursor is off when it is parked outside the screen, when bit 5 of its first scan
+// line is set, or when its first line comes after its last.
+bool cursor_shown(const TerminalPicture& p) {
+  if (!p.cursor_visible) return false;
+  if (p.cursor_x < 0 || p.cursor_x >= p.cols || p.cursor_y < 0 || p.cursor_y >= p.rows) return false;
+  const int start = (p.cursor_shape >> 8) & 0x3F;
+  const int end = p.cursor_shape & 0x1F;
+  return (start & 0x20) == 0 && start <= end;
+}
+
+void start_frame(const TerminalRenderer& r, std::string& out) {
+  if (r.caps.sync_update) out += "\x1b[?2026h";
+}
+
+void end_frame(const TerminalRenderer& r, std::string& out) {
+  if (r.caps.sync_update) out += "\x1b[?2026l";
+}
+
+void forget_screen(TerminalRenderer& r) {
+  r.valid = false;
+  r.pen_known = false;
+  r.style_known = false;
+}
+
+}  // namespace
+
+void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::string& out) {
+  const std::size_t start = out.size();
+  start_frame(r, out);
+  const std::size_t body = out.size();
+  const bool show_cursor = cursor_shown(next);
+  if (!show_cursor && r.cursor_on != 0) {
+    out += "\x1b[?25l";
+    r.cursor_on = 0;
+  }
+  if (!r.valid || r.cols != next.cols || r.rows != next.rows) {
+    // Repaint: the screen is erased and every cell is sent.
+    out += "\x1b[m\x1b[2J";
+    r.style_known = false;
+    r.cols = next.cols;
+    r.rows = next.rows;
+    r.shown.assign(static_cast<std::size_t>(next.cols * next.rows), LOOK_NONE);
+  }
+  const int cells = std::min(r.cols * r.rows, static_cast<int>(next.cells.size()));
+  for (int i = 0; i < cells; ++i) {
+    const std::uint32_t look = look_of(next.cells[static_cast<std::size_t>(i)], next.mono);
+    if (look == r.shown[static_cast<std::size_t>(i)]) continue;
+    const int x = i % r.cols;
+    const int y = i / r.cols;
+    move_pen(r, x, y, out);
+    set_style(r, look, out);
+    out += terminal_glyph(look_char(look));
+    r.shown[static_cast<std::size_t>(i)] = look;
+    if (x == r.term_cols - 1) {
+      r.pen_wrap = true;
+    } else {
+      ++r.pen_x;
+    }
+  }
+  if (show_cursor) {
+    move_pen(r, next.cursor_x, next.cursor_y, out);
+    if (r.caps.cursor_shapes) {
+      const int kind = cursor_kind(next.cursor_shape);
+      if (kind != r.cursor_kind) {
+        out += CSI;
+        append_number(out, kind);
+        out += " q";
+        r.cursor_kind = kind;
+      }
+    }
+    if (r.cursor_on != 1) {
+      out += "\x1b[?25h";
+      r.cursor_on = 1;
+    }
+  }
+  r.valid = true;
+  if (out.size() == body) {
+    out.resize(start);  // nothing changed: no frame at all
+    return;
+  }
+  end_frame(r, out);
+}
+
+void terminal_render_size_message(TerminalRenderer& r, int need_cols, int need_rows,
+                                  std::string& out) {
+  const std::string text = "Panelite needs a terminal of at least " + std::to_string(need_cols) +
+                           " by " + std::to_string(need_rows) + " characters; this one is " +
+                           std::to_string(r.term_cols) + " by " + std::to_string(r.term_rows) +
+                           ". Please make it larger.";
+  start_frame(r, out);
+  out += "\x1b[m\x1b[2J\x1b[?25l";
+  // Word-wrapped to the terminal's width, one line per row from the top.
+  const std::size_t width = static_cast<std::size_t>(std::max(r.term_cols, 1));
+  std::size_t pos = 0;
+  for (int row = 0; row < r.term_rows && pos < text.size(); ++row) {
+    std::size_t end = std::min(text.size(), pos + width);
+    if (end < text.size()) {
+      const std::size_t space = text.rfind(' ', end);
+      if (space != std::string::npos && space > pos) end = space;
+    }
+    append_cup(out, 0, row);
+    out.append(text, pos, end - pos);
+    pos = end;
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+  }
+  end_frame(r, out);
+  forget_screen(r);
+  r.cursor_on = 0;
+}
+
+}  // namespace panelite
