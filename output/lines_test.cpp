@@ -103,8 +103,8 @@ TEST_F(LinesTest, ALineOverAJunctionWritesThePlainLine) {
   make(10, 7, 1);
   window_draw_vline(4, 1, w);
   window_draw_hline(2, 1, w);  // makes a crossing at column 5
-  window_draw_hline(2, 1, w);  // again: the crossing is no vertical line, so plain
-  expect_row(3, run(0xC3, 0xC4, 8, 0xB4));
+  window_draw_hline(2, 1, w);  // again: ├, ┼ and ┤ are no vertical lines, so all plain
+  expect_row(3, std::string(10, '\xC4'));
   window_draw_vline(4, 1, w);  // its ends find the junctions ┬ and ┴: plain too
   expect_column(5, "\xB3\xB3\xB3\xC5\xB3\xB3\xB3");
 }
@@ -125,8 +125,8 @@ TEST_F(LinesTest, VerticalLineEndsKeepHalfBlocks) {
   make(8, 6, 3);
   window_draw_hline(1, 1, w);
   window_draw_vline(3, 2, w);
-  expect_column(4, "\xDF\xBA\xCE\xBA\xBA\xDC");
-  expect_row(2, run(0xDB, 0xC4, 3, 0xCD) + "\xC4\xC4\xDB");
+  expect_column(4, "\xDF\xBA\xD7\xBA\xBA\xDC");
+  expect_row(2, run(0xDB, 0xC4, 3, 0xD7) + "\xC4\xC4\xDB");
 
   make(5, 4, 0);  // lower half at the top, upper half at the bottom
   w.text_buf[(0 * 5 + 1) * 2] = 0xDC;

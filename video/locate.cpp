@@ -9,8 +9,8 @@ namespace {
 constexpr std::uint16_t MONO_SEGMENT = 0xB000;
 constexpr std::uint16_t COLOUR_SEGMENT = 0xB800;
 
-// The multitasker's installation check rides on the DOS set-date call with CX:DX spelling
-// "DESQ"; DOS itself rejects that date with AL = FFh.
+// The multitasker's installation check rides on the DOS set-date call with its signature in
+// CX:DX; DOS itself rejects that date with AL = FFh.
 bool multitasker_answers() {
   Regs r{};
   r.ax = 0x2B01;

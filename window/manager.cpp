@@ -172,23 +172,25 @@ void manager_uncover_by(Window& w) {
   }
 }
 
-void manager_classify() {
-  for (Window* p = window_bottom; p != nullptr; p = p->next) {
-    p->flags &= static_cast<std::uint16_t>(~(WF_PARTLY_COVERED | WF_HIDDEN | WF_COVERED));
-    for (const Window* q = p->next; q != nullptr; q = q->next) {
-      switch (rect_overlap_kind(p->rect, q->rect)) {
-        case OVERLAP_PARTIAL:
-        case OVERLAP_CONTAINS:
-          p->flags |= WF_PARTLY_COVERED | WF_COVERED;
-          break;
-        case OVERLAP_INSIDE:
-          p->flags |= WF_HIDDEN | WF_COVERED;
-          break;
-        default:
-          break;
-      }
+void manager_classify_window(Window& w) {
+  w.flags &= static_cast<std::uint16_t>(~(WF_PARTLY_COVERED | WF_HIDDEN | WF_COVERED));
+  for (const Window* q = w.next; q != nullptr; q = q->next) {
+    switch (rect_overlap_kind(w.rect, q->rect)) {
+      case OVERLAP_PARTIAL:
+      case OVERLAP_CONTAINS:
+        w.flags |= WF_PARTLY_COVERED | WF_COVERED;
+        break;
+      case OVERLAP_INSIDE:
+        w.flags |= WF_HIDDEN | WF_COVERED;
+        break;
+      default:
+        break;
     }
   }
+}
+
+void manager_classify() {
+  for (Window* p = window_bottom; p != nullptr; p = p->next) manager_classify_window(*p);
 }
 
 void manager_rebuild_maps() {

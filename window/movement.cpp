@@ -3,9 +3,9 @@
 // only the screen strip it left is repainted from the windows below.
 //
 // After each step every map is exact for the new position (see manager.cpp) and the overlap
-// flags are too: a step that changes how the moved window overlaps some window below
-// reclassifies the stack, so output to a window it now overlaps consults the map, and
-// window_raise picks its path from flags that describe the present stack.
+// flags are too: a window below whose overlap with the moved window changed is reclassified,
+// so output to a window it now overlaps consults the map, and window_raise picks its path from
+// flags that describe the present stack.
 #include <algorithm>
 #include <limits>
 
@@ -30,13 +30,13 @@ bool at_edge(const Rect& r, Direction d) {
 
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
-// Reclassifies when the move changed the overlap kind of the moved window with any window
-// below it; otherwise every flag is still what a classification would give.
+// Only the moved window's overlaps changed, so only the windows whose overlap kind with it
+// changed need their flags recomputed; every other window's flags stay what a classification
+// would give.
 void update_flags(const Rect& old, const Window& moved) {
-  for (const Window* p = window_bottom; p != nullptr && p != &moved; p = p->next) {
+  for (Window* p = window_bottom; p != nullptr && p != &moved; p = p->next) {
     if (rect_overlap_kind(p->rect, old) != rect_overlap_kind(p->rect, moved.rect)) {
-      manager_classify();
-      return;
+      manager_classify_window(*p);
     }
   }
 }

@@ -113,6 +113,10 @@ Window* manager_window_at(std::int16_t x, std::int16_t y);
 void manager_cover_by(Window& w);
 void manager_uncover_by(Window& w);
 void manager_classify();
+// The three overlap flags of one managed window, recomputed from the windows above it as
+// manager_classify does for each; a one-cell move uses it for the windows whose overlap with
+// the moved window changed.
+void manager_classify_window(Window& w);
 void manager_rebuild_maps();
 void manager_mark_all_covered();
 void manager_refresh_all();
