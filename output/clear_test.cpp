@@ -59,9 +59,9 @@ class ClearTest : public StackTest {
 
 struct ClearCase {
   const char* name;
-  int x, y;                           // the cursor before
+  int x, y;  // the cursor before
   std::function<void(Window&)> clear;
-  int first, last;                    // interior cells blanked, row-major; none when last < first
+  int first, last;  // interior cells blanked, row-major; none when last < first
 };
 
 const ClearCase CLEARS[] = {
@@ -106,11 +106,11 @@ TEST_F(ClearTest, ClearCharsPastTheRegionsEndScrollsItAndPutsTheCursorBack) {
   window_clear_chars(10, *w_);  // 6 blanks to the end of row 3, then 4 on the row scrolled in
   for (int x = 0; x < 10; ++x) {
     SCOPED_TRACE(::testing::Message() << "column " << x);
-    EXPECT_EQ(char_at(x, 0), text(x, 0));                    // above the region
-    EXPECT_EQ(char_at(x, 1), text(x, 2));                    // moved up
-    EXPECT_EQ(char_at(x, 2), x < 4 ? text(x, 3) : ' ');      // moved up, blanked from column 4
-    EXPECT_EQ(char_at(x, 3), ' ');                           // scrolled in, then blanked
-    EXPECT_EQ(char_at(x, 4), text(x, 4));                    // below the region
+    EXPECT_EQ(char_at(x, 0), text(x, 0));                // above the region
+    EXPECT_EQ(char_at(x, 1), text(x, 2));                // moved up
+    EXPECT_EQ(char_at(x, 2), x < 4 ? text(x, 3) : ' ');  // moved up, blanked from column 4
+    EXPECT_EQ(char_at(x, 3), ' ');                       // scrolled in, then blanked
+    EXPECT_EQ(char_at(x, 4), text(x, 4));                // below the region
   }
   EXPECT_EQ(w_->cur_x, 4);
   EXPECT_EQ(w_->cur_y, 3);

@@ -79,8 +79,8 @@ TEST_F(RegionTest, CountsOfZeroOrLessMoveOneLine) {
   const struct {
     void (*move)(std::int16_t, Window&);
     int count, row;
-  } steps[] = {{window_line_down, 0, 2},  {window_line_down, -3, 3}, {window_line_down, 3, 6},
-               {window_line_up, 0, 5},    {window_line_up, -3, 4},   {window_line_up, 4, 0}};
+  } steps[] = {{window_line_down, 0, 2}, {window_line_down, -3, 3}, {window_line_down, 3, 6},
+               {window_line_up, 0, 5},   {window_line_up, -3, 4},   {window_line_up, 4, 0}};
   for (const auto& s : steps) {
     s.move(static_cast<std::int16_t>(s.count), w_);
     EXPECT_EQ(w_.cur_y, s.row) << "count " << s.count;
@@ -112,8 +112,7 @@ TEST_F(RegionTest, InvalidRegionsAreIgnored) {
   const std::pair<int, int> regions[] = {{0, 5}, {3, 2}, {1, 9}, {9, 9}, {-1, 4}, {1, -1}};
   for (const auto& [top, bottom] : regions) {
     SCOPED_TRACE(::testing::Message() << top << ".." << bottom);
-    window_set_scroll_region(static_cast<std::int16_t>(top), static_cast<std::int16_t>(bottom),
-                             w_);
+    window_set_scroll_region(static_cast<std::int16_t>(top), static_cast<std::int16_t>(bottom), w_);
     EXPECT_EQ(w_.scroll_top, 1);
     EXPECT_EQ(w_.scroll_bottom, 5);
     EXPECT_EQ(w_.cur_x, 4);

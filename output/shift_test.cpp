@@ -45,8 +45,8 @@ class ShiftTest : public StackTest {
     for (int j = 0; j < w_->height; ++j) {
       for (int i = 0; i < w_->width; ++i) {
         if (i != 0 && j != 0 && i != w_->width - 1 && j != w_->height - 1) continue;
-        cells.push_back(static_cast<std::uint16_t>(buffer_char(*w_, i, j) |
-                                                   buffer_attr(*w_, i, j) << 8));
+        cells.push_back(
+            static_cast<std::uint16_t>(buffer_char(*w_, i, j) | buffer_attr(*w_, i, j) << 8));
       }
     }
     return cells;
@@ -65,11 +65,23 @@ TEST_F(ShiftTest, ShiftCharsInsertsAndDeletesWithinTheLine) {
     std::vector<int> attrs;
   };
   const Case cases[] = {
-      {"delete 2 at column 3", 1, 3, 2, "abcfghijxx",
+      {"delete 2 at column 3",
+       1,
+       3,
+       2,
+       "abcfghijxx",
        {0x10, 0x11, 0x12, 0x15, 0x16, 0x17, 0x18, 0x19, 0x18, 0x19}},
-      {"insert 2 at column 3", 0, 3, 2, "abcxxdefgh",
+      {"insert 2 at column 3",
+       0,
+       3,
+       2,
+       "abcxxdefgh",
        {0x10, 0x11, 0x12, 0x13, 0x14, 0x13, 0x14, 0x15, 0x16, 0x17}},
-      {"any mode but 1 inserts", 7, 3, 2, "abcxxdefgh",
+      {"any mode but 1 inserts",
+       7,
+       3,
+       2,
+       "abcxxdefgh",
        {0x10, 0x11, 0x12, 0x13, 0x14, 0x13, 0x14, 0x15, 0x16, 0x17}},
       {"insert 2 two cells before the end fills them", 0, 8, 2, "abcdefghxx", original},
       {"delete the whole line from column 0", 1, 0, 10, "xxxxxxxxxx", original},
@@ -106,24 +118,48 @@ TEST_F(ShiftTest, ShiftLinesInsertsAndDeletesWithinTheRegion) {
   };
   const Case cases[] = {
       {"insert 2 at row 1", 1, 5, 1, 1, 2, {"abcdefghij", fill, fill, "1111111111", "2222222222"}},
-      {"delete 2 at row 1", 1, 5, 0, 1, 2,
-       {"abcdefghij", "3333333333", "4444444444", fill, fill}},
-      {"insert on the region's last row", 1, 4, 1, 3, 1,
+      {"delete 2 at row 1", 1, 5, 0, 1, 2, {"abcdefghij", "3333333333", "4444444444", fill, fill}},
+      {"insert on the region's last row",
+       1,
+       4,
+       1,
+       3,
+       1,
        {"abcdefghij", "1111111111", "2222222222", fill, "4444444444"}},
-      {"delete on the region's last row", 1, 4, 0, 3, 1,
+      {"delete on the region's last row",
+       1,
+       4,
+       0,
+       3,
+       1,
        {"abcdefghij", "1111111111", "2222222222", fill, "4444444444"}},
-      {"a cursor above the region shifts from its own row", 3, 4, 1, 0, 1,
+      {"a cursor above the region shifts from its own row",
+       3,
+       4,
+       1,
+       0,
+       1,
        {fill, "abcdefghij", "1111111111", "2222222222", "4444444444"}},
-      {"more lines than remain does nothing", 1, 4, 1, 2, 3,
+      {"more lines than remain does nothing",
+       1,
+       4,
+       1,
+       2,
+       3,
        {"abcdefghij", "1111111111", "2222222222", "3333333333", "4444444444"}},
-      {"a cursor below the region does nothing", 1, 3, 1, 3, 1,
+      {"a cursor below the region does nothing",
+       1,
+       3,
+       1,
+       3,
+       1,
        {"abcdefghij", "1111111111", "2222222222", "3333333333", "4444444444"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     prepare();
-    window_set_scroll_region(static_cast<std::int16_t>(c.top),
-                             static_cast<std::int16_t>(c.bottom), *w_);
+    window_set_scroll_region(static_cast<std::int16_t>(c.top), static_cast<std::int16_t>(c.bottom),
+                             *w_);
     w_->cur_x = 4;
     w_->cur_y = static_cast<std::int16_t>(c.row);
     w_->attr = 0x2F;

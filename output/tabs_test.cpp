@@ -32,39 +32,85 @@ TEST_F(TabsTest, CursorAndTabMoves) {
   const Case cases[] = {
       {"tab forward without stops goes to the last column", 0,
        [](Window& w) { window_tab_forward(1, w); }, 77},
-      {"tab back without stops goes to column 0", 40, [](Window& w) { window_tab_back(1, w); },
-       0},
+      {"tab back without stops goes to column 0", 40, [](Window& w) { window_tab_back(1, w); }, 0},
       {"two tabs forward over stops every 8", 0,
-       [&](Window& w) { every8(w), window_tab_forward(2, w); }, 16},
+       [&](Window& w) {
+         every8(w);
+         window_tab_forward(2, w);
+       },
+       16},
       {"from the last stop a tab reaches the last column", 72,
-       [&](Window& w) { every8(w), window_tab_forward(1, w); }, 77},
+       [&](Window& w) {
+         every8(w);
+         window_tab_forward(1, w);
+       },
+       77},
       {"at the last column a tab stays", 77,
-       [&](Window& w) { every8(w), window_tab_forward(1, w); }, 77},
+       [&](Window& w) {
+         every8(w);
+         window_tab_forward(1, w);
+       },
+       77},
       {"tab forward 0 does not move", 5, [](Window& w) { window_tab_forward(0, w); }, 5},
       {"tab forward -1 does not move", 5, [](Window& w) { window_tab_forward(-1, w); }, 5},
       {"tab back -1 does not move", 5, [](Window& w) { window_tab_back(-1, w); }, 5},
       {"tab back to a stop at 3", 5,
-       [](Window& w) { w.tabs[3] = 1, window_tab_back(1, w); }, 3},
+       [](Window& w) {
+         w.tabs[3] = 1;
+         window_tab_back(1, w);
+       },
+       3},
       {"tab back from a stop goes to the one before", 16,
-       [&](Window& w) { every8(w), window_tab_back(1, w); }, 8},
+       [&](Window& w) {
+         every8(w);
+         window_tab_back(1, w);
+       },
+       8},
       {"cursor left 0 moves one", 5, [](Window& w) { window_cursor_left(0, w); }, 4},
       {"cursor left 100 stops at 0", 5, [](Window& w) { window_cursor_left(100, w); }, 0},
       {"cursor right -2 moves one", 5, [](Window& w) { window_cursor_right(-2, w); }, 6},
       {"cursor right 100 stops at the last column", 5,
        [](Window& w) { window_cursor_right(100, w); }, 77},
       {"a stop set at the cursor", 20,
-       [](Window& w) { window_set_tab(w), w.cur_x = 0, window_tab_forward(1, w); }, 20},
+       [](Window& w) {
+         window_set_tab(w);
+         w.cur_x = 0;
+         window_tab_forward(1, w);
+       },
+       20},
       {"a stop cleared at the cursor", 16,
-       [&](Window& w) { every8(w), window_clear_tab(w), w.cur_x = 8, window_tab_forward(1, w); },
+       [&](Window& w) {
+         every8(w);
+         window_clear_tab(w);
+         w.cur_x = 8;
+         window_tab_forward(1, w);
+       },
        24},
       {"a negative n gives the stops of its absolute value", 0,
-       [](Window& w) { window_set_tab_every(-10, w), window_tab_forward(3, w); }, 30},
+       [](Window& w) {
+         window_set_tab_every(-10, w);
+         window_tab_forward(3, w);
+       },
+       30},
       {"n of 0 leaves the stops alone", 0,
-       [&](Window& w) { every8(w), window_set_tab_every(0, w), window_tab_forward(1, w); }, 8},
+       [&](Window& w) {
+         every8(w);
+         window_set_tab_every(0, w);
+         window_tab_forward(1, w);
+       },
+       8},
       {"a cursor left of the interior tabs to the first stop", -5,
-       [&](Window& w) { every8(w), window_tab_forward(1, w); }, 0},
+       [&](Window& w) {
+         every8(w);
+         window_tab_forward(1, w);
+       },
+       0},
       {"a cursor right of the interior tabs back into it", 500,
-       [&](Window& w) { every8(w), window_tab_back(1, w); }, 72},
+       [&](Window& w) {
+         every8(w);
+         window_tab_back(1, w);
+       },
+       72},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,8 +127,8 @@ TEST_F(TabsTest, GotoTakesOneBasedPlacesInsideTheInterior) {
   const struct {
     int row, column;
     int x, y;  // the cursor after, from (5, 5)
-  } cases[] = {{1, 1, 0, 0}, {0, -5, 0, 0}, {23, 78, 77, 22}, {24, 1, 5, 5}, {1, 79, 5, 5},
-               {-32768, 32767, 5, 5}};
+  } cases[] = {{1, 1, 0, 0},  {0, -5, 0, 0}, {23, 78, 77, 22},
+               {24, 1, 5, 5}, {1, 79, 5, 5}, {-32768, 32767, 5, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "row " << c.row << ", column " << c.column);
     w_.cur_x = 5;
@@ -133,8 +179,7 @@ TEST_F(TabsTest, BackspaceMovesLeftAndCanErase) {
       {"three from column 1 stop at 0", 0, 0, 1, 3, 0, "abcdef"},
       {"erasing from column 1 blanks column 0", WF_BS_ERASE, 0, 1, 3, 0, " bcdef"},
       {"erasing two from column 4", WF_BS_ERASE, 0, 4, 2, 2, "ab  ef"},
-      {"erasing without WF_ADVANCE ends on the blank", WF_BS_ERASE, WF_ADVANCE, 4, 2, 2,
-       "ab  ef"},
+      {"erasing without WF_ADVANCE ends on the blank", WF_BS_ERASE, WF_ADVANCE, 4, 2, 2, "ab  ef"},
       {"erasing without WF_ADVANCE never passes column 0", WF_BS_ERASE, WF_ADVANCE, 3, 9, 0,
        "   def"},
       {"erasing with WF_WRAP set", WF_BS_ERASE | WF_WRAP, 0, 4, 2, 2, "ab  ef"},

@@ -104,9 +104,9 @@ WindowList managed_windows() {
     }
     const std::uint16_t have = w.flags & OVERLAP_FLAGS;
     if (have != want) {
-      return ::testing::AssertionFailure() << describe(w, static_cast<int>(k)) << " has flags "
-                                           << flag_names(have) << ", the stack gives "
-                                           << flag_names(want);
+      return ::testing::AssertionFailure()
+             << describe(w, static_cast<int>(k)) << " has flags " << flag_names(have)
+             << ", the stack gives " << flag_names(want);
     }
   }
   return ::testing::AssertionSuccess();
@@ -127,8 +127,7 @@ WindowList managed_windows() {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult screen_matches_stack(const HeadlessPC& pc,
-                                                const WindowList& floating) {
+::testing::AssertionResult screen_matches_stack(const HeadlessPC& pc, const WindowList& floating) {
   WindowList all = managed_windows();
   all.insert(all.end(), floating.begin(), floating.end());
   for (int y = 0; y < pc.rows(); ++y) {

@@ -37,8 +37,7 @@ WindowList managed_windows();
                                                 const WindowList& floating = {});
 
 // All of the above; the flags exactly when nothing floats.
-::testing::AssertionResult stack_consistent(const HeadlessPC& pc,
-                                            const WindowList& floating = {});
+::testing::AssertionResult stack_consistent(const HeadlessPC& pc, const WindowList& floating = {});
 
 // Removes every managed window, top first, so their buffers are freed; for tear-down.
 void remove_all_windows();

@@ -23,8 +23,8 @@ class ManagerTest : public StackTest {
     std::vector<std::uint16_t> cells;
     for (int y = 0; y < machine().rows(); ++y) {
       for (int x = 0; x < machine().cols(); ++x) {
-        cells.push_back(static_cast<std::uint16_t>(machine().char_at(x, y) |
-                                                   machine().attr_at(x, y) << 8));
+        cells.push_back(
+            static_cast<std::uint16_t>(machine().char_at(x, y) | machine().attr_at(x, y) << 8));
       }
     }
     return cells;
@@ -76,10 +76,11 @@ TEST_F(ManagerTest, ClassifiesTheNamedLayouts) {
        {10, 29, 5, 14},
        {{10, 19, 5, 14}, {20, 29, 5, 14}},
        WF_PARTLY_COVERED | WF_COVERED},
-      {"window above lies inside", {10, 29, 5, 14}, {{15, 20, 7, 10}},
+      {"window above lies inside",
+       {10, 29, 5, 14},
+       {{15, 20, 7, 10}},
        WF_PARTLY_COVERED | WF_COVERED},
-      {"shared single column", {10, 29, 5, 14}, {{29, 40, 0, 20}},
-       WF_PARTLY_COVERED | WF_COVERED},
+      {"shared single column", {10, 29, 5, 14}, {{29, 40, 0, 20}}, WF_PARTLY_COVERED | WF_COVERED},
       {"inside one, partly under another",
        {10, 29, 5, 14},
        {{0, 39, 0, 19}, {25, 35, 2, 8}},
@@ -273,22 +274,22 @@ TEST_F(ManagerTest, MisuseOfTheStackIsIgnored) {
     std::function<void(Window& a, Window& b, Window& unmanaged, Window& destroyed)> act;
   };
   const Case cases[] = {
-      {"show a managed window again", [](Window& a, Window&, Window&, Window&) {
-         EXPECT_EQ(window_show(a), &a);
-       }},
+      {"show a managed window again",
+       [](Window& a, Window&, Window&, Window&) { EXPECT_EQ(window_show(a), &a); }},
       {"show the top again", [](Window&, Window& b, Window&, Window&) { window_show(b); }},
       {"show a destroyed window", [](Window&, Window&, Window&, Window& d) { window_show(d); }},
-      {"raise an unmanaged window", [](Window&, Window&, Window& u, Window&) {
-         EXPECT_EQ(window_raise(u), 0);
-       }},
-      {"remove an unmanaged window", [](Window&, Window&, Window& u, Window&) {
+      {"raise an unmanaged window",
+       [](Window&, Window&, Window& u, Window&) { EXPECT_EQ(window_raise(u), 0); }},
+      {"remove an unmanaged window",
+       [](Window&, Window&, Window& u, Window&) {
          EXPECT_EQ(window_remove(u), 0);
          EXPECT_NE(u.text_buf, nullptr);
        }},
       {"relink the top", [](Window&, Window& b, Window&, Window&) { manager_relink_top(b); }},
       {"relink an unmanaged window",
        [](Window&, Window&, Window& u, Window&) { manager_relink_top(u); }},
-      {"move a window that is not the top", [](Window& a, Window&, Window&, Window&) {
+      {"move a window that is not the top",
+       [](Window& a, Window&, Window&, Window&) {
          window_move_right(3, a);
          window_move_down(3, a);
          EXPECT_EQ(a.rect.x1, 0);

@@ -20,10 +20,14 @@ enum class Direction { LEFT, RIGHT, UP, DOWN };
 
 bool at_edge(const Rect& r, Direction d) {
   switch (d) {
-    case Direction::LEFT: return r.x1 <= 0;
-    case Direction::RIGHT: return r.x2 >= screen_cols - 1;
-    case Direction::UP: return r.y1 <= 0;
-    case Direction::DOWN: return r.y2 >= screen_rows - 1;
+    case Direction::LEFT:
+      return r.x1 <= 0;
+    case Direction::RIGHT:
+      return r.x2 >= screen_cols - 1;
+    case Direction::UP:
+      return r.y1 <= 0;
+    case Direction::DOWN:
+      return r.y2 >= screen_rows - 1;
   }
   return true;
 }
@@ -110,8 +114,7 @@ void manager_adjust_column(std::int16_t x, std::int16_t first, std::int16_t last
   }
 }
 
-void manager_adjust_row(std::int16_t y, std::int16_t first, std::int16_t last,
-                        std::int16_t delta) {
+void manager_adjust_row(std::int16_t y, std::int16_t first, std::int16_t last, std::int16_t delta) {
   for (Window* p = window_bottom; p != nullptr && p != window_top; p = p->next) {
     window_map_adjust_row(y, first, last, delta, *p);
   }

@@ -128,8 +128,10 @@ TEST_F(MovementTest, TheStripLeftShowsTheHighestWindowBelowThatCoversIt) {
   Window& top = show(28, 0, 45, 22);
   window_put_string("top", top);
 
-  const std::pair<Move, int> steps[] = {{window_move_left, 12}, {window_move_down, 2},
-                                        {window_move_right, 30}, {window_move_up, 2},
+  const std::pair<Move, int> steps[] = {{window_move_left, 12},
+                                        {window_move_down, 2},
+                                        {window_move_right, 30},
+                                        {window_move_up, 2},
                                         {window_move_left, 20}};
   for (const auto& [move, count] : steps) {
     for (int n = 0; n < count; ++n) {
@@ -184,8 +186,8 @@ TEST_F(MovementTest, LocateClipsToTheScreenOfTheCurrentMode) {
   struct Case {
     int x, y;
   };
-  const Case cases[] = {{75, 5}, {-5, 5}, {10, 22}, {10, -3}, {78, 23}, {-4, -2},
-                        {-100, -100}, {200, 3}, {32767, 32767}, {-32768, -32768}};
+  const Case cases[] = {{75, 5},  {-5, 5},      {10, 22}, {10, -3},       {78, 23},
+                        {-4, -2}, {-100, -100}, {200, 3}, {32767, 32767}, {-32768, -32768}};
   std::uint8_t* after_screen = pc_memory() + 0xB8000 + 80 * 25 * 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "at " << c.x << ", " << c.y);

@@ -10,8 +10,7 @@ bool in_range(int v, int lo, int hi) { return lo <= v && v <= hi; }
 
 // How many of the four end points of the two ranges lie inside the other range.
 int range_hits(int a1, int a2, int b1, int b2) {
-  return in_range(a1, b1, b2) + in_range(a2, b1, b2) + in_range(b1, a1, a2) +
-         in_range(b2, a1, a2);
+  return in_range(a1, b1, b2) + in_range(a2, b1, b2) + in_range(b1, a1, a2) + in_range(b2, a1, a2);
 }
 
 }  // namespace

@@ -162,16 +162,14 @@ TEST_F(StackRandomTest, RandomSequencesKeepTheInvariant) {
     for (int n = 0; n < STEPS; ++n) {
       const std::string what = step(r);
       if (what.empty()) continue;
-      ASSERT_TRUE(stack_consistent(machine()))
-          << "seed " << seed << ", step " << n << ": " << what;
+      ASSERT_TRUE(stack_consistent(machine())) << "seed " << seed << ", step " << n << ": " << what;
       ASSERT_EQ(state_depth, 0) << "seed " << seed << ", step " << n << ": " << what;
     }
     // Take the rest away in random order.
     int place = 0;
     while (Window* w = pick(r, &place)) {
       window_remove(*w);
-      ASSERT_TRUE(stack_consistent(machine()))
-          << "seed " << seed << ", final remove of #" << place;
+      ASSERT_TRUE(stack_consistent(machine())) << "seed " << seed << ", final remove of #" << place;
     }
     release();
   }
