@@ -295,15 +295,7 @@ TEST_F(CharsTest, PrintfFormatsAndCutsAt255) {
   EXPECT_EQ(w.cur_y, 4);
 }
 
-class MonoCharsTest : public PcTest {
- protected:
-  PcConfig config() const override {
-    PcConfig c;
-    c.adapter = AdapterKind::MDA;
-    c.start_mode = 7;
-    return c;
-  }
-};
+class MonoCharsTest : public MonoPcTest {};
 
 TEST_F(MonoCharsTest, Mode7StoresMappedAttributes) {
   start_screen();

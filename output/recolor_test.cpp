@@ -43,12 +43,7 @@ TEST_F(RecolorTest, ACoveredWindowIsRecolouredInItsBufferAndShownWhereVisible) {
 
 class MonochromeRecolorTest : public StackTest {
  protected:
-  PcConfig config() const override {
-    PcConfig c;
-    c.adapter = AdapterKind::MDA;
-    c.start_mode = 7;
-    return c;
-  }
+  PcConfig config() const override { return mono_config(); }
 };
 
 TEST_F(MonochromeRecolorTest, BothAttributesAreMappedForTheAdapter) {

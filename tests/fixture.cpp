@@ -16,6 +16,15 @@ void PcTest::start_screen(int cols, int rows) {
   video_init(static_cast<std::int16_t>(cols), static_cast<std::int16_t>(rows));
 }
 
+PcConfig MonoPcTest::config() const { return mono_config(); }
+
+PcConfig mono_config() {
+  PcConfig c;
+  c.adapter = AdapterKind::MDA;
+  c.start_mode = 7;
+  return c;
+}
+
 std::uint8_t buffer_char(const Window& w, int i, int j) {
   return w.text_buf[(j * w.width + i) * 2];
 }

@@ -28,6 +28,15 @@ class PcTest : public ::testing::Test {
   std::unique_ptr<HeadlessPC> pc_;
 };
 
+// A monochrome adapter started in mode 7.
+PcConfig mono_config();
+
+// A PcTest on a monochrome adapter started in mode 7, where attributes are stored mapped.
+class MonoPcTest : public PcTest {
+ protected:
+  PcConfig config() const override;
+};
+
 // The character and attribute of one window text-buffer cell (outer coordinates).
 std::uint8_t buffer_char(const Window& w, int i, int j);
 std::uint8_t buffer_attr(const Window& w, int i, int j);

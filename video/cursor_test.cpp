@@ -6,15 +6,7 @@ namespace {
 
 class CursorTest : public PcTest {};
 
-class MonoCursorTest : public PcTest {
- protected:
-  PcConfig config() const override {
-    PcConfig cfg;
-    cfg.adapter = AdapterKind::MDA;
-    cfg.start_mode = 7;
-    return cfg;
-  }
-};
+class MonoCursorTest : public MonoPcTest {};
 
 void expect_shapes(HeadlessPC& pc, const std::uint16_t (&shapes)[3]) {
   for (std::int16_t i = 0; i < 3; ++i) {
