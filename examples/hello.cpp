@@ -1,6 +1,11 @@
-// Opens a bordered, titled window on a headless PC, writes a few lines into it and prints the
-// screen as text, with the code page 437 line and block characters shown as Unicode.
+// Opens a bordered, titled window and writes a few lines into it. In a terminal (standard
+// input and output both one) it shows there until a key or a mouse click; otherwise it runs on
+// a headless PC and prints the screen as text, with the code page 437 line and block
+// characters shown as Unicode.
+#include <unistd.h>
+
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "panelite.h"
@@ -52,16 +57,11 @@ std::string to_utf8(const std::string& cp437) {
   return out;
 }
 
-}  // namespace
-
-int main() {
-  HeadlessPC pc;
-  video_init(80, 25);
-
-  static Window w;
+// The window and its lines; false when its buffers cannot be had.
+bool draw_hello(Window& w) {
   if (window_create(14, 6, 65, 15, 2, 0, w) != 0) {
     std::fprintf(stderr, "hello: out of memory\n");
-    return 1;
+    return false;
   }
   w.title = " Hello from Panelite ";
   window_open(w);
@@ -70,8 +70,43 @@ int main() {
   window_draw_hline(4, 1, w);
   window_put_string_at(2, 6, "", w);
   window_printf(w, "Screen: %d x %d cells", screen_cols, screen_rows);
+  return true;
+}
 
-  for (int y = 0; y < pc.rows(); ++y) std::printf("%s\n", to_utf8(pc.row_text(y)).c_str());
+}  // namespace
+
+int main() {
+  const bool on_terminal = isatty(0) && isatty(1);
+  std::unique_ptr<HeadlessPC> pc;
+  if (on_terminal) {
+    std::string error;
+    if (!terminal_start(&error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  } else {
+    pc = std::make_unique<HeadlessPC>();
+  }
+  video_init(80, 25);
+
+  static Window w;
+  if (!draw_hello(w)) {
+    if (on_terminal) terminal_stop();
+    return 1;
+  }
+  if (on_terminal) {
+    window_put_string_at(JUSTIFY_CENTER, 7, "Press a key or click to end.", w);
+    mouse_init();
+    mouse_show();
+    event_wait();
+    mouse_shutdown();
+  } else {
+    for (int y = 0; y < pc->rows(); ++y) std::printf("%s\n", to_utf8(pc->row_text(y)).c_str());
+  }
   window_destroy(w);
+  if (on_terminal) {
+    video_restore();
+    terminal_stop();
+  }
   return 0;
 }

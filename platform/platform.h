@@ -298,13 +298,16 @@ struct TerminalPicture {
 
 // The frame renderer: what it knows the terminal shows, and where its cursor and pen are.
 // Invariant: when `valid`, `shown` holds the look of every cell of the last picture as the
-// terminal shows it now, so a frame sends only the cells whose look changed.
+// terminal shows it now, and `cells` that picture's cells, so a frame looks only at the cells
+// that changed and sends only those whose look changed.
 struct TerminalRenderer {
   TerminalCaps caps;
   int term_cols = 80, term_rows = 25;  // the terminal's size
   bool valid = false;                  // false: the next frame repaints everything
   int cols = 0, rows = 0;
   std::vector<std::uint32_t> shown;
+  std::vector<std::uint16_t> cells;  // the picture's cells that `shown` was made from
+  bool mono = false;
   bool pen_known = false;      // the terminal cursor position is known
   int pen_x = 0, pen_y = 0;
   bool pen_wrap = false;       // written into the last column: only CR or CUP move it safely
@@ -349,6 +352,7 @@ struct TerminalDecoder {
   std::string pending;
   std::int64_t pending_since_ms = 0;  // when the first pending byte arrived
   TerminalPaste paste = TerminalPaste::OFF;
+  bool skipping = false;  // inside a control sequence too long to keep: its bytes are dropped
 };
 // Bytes read at now_ms: appends what they complete to `out`.
 void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int64_t now_ms,

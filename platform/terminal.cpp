@@ -223,7 +223,8 @@ std::int64_t now_ms() {
 // Asks whether synchronized updates exist and waits a short while for the answer. Whatever the
 // user typed meanwhile is kept in *typed.
 bool query_sync(int in_fd, int out_fd, std::string* typed) {
-  write_fully(out_fd, "\x1b[?2026$p\x1b[c", 13);
+  static constexpr char QUERY[] = "\x1b[?2026$p\x1b[c";  // DECRQM 2026, then DA1
+  write_fully(out_fd, QUERY, sizeof QUERY - 1);
   bool sync = false;
   std::string got;
   const std::int64_t until = now_ms() + QUERY_TIMEOUT_MS;

@@ -5,7 +5,7 @@
 // Frames: one whenever 1/60 s has passed since the last at an idle point or after a service,
 // and always before a wait, so what the program wrote is seen before it waits on the user.
 //
-// Idle: a DOS program polls in a loop. When it polls with nothing pending, and has done no work
+// Idle: a DOS program polls in a loop. When it polls with no new input, and has done no work
 // since its previous poll (under 1 ms), the backend shows the screen and waits for input or the
 // next clock tick; a few polls after each wait go through at once, so that a loop making
 // several calls per pass (key status, mouse, clock) still runs a pass every tick.
@@ -245,9 +245,10 @@ class TerminalBackend final : public Backend {
 
  private:
   static void poll_point(Session& s) {
+    // New input lets the program run on to see it; a key it leaves unread in the buffer (a
+    // delay loop does) does not, or that loop would spin.
     const std::int64_t now = elapsed_ns();
-    const bool pending = keyboard_pending() > 0 || s.input_arrived;
-    if (pending || now - s.last_idle_ns > WORK_NS) {
+    if (s.input_arrived || now - s.last_idle_ns > WORK_NS) {
       s.free_polls = FREE_POLLS;
       draw_if_due(s);
       return;

@@ -235,10 +235,13 @@ TerminalDecode parse_csi(std::string_view b, bool timed_out, Csi& c, std::size_t
     // Not a control sequence: drop what came so far; an ESC starts the next item.
     return reject(ch == ESC ? i : i + 1, used);
   }
-  if (c.final == 0) {
-    if (i >= CSI_MAX_BYTES) return reject(i, used);
-    return unfinished(b, timed_out, used);
+  if (c.final == 0 && i >= CSI_MAX_BYTES) {
+    // Too long to be one of ours: dropped with the rest of it that has come.
+    while (i < b.size() && b[i] >= 0x20 && b[i] <= 0x3F) ++i;
+    const bool ends = i < b.size() && b[i] >= 0x40 && b[i] <= 0x7E;
+    return reject(ends ? i + 1 : i, used);
   }
+  if (c.final == 0) return unfinished(b, timed_out, used);
   if (params_end == 0) params_end = i;
   parse_params(b.substr(2, params_end - 2), c);
   return complete(i + 1, used);
@@ -516,12 +519,40 @@ TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalP
 
 namespace {
 
+// A control sequence rejected for its length, with no final byte yet: the rest of it, still
+// to come, is skipped.
+bool cut_long_sequence(std::string_view pending, std::size_t pos, std::size_t used) {
+  if (used < CSI_MAX_BYTES || pos + used != pending.size()) return false;
+  if (pending[pos] != ESC || pending[pos + 1] != '[') return false;
+  const auto last = static_cast<std::uint8_t>(pending[pos + used - 1]);
+  return last >= 0x20 && last <= 0x3F;
+}
+
+// Skips parameter and intermediate bytes, and the final byte that ends them.
+std::size_t skip_sequence(TerminalDecoder& d, std::size_t pos) {
+  while (pos < d.pending.size()) {
+    const auto c = static_cast<std::uint8_t>(d.pending[pos]);
+    if (c >= 0x20 && c <= 0x3F) {
+      ++pos;
+      continue;
+    }
+    if (c >= 0x40 && c <= 0x7E) ++pos;
+    d.skipping = false;
+    break;
+  }
+  return pos;
+}
+
 // Decodes what is pending. After bytes of a new read (`fresh`), what remains behind a finished
 // item arrived now, and its wait starts now.
 void decode_pending(TerminalDecoder& d, std::int64_t now_ms, bool fresh,
                     std::vector<TerminalEvent>& out) {
   std::size_t pos = 0;
   while (pos < d.pending.size()) {
+    if (d.skipping) {
+      pos = skip_sequence(d, pos);
+      continue;
+    }
     const bool timed_out = now_ms - d.pending_since_ms >= TERMINAL_ESC_TIMEOUT_MS;
     TerminalEvent ev;
     std::size_t used = 0;
@@ -529,6 +560,7 @@ void decode_pending(TerminalDecoder& d, std::int64_t now_ms, bool fresh,
                                              d.paste, ev, used);
     if (r == TerminalDecode::NEED_MORE) break;
     if (r == TerminalDecode::COMPLETE && ev.kind != TerminalEventKind::NONE) out.push_back(ev);
+    d.skipping = r == TerminalDecode::REJECTED && cut_long_sequence(d.pending, pos, used);
     pos += used;
     if (fresh) d.pending_since_ms = now_ms;
   }

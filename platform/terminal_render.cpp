@@ -17,6 +17,7 @@
 // to wrap, and terminals differ in how relative moves act on that state; only CR and CUP are
 // used from it.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/terminal_internal.h"
 
@@ -59,10 +60,25 @@ const std::array<std::uint32_t, 256>& style_bits(bool mono) {
   return tables[mono ? 1 : 0];
 }
 
-std::uint32_t look_of(std::uint16_t cell, bool mono) {
-  std::uint8_t ch = static_cast<std::uint8_t>(cell & 0xFF);
-  if (ch == 0x00) ch = 0x20;
-  return style_bits(mono)[cell >> 8] | ch;
+std::uint32_t look_of(std::uint16_t cell, const std::array<std::uint32_t, 256>& bits) {
+  const std::uint32_t ch = cell & 0xFFu;
+  return bits[cell >> 8] | (ch != 0 ? ch : 0x20u);
+}
+
+// The first cell from i on (below n) that differs from the cell the terminal's look of it was
+// made from, or n. Most cells of most frames are unchanged, so this scan is the renderer's hot
+// loop: it compares four cells at a time.
+std::size_t next_change(const std::uint16_t* last, const std::uint16_t* next, std::size_t i,
+                        std::size_t n) {
+  while (i + 4 <= n) {
+    std::uint64_t a, b;
+    std::memcpy(&a, last + i, sizeof a);
+    std::memcpy(&b, next + i, sizeof b);
+    if (a != b) break;
+    i += 4;
+  }
+  while (i < n && last[i] == next[i]) ++i;
+  return i;
 }
 
 // ---- Moves ----
@@ -295,24 +311,33 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     out += "\x1b[?25l";
     r.cursor_on = 0;
   }
-  if (!r.valid || r.cols != next.cols || r.rows != next.rows) {
-    // Repaint: the screen is erased and every cell is sent.
+  const std::size_t count = static_cast<std::size_t>(std::max(0, next.cols * next.rows));
+  if (!r.valid || r.cols != next.cols || r.rows != next.rows || r.mono != next.mono) {
+    // Repaint: the screen is erased and every cell is sent (`cells` starts as the complement
+    // of the picture, so that every cell is looked at).
     out += "\x1b[m\x1b[2J";
     r.style_known = false;
     r.cols = next.cols;
     r.rows = next.rows;
-    r.shown.assign(static_cast<std::size_t>(next.cols * next.rows), LOOK_NONE);
+    r.mono = next.mono;
+    r.shown.assign(count, LOOK_NONE);
+    r.cells.assign(count, 0);
+    for (std::size_t i = 0; i < std::min(count, next.cells.size()); ++i) r.cells[i] = ~next.cells[i];
   }
-  const int cells = std::min(r.cols * r.rows, static_cast<int>(next.cells.size()));
-  for (int i = 0; i < cells; ++i) {
-    const std::uint32_t look = look_of(next.cells[static_cast<std::size_t>(i)], next.mono);
-    if (look == r.shown[static_cast<std::size_t>(i)]) continue;
-    const int x = i % r.cols;
-    const int y = i / r.cols;
+  const std::size_t cells = std::min(count, next.cells.size());
+  const std::array<std::uint32_t, 256>& bits = style_bits(next.mono);
+  for (std::size_t i = 0;; ++i) {
+    i = next_change(r.cells.data(), next.cells.data(), i, cells);
+    if (i >= cells) break;
+    r.cells[i] = next.cells[i];
+    const std::uint32_t look = look_of(next.cells[i], bits);
+    if (look == r.shown[i]) continue;  // another cell that looks the same (00h and 20h)
+    const int x = static_cast<int>(i) % r.cols;
+    const int y = static_cast<int>(i) / r.cols;
     move_pen(r, x, y, out);
     set_style(r, look, out);
     out += terminal_glyph(look_char(look));
-    r.shown[static_cast<std::size_t>(i)] = look;
+    r.shown[i] = look;
     if (x == r.term_cols - 1) {
       r.pen_wrap = true;
     } else {

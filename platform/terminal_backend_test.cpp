@@ -1,0 +1,233 @@
+// The terminal backend on a pseudo-terminal: the test holds the terminal's side (the master),
+// answers the start-up query as a terminal does, types, and reads what the backend shows.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include "platform/platform.h"
+#include "tests/terminal_model.h"
+
+namespace panelite {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class TerminalPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    reader_ = std::thread([this] { read_terminal(); });
+  }
+
+  void TearDown() override {
+    terminal_stop();
+    stop_ = true;
+    reader_.join();
+    close(slave_);
+    close(master_);
+    pc_power_on({}, nullptr);
+  }
+
+  void start() {
+    std::string error;
+    ASSERT_TRUE(terminal_start_on(slave_, slave_, &error)) << error;
+  }
+
+  // What the terminal has received so far.
+  std::string received() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+
+  // Everything received once it ends with `tail` (or 5 s pass).
+  std::string received_ending(std::string_view tail) {
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    std::string got = received();
+    while (!got.ends_with(tail) && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      got = received();
+    }
+    return got;
+  }
+
+  void type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Polls the keyboard, as a program at a prompt does, until the terminal shows `text` on
+  // `row` (or 5 s pass).
+  testing::TerminalModel poll_until_row(int row, std::string_view text, int rows = 25) {
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (true) {
+      Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0};
+      int86(0x16, r, r);
+      testing::TerminalModel m(80, rows);
+      m.feed(received());
+      if (m.row_text(row).find(text) != std::string::npos || Clock::now() > until) return m;
+    }
+  }
+
+  int master_ = -1, slave_ = -1;
+  termios before_{};
+
+ private:
+  void read_terminal() {
+    bool answered = false;
+    while (!stop_) {
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, 10) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      received_.append(buf, static_cast<std::size_t>(n));
+      if (!answered && received_.find("\x1b[c") != std::string::npos) {
+        const char reply[] = "\x1b[?2026;2$y\x1b[?62;22c";
+        [[maybe_unused]] const ssize_t w = write(master_, reply, sizeof reply - 1);
+        answered = true;
+      }
+    }
+  }
+
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string received_;
+};
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+TEST_F(TerminalPty, TakesTheTerminalAndGivesItBackExactly) {
+  start();
+  termios during{};
+  ASSERT_EQ(tcgetattr(slave_, &during), 0);
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
+  EXPECT_NE(during.c_lflag & ISIG, 0u) << "Ctrl-C and Ctrl-Z stay signals";
+  EXPECT_NE(during.c_lflag & NOFLSH, 0u);
+  EXPECT_EQ(during.c_oflag & OPOST, 0u);
+  EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0u);
+  EXPECT_EQ(during.c_cc[VMIN], 0);
+  const std::string start_bytes = received();
+  for (const char* mode : {"\x1b[?1049h", "\x1b[?1h\x1b=", "\x1b[?25l", "\x1b[?1000h",
+                           "\x1b[?1003h", "\x1b[?1006h", "\x1b[?2004h"}) {
+    EXPECT_NE(start_bytes.find(mode), std::string::npos) << "mode " << mode + 1;
+  }
+  terminal_stop();
+  terminal_stop();  // twice is harmless
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);
+  EXPECT_TRUE(same_settings(before_, after));
+  const std::string all = received_ending("\x1b[?1049l");
+  ASSERT_NE(all.rfind('\x18'), std::string::npos);
+  const std::string restore = all.substr(all.rfind('\x18'));
+  EXPECT_EQ(restore,
+            "\x18\x1b[?2026l\x1b[m\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0 q"
+            "\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l");
+}
+
+TEST_F(TerminalPty, KeysAndTheMouseReachThePc) {
+  start();
+  type("\x1b[Aq\x1b[<0;11;6M");
+  Regs r{0x0000, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x16, r, r);
+  EXPECT_EQ(r.ax, key_word("Up"));
+  r = {0x0000, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x16, r, r);
+  EXPECT_EQ(r.ax, key_word("q"));
+  r = {0x0003, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x33, r, r);
+  EXPECT_EQ(r.bx, 1) << "left button down";
+  EXPECT_EQ(r.cx, 80);
+  EXPECT_EQ(r.dx, 40);
+  r = {0x0005, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x33, r, r);
+  EXPECT_EQ(r.bx, 1) << "one press";
+  // A pasted text longer than the BIOS buffer arrives whole, as the program takes the keys.
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += static_cast<char>('a' + i % 26);
+  type("\x1b[200~" + text + "\x1b[201~");
+  std::string got;
+  while (got.size() < text.size()) {
+    r = {0x0000, 0, 0, 0, 0, 0, 0, 0};
+    int86(0x16, r, r);
+    got += static_cast<char>(reg_lo(r.ax));
+  }
+  EXPECT_EQ(got, text);
+}
+
+// A delay loop reads the clock over and over. The backend waits for the next tick at such
+// polls instead of letting them spin, also while a key the loop does not read is waiting: so
+// 40 reads see the clock move on by several ticks (a spinning loop makes them in microseconds).
+TEST_F(TerminalPty, PollingLoopWaitsForTheClock) {
+  start();
+  for (bool key_waiting : {false, true}) {
+    SCOPED_TRACE(key_waiting ? "a key waits unread" : "nothing waits");
+    if (key_waiting) {
+      type("x");
+      Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0x0040};
+      for (auto until = Clock::now() + std::chrono::seconds(5);
+           (r.flags & 0x0040) != 0 && Clock::now() < until;) {
+        r = {0x0100, 0, 0, 0, 0, 0, 0, 0};
+        int86(0x16, r, r);  // until the key is in the BIOS buffer
+      }
+      ASSERT_EQ(keyboard_pending(), 1);
+    }
+    const std::int32_t first = clock_ticks();
+    std::int32_t last = first;
+    for (int i = 0; i < 40; ++i) last = clock_ticks();
+    EXPECT_GE(last - first, 3);
+  }
+}
+
+TEST_F(TerminalPty, ShowsTheScreenAsFrames) {
+  start();
+  const char text[] = "Hello, terminal";
+  for (int i = 0; text[i] != '\0'; ++i) {
+    mem_write16({static_cast<std::uint16_t>((3 * 80 + 5 + i) * 2), 0xB800},
+                static_cast<std::uint16_t>(0x1E00 | static_cast<std::uint8_t>(text[i])));
+  }
+  const testing::TerminalModel m = poll_until_row(3, text);
+  EXPECT_EQ(m.row_text(3).substr(5, 15), text);
+  EXPECT_EQ(testing::model_pc_colour(m.at(5, 3).bg), 1);
+  EXPECT_EQ(testing::model_pc_colour(m.at(5, 3).fg), 14);
+  EXPECT_GT(m.sync_frames, 0) << "the terminal said it has synchronized updates";
+  for (const std::string& e : m.errors) ADD_FAILURE() << e;
+}
+
+TEST_F(TerminalPty, SmallTerminalShowsTheSizeNeededUntilItGrows) {
+  start();
+  mem_write16({0, 0xB800}, 0x1E41);
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 24;
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
+  raise(SIGWINCH);  // the pty is not this process's terminal: the kernel tells no one
+  testing::TerminalModel m = poll_until_row(0, "Panelite needs a terminal", 24);
+  EXPECT_NE(m.row_text(0).find("at least 80 by 25 characters; this one is 80 by 24."),
+            std::string::npos)
+      << m.row_text(0);
+  ws.ws_row = 25;
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
+  raise(SIGWINCH);
+  m = poll_until_row(0, "A ");
+  EXPECT_EQ(m.row_text(0).substr(0, 2), "A ");
+}
+
+}  // namespace
+}  // namespace panelite

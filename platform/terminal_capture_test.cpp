@@ -1,0 +1,101 @@
+// The picture the terminal backend shows: screen memory of the current mode, the mouse pointer
+// over it (never in it), the hardware cursor.
+#include <gtest/gtest.h>
+
+#include "platform/terminal_internal.h"
+#include "tests/tests.h"
+
+namespace panelite {
+namespace {
+
+Regs call(std::uint8_t vector, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+          std::uint16_t dx = 0) {
+  Regs in{ax, bx, cx, dx, 0, 0, 0, 0};
+  Regs out{};
+  int86(vector, in, out);
+  return out;
+}
+
+std::uint16_t cell_at(const TerminalPicture& p, int x, int y) {
+  return p.cells[static_cast<std::size_t>(y * p.cols + x)];
+}
+
+class TerminalCapture : public testing::PcTest {};
+
+TEST_F(TerminalCapture, ShowsScreenMemoryAndTheCursor) {
+  mem_write16({0, 0xB800}, 0x1E41);
+  mem_write16({(24 * 80 + 79) * 2, 0xB800}, 0x4F5A);
+  call(0x10, 0x0200, 0, 0, 0x0C28);  // cursor to column 40, row 12
+  TerminalPicture p;
+  terminal_capture(p);
+  EXPECT_EQ(p.cols, 80);
+  EXPECT_EQ(p.rows, 25);
+  EXPECT_FALSE(p.mono);
+  EXPECT_EQ(cell_at(p, 0, 0), 0x1E41);
+  EXPECT_EQ(cell_at(p, 79, 24), 0x4F5A);
+  EXPECT_TRUE(p.cursor_visible);
+  EXPECT_EQ(p.cursor_x, 40);
+  EXPECT_EQ(p.cursor_y, 12);
+  call(0x10, 0x0200, 0, 0, 0x5000);  // parked at row 80, as cursor_hide parks it
+  terminal_capture(p);
+  EXPECT_FALSE(p.cursor_visible);
+}
+
+TEST_F(TerminalCapture, PointerInvertsItsCellWithoutTouchingMemory) {
+  mem_write16({(5 * 80 + 10) * 2, 0xB800}, 0x1E41);
+  call(0x33, 0x0000);               // reset: hidden
+  call(0x33, 0x0004, 0, 80, 40);    // to column 10, row 5
+  TerminalPicture p;
+  terminal_capture(p);
+  EXPECT_EQ(cell_at(p, 10, 5), 0x1E41) << "hidden pointer";
+  call(0x33, 0x0001);               // shown: the counter is 0
+  terminal_capture(p);
+  EXPECT_EQ(cell_at(p, 10, 5), 0x6941) << "colours inverted (XOR 77h), character kept";
+  EXPECT_EQ(mem_read16({(5 * 80 + 10) * 2, 0xB800}), 0x1E41);
+  call(0x33, 0x000A, 0, 0x00FF, 0x0F18);  // the program's own software pointer masks
+  terminal_capture(p);
+  EXPECT_EQ(cell_at(p, 10, 5), 0x0F59);
+  call(0x33, 0x0002);               // hidden again
+  call(0x33, 0x0001);               // one show after one hide: visible
+  call(0x33, 0x0002);
+  call(0x33, 0x0002);
+  call(0x33, 0x0001);               // two hides, one show: still hidden
+  terminal_capture(p);
+  EXPECT_EQ(cell_at(p, 10, 5), 0x1E41);
+}
+
+class TerminalCaptureMono : public testing::PcTest {
+  PcConfig config() const override {
+    PcConfig c;
+    c.adapter = AdapterKind::MDA;
+    c.start_mode = 7;
+    return c;
+  }
+};
+
+TEST_F(TerminalCaptureMono, MonochromeModeShowsTheMonochromeBuffer) {
+  mem_write16({0, 0xB000}, 0x7041);
+  TerminalPicture p;
+  terminal_capture(p);
+  EXPECT_TRUE(p.mono);
+  EXPECT_EQ(cell_at(p, 0, 0), 0x7041);
+}
+
+class TerminalCaptureMultitasker : public testing::PcTest {
+  PcConfig config() const override {
+    PcConfig c;
+    c.multitasker = true;
+    c.multitasker_buffer = {0x0100, 0x9000};
+    return c;
+  }
+};
+
+TEST_F(TerminalCaptureMultitasker, ShowsTheBufferTheMultitaskerNames) {
+  mem_write16({0x0100, 0x9000}, 0x2F4D);
+  TerminalPicture p;
+  terminal_capture(p);
+  EXPECT_EQ(cell_at(p, 0, 0), 0x2F4D);
+}
+
+}  // namespace
+}  // namespace panelite

@@ -1,0 +1,289 @@
+// The input decoder: byte sequences of the terminals people use, to BIOS words and mouse
+// reports; time passed in, never slept.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/platform.h"
+
+namespace panelite {
+namespace {
+
+std::vector<TerminalEvent> decode_all(std::string_view bytes, std::int64_t now = 0) {
+  TerminalDecoder d;
+  std::vector<TerminalEvent> out;
+  terminal_decoder_feed(d, bytes, now, out);
+  terminal_decoder_tick(d, now + TERMINAL_ESC_TIMEOUT_MS, out);
+  EXPECT_TRUE(d.pending.empty()) << "left pending: " << d.pending.size() << " bytes";
+  return out;
+}
+
+std::vector<std::uint16_t> words_of(const std::vector<TerminalEvent>& events) {
+  std::vector<std::uint16_t> words;
+  for (const TerminalEvent& ev : events) {
+    EXPECT_EQ(ev.kind, TerminalEventKind::KEY);
+    words.push_back(ev.word);
+  }
+  return words;
+}
+
+std::vector<std::uint16_t> named_words(std::initializer_list<const char*> names) {
+  std::vector<std::uint16_t> words;
+  for (const char* name : names) {
+    words.push_back(key_word(name));
+    EXPECT_NE(words.back(), 0) << name;
+  }
+  return words;
+}
+
+struct KeyRow {
+  int line;
+  std::string bytes;
+  std::vector<const char*> keys;  // key table names, in order
+  std::uint8_t shift = 0;         // of the last key
+};
+
+void check_rows(const std::vector<KeyRow>& rows) {
+  for (const KeyRow& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "line " << row.line);
+    const std::vector<TerminalEvent> events = decode_all(row.bytes);
+    std::vector<std::uint16_t> expected;
+    for (const char* name : row.keys) expected.push_back(key_word(name));
+    EXPECT_EQ(words_of(events), expected);
+    if (!events.empty()) {
+      EXPECT_EQ(events.back().shift, row.shift);
+    }
+    // Read in any two pieces, the same keys come.
+    for (std::size_t cut = 1; cut < row.bytes.size(); ++cut) {
+      TerminalDecoder d;
+      std::vector<TerminalEvent> split;
+      terminal_decoder_feed(d, std::string_view(row.bytes).substr(0, cut), 0, split);
+      terminal_decoder_feed(d, std::string_view(row.bytes).substr(cut), 1, split);
+      terminal_decoder_tick(d, 1 + TERMINAL_ESC_TIMEOUT_MS, split);
+      EXPECT_EQ(words_of(split), expected) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(TerminalDecode, TypedCharactersAndControls) {
+  check_rows({
+      {__LINE__, "aZ7!", {"a", "Z", "7", "!"}},
+      {__LINE__, " ", {"Space"}},
+      {__LINE__, "\r", {"Enter"}},
+      {__LINE__, "\t", {"Tab"}},
+      {__LINE__, "\x7F", {"Backspace"}},        // what most terminals send
+      {__LINE__, "\x08", {"Backspace"}},        // and what the others send
+      {__LINE__, "\x01", {"Ctrl-A"}, 0x04},
+      {__LINE__, "\x19", {"Ctrl-Y"}, 0x04},
+      {__LINE__, "\x1C", {"\x1C"}, 0x04},  // Ctrl-Backslash (2B1Ch): the quit signal is off
+      {__LINE__, "\xC3\xA9", {"\x82"}},         // é is CP437 82h
+      {__LINE__, "\xE2\x96\x91", {"\xB0"}},     // ░ is B0h
+      {__LINE__, "\xE2\x82\xAC", {}},           // € is not in the code page: nothing
+      {__LINE__, "\xE2\x98\xBA", {}},           // ☺ would be 01h, a control code: nothing
+  });
+}
+
+TEST(TerminalDecode, CursorAndFunctionKeysOfEachTerminal) {
+  check_rows({
+      // xterm, normal and application cursor mode
+      {__LINE__, "\x1b[A\x1b[B\x1b[C\x1b[D", {"Up", "Down", "Right", "Left"}},
+      {__LINE__, "\x1bOA\x1bOB\x1bOC\x1bOD", {"Up", "Down", "Right", "Left"}},
+      {__LINE__, "\x1b[H\x1b[F\x1bOH\x1bOF", {"Home", "End", "Home", "End"}},
+      {__LINE__, "\x1bOP\x1bOQ\x1bOR\x1bOS", {"F1", "F2", "F3", "F4"}},
+      // VT220 editing keypad and function keys
+      {__LINE__, "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {"Ins", "Del", "PgUp", "PgDn"}},
+      {__LINE__, "\x1b[1~\x1b[4~", {"Home", "End"}},  // Linux console, screen
+      {__LINE__, "\x1b[7~\x1b[8~", {"Home", "End"}},  // rxvt
+      {__LINE__, "\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~", {"F5", "F6", "F10", "F11", "F12"}},
+      {__LINE__, "\x1b[11~\x1b[14~", {"F1", "F4"}},     // rxvt's F1-F4
+      {__LINE__, "\x1b[[A\x1b[[E", {"F1", "F5"}},        // Linux console F1-F5
+      {__LINE__, "\x1b[Z", {"Shift-Tab"}},
+      // the keypad in application mode
+      {__LINE__, "\x1bOM\x1bOp\x1bOy\x1bOk", {"Enter", "0", "9", "+"}},
+  });
+}
+
+TEST(TerminalDecode, ModifiedKeys) {
+  check_rows({
+      {__LINE__, "\x1b[1;5D", {"Ctrl-Left"}, 0x04},
+      {__LINE__, "\x1b[1;5C", {"Ctrl-Right"}, 0x04},
+      {__LINE__, "\x1b[1;3A", {"Alt-Up"}, 0x08},
+      {__LINE__, "\x1b[1;2A", {"Up"}, 0x02},          // no Shift-Up word: Up, Shift held
+      {__LINE__, "\x1b[1;2P", {"Shift-F1"}, 0x02},
+      {__LINE__, "\x1b[15;5~", {"Ctrl-F5"}, 0x04},
+      {__LINE__, "\x1b[24;3~", {"Alt-F12"}, 0x08},
+      {__LINE__, "\x1b[3;5~", {"Ctrl-Del"}, 0x04},
+      {__LINE__, "\x1b[1;9H", {"Alt-Home"}, 0x08},     // Meta counts as Alt
+      {__LINE__, "\x1b[5^", {"Ctrl-PgUp"}, 0x04},      // rxvt Ctrl
+      {__LINE__, "\x1b[2$", {"Ins"}, 0x02},            // rxvt Shift
+      {__LINE__, "\x1b[25~", {"Shift-F3"}, 0x02},      // rxvt Shift-F3
+      {__LINE__, "\x1bOd", {"Ctrl-Left"}, 0x04},       // rxvt Ctrl-arrow
+      {__LINE__, "\x1b[a", {"Up"}, 0x02},              // rxvt Shift-arrow
+      {__LINE__, "\x1bx", {"Alt-X"}, 0x08},            // Alt as ESC prefix
+      {__LINE__, "\x1b" "5", {"Alt-5"}, 0x08},
+      {__LINE__, "\x1b\r", {"Alt-Enter"}, 0x08},
+      {__LINE__, "\x1b\x7F", {"Alt-Backspace"}, 0x08},
+      {__LINE__, "\x1b\x1b[A", {"Alt-Up"}, 0x08},      // urxvt's Meta before a sequence
+      {__LINE__, "\x1b;", {"Esc", ";"}},               // no Alt-; on a PC: both keys
+  });
+}
+
+TEST(TerminalDecode, MalformedAndUnknownSequencesGiveNothing) {
+  check_rows({
+      {__LINE__, "\x1b[99~", {}},                        // no such key
+      {__LINE__, "\x1b[?2026;2$y\x1b[?62;c", {}},        // terminal replies
+      {__LINE__, "\x1b[1;2:3A", {}},                     // sub-parameters: not ours
+      {__LINE__, "\x1b[<64;10;5M", {}},                  // the wheel
+      {__LINE__, "\x1b[M !!", {}},                       // an X10 mouse report, taken whole
+      {__LINE__, "\x1b[12\x01", {}},                     // a control inside: dropped with it
+      {__LINE__, "\x1b[1;5" "\x1b[B", {"Down"}},        // cut off by the next sequence
+      {__LINE__, std::string("\x1b[") + std::string(40, '1') + "~x", {"x"}},  // too long
+      {__LINE__, "\x80\xBF\xFF", {}},                    // stray UTF-8 bytes
+      {__LINE__, "\xE2\x96", {}},                        // a character cut short
+      {__LINE__, "\xC0\xAF", {}},                        // overlong
+  });
+}
+
+TEST(TerminalDecode, LoneEscIsAKeyAfterItsTimeout) {
+  TerminalDecoder d;
+  std::vector<TerminalEvent> out;
+  terminal_decoder_feed(d, "\x1b", 1000, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(terminal_decoder_deadline(d), 1000 + TERMINAL_ESC_TIMEOUT_MS);
+  terminal_decoder_tick(d, 1049, out);
+  EXPECT_TRUE(out.empty()) << "49 ms: still waiting for the rest";
+  terminal_decoder_tick(d, 1050, out);
+  EXPECT_EQ(words_of(out), named_words({"Esc"}));
+  EXPECT_EQ(terminal_decoder_deadline(d), -1);
+
+  // The rest of a sequence within the timeout: one key, no Esc.
+  out.clear();
+  terminal_decoder_feed(d, "\x1b", 2000, out);
+  terminal_decoder_feed(d, "[A", 2049, out);
+  EXPECT_EQ(words_of(out), named_words({"Up"}));
+
+  // A letter after the timeout is not Alt: Esc, then the letter.
+  out.clear();
+  terminal_decoder_feed(d, "\x1b", 3000, out);
+  terminal_decoder_feed(d, "a", 3060, out);
+  EXPECT_EQ(words_of(out), named_words({"Esc", "a"}));
+
+  // Two Escs pressed quickly: two keys once the second has waited.
+  out.clear();
+  terminal_decoder_feed(d, "\x1b\x1b", 4000, out);
+  EXPECT_TRUE(out.empty());
+  terminal_decoder_tick(d, 4050, out);
+  EXPECT_EQ(words_of(out), named_words({"Esc", "Esc"}));
+
+  // A sequence cut short is dropped when its time is up, not turned into keys.
+  out.clear();
+  terminal_decoder_feed(d, "\x1b[1;", 5000, out);
+  terminal_decoder_tick(d, 5050, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(d.pending.empty());
+}
+
+TEST(TerminalDecode, BracketedPasteArrivesAsTypedKeys) {
+  TerminalDecoder d;
+  std::vector<TerminalEvent> out;
+  terminal_decoder_feed(d, "\x1b[200~ab\r\ncd\ne\t\x1b[Ax\x03\x1b[201~q", 0, out);
+  EXPECT_EQ(words_of(out), named_words({"a", "b", "Enter", "c", "d", "Enter", "e", "Tab", "x", "q"}));
+  EXPECT_EQ(d.paste, TerminalPaste::OFF);
+  // Ctrl-C outside a paste is the break.
+  out.clear();
+  terminal_decoder_feed(d, "\x03", 0, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].kind, TerminalEventKind::BREAK);
+}
+
+TEST(TerminalDecode, SgrMouseReports) {
+  struct Row {
+    int line;
+    std::string bytes;
+    int button;  // -1: moved only
+    bool down;
+    int col, row;
+  };
+  const Row rows[] = {
+      {__LINE__, "\x1b[<0;11;6M", 0, true, 10, 5},    // left press
+      {__LINE__, "\x1b[<0;11;6m", 0, false, 10, 5},   // left release
+      {__LINE__, "\x1b[<2;1;1M", 1, true, 0, 0},      // right press
+      {__LINE__, "\x1b[<1;80;25M", 2, true, 79, 24},  // middle press
+      {__LINE__, "\x1b[<35;40;12M", -1, false, 39, 11},  // motion, no button (1003)
+      {__LINE__, "\x1b[<32;40;12M", -1, false, 39, 11},  // motion with the left button held
+      {__LINE__, "\x1b[<16;3;4M", 0, true, 2, 3},     // Ctrl-click is a click
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    const std::vector<TerminalEvent> events = decode_all(row.bytes);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, TerminalEventKind::MOUSE);
+    EXPECT_EQ(events[0].button, row.button);
+    if (row.button >= 0) {
+      EXPECT_EQ(events[0].down, row.down);
+    }
+    EXPECT_EQ(events[0].col, row.col);
+    EXPECT_EQ(events[0].row, row.row);
+  }
+  EXPECT_TRUE(decode_all("\x1b[<0;0;5M").empty());  // positions count from 1
+  EXPECT_TRUE(decode_all("\x1b[<0;5M").empty());
+}
+
+// Seeded random bytes, fed in random pieces at random times: the decoder never keeps more than
+// one short item, ends with nothing pending, and every key it reports is a real word.
+TEST(TerminalDecode, RandomBytesNeverHangOrLeak) {
+  std::mt19937 rng(7);
+  const std::string alphabet = std::string("\x1b[O;<~0123456789ABCDHFPQRSZMm$^@\r\n\t\x7f\x03") +
+                               "\xC3\xA9\xE2\x96\x91\x80\xFF";
+  for (int run = 0; run < 200; ++run) {
+    TerminalDecoder d;
+    std::vector<TerminalEvent> out;
+    std::int64_t now = 0;
+    for (int piece = 0; piece < 50; ++piece) {
+      std::string bytes;
+      for (int n = static_cast<int>(rng() % 12); n > 0; --n) {
+        bytes += rng() % 4 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+      }
+      now += rng() % 80;
+      terminal_decoder_feed(d, bytes, now, out);
+      ASSERT_LE(d.pending.size(), 40u);
+    }
+    terminal_decoder_tick(d, now + TERMINAL_ESC_TIMEOUT_MS, out);
+    terminal_decoder_tick(d, now + 2 * TERMINAL_ESC_TIMEOUT_MS, out);
+    EXPECT_TRUE(d.pending.empty());
+    for (const TerminalEvent& ev : out) {
+      if (ev.kind == TerminalEventKind::KEY) {
+        EXPECT_NE(ev.word, 0);
+      }
+      if (ev.kind == TerminalEventKind::MOUSE) {
+        EXPECT_GE(ev.col, 0);
+        EXPECT_GE(ev.row, 0);
+      }
+    }
+  }
+}
+
+// Printable bytes alone give exactly their own keys, whatever the pieces and pauses.
+TEST(TerminalDecode, PrintableBytesGiveOnlyThemselves) {
+  std::mt19937 rng(11);
+  for (int run = 0; run < 50; ++run) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += static_cast<char>(0x20 + rng() % 95);
+    TerminalDecoder d;
+    std::vector<TerminalEvent> out;
+    std::int64_t now = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+      const std::size_t n = std::min<std::size_t>(text.size() - pos, 1 + rng() % 9);
+      now += rng() % 100;
+      terminal_decoder_feed(d, std::string_view(text).substr(pos, n), now, out);
+      pos += n;
+    }
+    std::vector<std::uint16_t> expected;
+    for (char c : text) expected.push_back(key_word_for_char(static_cast<std::uint8_t>(c)));
+    EXPECT_EQ(words_of(out), expected);
+    EXPECT_TRUE(d.pending.empty());
+  }
+}
+
+}  // namespace
+}  // namespace panelite

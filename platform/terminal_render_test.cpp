@@ -1,0 +1,388 @@
+// The frame renderer, tested by its effect: what it writes is read by a small terminal model
+// into a grid, which must show exactly the picture.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "platform/platform.h"
+#include "tests/terminal_model.h"
+
+namespace panelite {
+namespace {
+
+using testing::ModelCell;
+using testing::TerminalModel;
+using testing::model_pc_colour;
+
+TerminalPicture blank_picture(int cols = 80, int rows = 25, bool mono = false) {
+  TerminalPicture p;
+  p.cols = cols;
+  p.rows = rows;
+  p.mono = mono;
+  p.cells.assign(static_cast<std::size_t>(cols * rows), 0x0720);
+  return p;
+}
+
+void put(TerminalPicture& p, int x, int y, std::uint8_t ch, std::uint8_t attr) {
+  p.cells[static_cast<std::size_t>(y * p.cols + x)] = static_cast<std::uint16_t>(ch | attr << 8);
+}
+
+char32_t decode_glyph(std::string_view g) {
+  const auto c = static_cast<unsigned char>(g[0]);
+  if (g.size() == 1) return c;
+  char32_t u = c & (g.size() == 2 ? 0x1F : 0x0F);
+  for (std::size_t i = 1; i < g.size(); ++i) u = (u << 6) | (static_cast<unsigned char>(g[i]) & 0x3F);
+  return u;
+}
+
+// The model must show every cell of the picture: its glyph, its colours and effects.
+void expect_shows(const TerminalModel& m, const TerminalPicture& p) {
+  int wrong = 0;
+  for (int y = 0; y < p.rows; ++y) {
+    for (int x = 0; x < p.cols; ++x) {
+      const std::uint16_t cell = p.cells[static_cast<std::size_t>(y * p.cols + x)];
+      const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(cell >> 8), p.mono);
+      const ModelCell& c = m.at(x, y);
+      const bool ok = c.ch == decode_glyph(terminal_glyph(static_cast<std::uint8_t>(cell))) &&
+                      model_pc_colour(c.fg) == s.fg && model_pc_colour(c.bg) == s.bg &&
+                      c.blink == s.blink && c.underline == s.underline;
+      if (!ok && ++wrong <= 5) ADD_FAILURE() << "cell " << x << "," << y << " word " << std::hex << cell;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+void expect_clean(const TerminalModel& m) {
+  for (const std::string& e : m.errors) ADD_FAILURE() << "terminal model: " << e;
+}
+
+TEST(TerminalRender, EveryByteShowsAsItsGlyphAndNeverAsAControlCharacter) {
+  TerminalPicture p = blank_picture();
+  for (int i = 0; i < 80 * 25; ++i) {
+    p.cells[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>((i & 0xFF) | ((i / 7) & 0xFF) << 8);
+  }
+  for (TerminalColours colours :
+       {TerminalColours::ANSI16, TerminalColours::PALETTE256, TerminalColours::TRUECOLOUR}) {
+    SCOPED_TRACE(static_cast<int>(colours));
+    TerminalRenderer r;
+    r.caps.colours = colours;
+    std::string out;
+    terminal_render(r, p, out);
+    // Outside the escape sequences it starts, no C0 control but CR, LF and BS, no DEL, and
+    // no C1 control as a character.
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const auto c = static_cast<unsigned char>(out[i]);
+      if (c == 0x1B) {
+        if (out[i + 1] != '[') {
+          ++i;
+          continue;
+        }
+        i += 2;
+        while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7E)) ++i;
+        continue;
+      }
+      ASSERT_TRUE(c >= 0x20 || c == '\r' || c == '\n' || c == '\b') << "byte " << int(c) << " at " << i;
+      ASSERT_NE(c, 0x7F);
+      if (c == 0xC2) {
+        ASSERT_GE(static_cast<unsigned char>(out[i + 1]), 0xA0) << "C1 control at " << i;
+      }
+    }
+    TerminalModel m(80, 25);
+    m.feed(out);
+    expect_clean(m);
+    expect_shows(m, p);
+  }
+}
+
+TEST(TerminalRender, GlyphTableIsCodePage437) {
+  struct Row {
+    std::uint8_t code;
+    char32_t glyph;
+  };
+  const Row rows[] = {{0x00, U' '},      {0x01, U'\u263A'}, {0x03, U'\u2665'}, {0x0D, U'\u266A'},
+                      {0x1B, U'\u2190'}, {0x1F, U'\u25BC'}, {0x41, U'A'},      {0x7F, U'\u2302'},
+                      {0x80, U'\u00C7'}, {0xB3, U'\u2502'}, {0xC9, U'\u2554'}, {0xDB, U'\u2588'},
+                      {0xE0, U'\u03B1'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.code));
+    EXPECT_EQ(decode_glyph(terminal_glyph(row.code)), row.glyph);
+  }
+  // Every code but 00h (a blank like 20h) has a glyph of its own, and reading it back gives the
+  // code.
+  std::set<char32_t> seen;
+  for (int c = 1; c < 256; ++c) {
+    const char32_t u = decode_glyph(terminal_glyph(static_cast<std::uint8_t>(c)));
+    EXPECT_TRUE(seen.insert(u).second) << "code " << c;
+    EXPECT_EQ(terminal_cp437_of(u), c);
+  }
+  EXPECT_EQ(terminal_cp437_of(U'\u20AC'), -1);  // the euro sign is not in code page 437
+}
+
+// Renders `next` incrementally with `r` into `m`, checking the model stays clean.
+void frame(TerminalRenderer& r, TerminalModel& m, const TerminalPicture& next) {
+  std::string out;
+  terminal_render(r, next, out);
+  m.feed(out);
+  expect_clean(m);
+}
+
+struct FrameSetup {
+  const char* name;
+  TerminalColours colours;
+  bool mono;
+  bool sync;
+  int term_cols, term_rows;
+  int cols, rows;
+};
+
+void PrintTo(const FrameSetup& s, std::ostream* os) { *os << s.name; }
+
+class RandomFrames : public ::testing::TestWithParam<FrameSetup> {};
+
+// Seeded random sequences of changes: after every frame the terminal shows the picture, and
+// after the last one it is exactly what a full repaint of the same picture gives.
+TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
+  const FrameSetup& s = GetParam();
+  std::mt19937 rng(20240607);
+  TerminalRenderer r;
+  r.caps.colours = s.colours;
+  r.caps.sync_update = s.sync;
+  r.term_cols = s.term_cols;
+  r.term_rows = s.term_rows;
+  TerminalModel m(s.term_cols, s.term_rows);
+  TerminalPicture p = blank_picture(s.cols, s.rows, s.mono);
+  const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int step = 0; step < 300; ++step) {
+    switch (pick(6)) {
+      case 0:  // a few scattered cells
+        for (int k = pick(8); k >= 0; --k) {
+          put(p, pick(s.cols), pick(s.rows), static_cast<std::uint8_t>(pick(256)),
+              static_cast<std::uint8_t>(pick(256)));
+        }
+        break;
+      case 1: {  // a run of text in one attribute, as output writes it
+        const int y = pick(s.rows), x = pick(s.cols), n = pick(s.cols - x) + 1;
+        const auto attr = static_cast<std::uint8_t>(pick(256));
+        for (int i = 0; i < n; ++i) put(p, x + i, y, static_cast<std::uint8_t>('A' + pick(26)), attr);
+        break;
+      }
+      case 2: {  // a filled rectangle, as a window opens
+        const int x = pick(s.cols), y = pick(s.rows);
+        const int w = pick(s.cols - x) + 1, h = pick(s.rows - y) + 1;
+        const auto attr = static_cast<std::uint8_t>(pick(256));
+        for (int j = 0; j < h; ++j) {
+          for (int i = 0; i < w; ++i) put(p, x + i, y + j, 0x20, attr);
+        }
+        break;
+      }
+      case 3:  // the cursor: moved, parked, reshaped
+        p.cursor_visible = pick(4) != 0;
+        p.cursor_x = pick(s.cols);
+        p.cursor_y = pick(s.rows + 3);
+        p.cursor_shape = std::array<std::uint16_t, 4>{0x0607, 0x0407, 0x0107, 0x2000}[pick(4)];
+        break;
+      case 4:  // scrolling: every row moves up one
+        std::copy(p.cells.begin() + s.cols, p.cells.end(), p.cells.begin());
+        break;
+      default:  // nothing changes
+        break;
+    }
+    SCOPED_TRACE(step);
+    frame(r, m, p);
+    expect_shows(m, p);
+    if (::testing::Test::HasFailure()) return;
+  }
+  TerminalRenderer fresh;
+  fresh.caps = r.caps;
+  fresh.term_cols = s.term_cols;
+  fresh.term_rows = s.term_rows;
+  TerminalModel full(s.term_cols, s.term_rows);
+  frame(fresh, full, p);
+  for (int y = 0; y < s.rows; ++y) {
+    for (int x = 0; x < s.cols; ++x) ASSERT_EQ(m.at(x, y), full.at(x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(m.cursor_visible, full.cursor_visible);
+  if (full.cursor_visible) {
+    EXPECT_EQ(m.cursor_x, full.cursor_x);
+    EXPECT_EQ(m.cursor_y, full.cursor_y);
+    EXPECT_EQ(m.cursor_shape, full.cursor_shape);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, RandomFrames,
+    ::testing::Values(FrameSetup{"ansi16", TerminalColours::ANSI16, false, false, 80, 25, 80, 25},
+                      FrameSetup{"palette256_wider", TerminalColours::PALETTE256, false, false, 100, 30, 80, 25},
+                      FrameSetup{"truecolour_sync", TerminalColours::TRUECOLOUR, false, true, 80, 25, 80, 25},
+                      FrameSetup{"mono", TerminalColours::TRUECOLOUR, true, false, 80, 25, 80, 25},
+                      FrameSetup{"mode1_40cols", TerminalColours::ANSI16, false, false, 80, 25, 40, 25},
+                      FrameSetup{"rows50", TerminalColours::PALETTE256, false, false, 132, 50, 80, 50}),
+    [](const ::testing::TestParamInfo<FrameSetup>& info) { return std::string(info.param.name); });
+
+// After a frame of a blank 80 x 25 screen (light grey on black, cursor hidden), each row's
+// change costs exactly these bytes: the shortest move, colours only where they change.
+TEST(TerminalRender, ChangesCostTheFewestBytes) {
+  struct Row {
+    int line;
+    std::vector<std::array<int, 4>> cells;  // x, y, character, attribute
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {__LINE__, {}, ""},                                        // nothing changed: nothing sent
+      {__LINE__, {{40, 12, 'A', 0x07}}, "\x1b[13;41HA"},         // far away: absolute
+      {__LINE__, {{0, 0, 'A', 0x07}}, "\x1b[HA"},                // the home cell
+      {__LINE__, {{0, 5, 'A', 0x07}}, "\x1b[6HA"},               // column 1 needs no number
+      {__LINE__, {{40, 12, 'A', 0x07}, {41, 12, 'B', 0x07}}, "\x1b[13;41HAB"},  // a run: no move
+      {__LINE__, {{40, 12, 'A', 0x07}, {44, 12, 'B', 0x07}}, "\x1b[13;41HA   B"},  // rewrite 3
+      {__LINE__, {{10, 12, 'A', 0x07}, {40, 12, 'B', 0x07}}, "\x1b[13;11HA\x1b[29CB"},
+      {__LINE__, {{40, 12, 'A', 0x07}, {0, 13, 'B', 0x07}}, "\x1b[13;41HA\r\nB"},
+      {__LINE__, {{40, 12, 'A', 0x07}, {2, 13, 'B', 0x07}}, "\x1b[13;41HA\r\n  B"},
+      {__LINE__, {{40, 12, 'A', 0x07}, {41, 14, 'B', 0x07}}, "\x1b[13;41HA\n\nB"},
+      {__LINE__, {{40, 12, 'A', 0x1E}, {41, 12, 'B', 0x1E}, {42, 12, 'C', 0x07}},
+       "\x1b[13;41H\x1b[93;44mAB\x1b[37;40mC"},                  // one SGR per change
+      {__LINE__, {{40, 12, 'A', 0x87}}, "\x1b[13;41H\x1b[5mA"},  // blink alone
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalRenderer r;
+    TerminalPicture p = blank_picture();
+    std::string out;
+    terminal_render(r, p, out);
+    for (const auto& c : row.cells) put(p, c[0], c[1], static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[3]));
+    out.clear();
+    terminal_render(r, p, out);
+    EXPECT_EQ(out, row.bytes);
+  }
+}
+
+// The cursor moves back and up the cheap ways too.
+TEST(TerminalRender, CursorPlacementUsesShortMoves) {
+  struct Row {
+    int line;
+    int x, y;           // the cursor, after a cell written at (40, 12)
+    std::string tail;   // what follows the cell's glyph
+  };
+  const Row rows[] = {
+      {__LINE__, 41, 12, "\x1b[3 q\x1b[?25h"},        // where the pen is
+      {__LINE__, 40, 12, "\b\x1b[3 q\x1b[?25h"},      // one back
+      {__LINE__, 41, 11, "\x1bM\x1b[3 q\x1b[?25h"},   // one up
+      {__LINE__, 0, 12, "\r\x1b[3 q\x1b[?25h"},       // column 1
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalRenderer r;
+    TerminalPicture p = blank_picture();
+    std::string out;
+    terminal_render(r, p, out);
+    put(p, 40, 12, 'A', 0x07);
+    p.cursor_visible = true;
+    p.cursor_x = row.x;
+    p.cursor_y = row.y;
+    out.clear();
+    terminal_render(r, p, out);
+    EXPECT_EQ(out, "\x1b[13;41HA" + row.tail);
+  }
+}
+
+TEST(TerminalRender, CursorShapeFollowsTheScanLines) {
+  struct Row {
+    int line;
+    std::uint16_t shape;
+    bool mono;
+    int decscusr;  // 0: the cursor is hidden
+  };
+  const Row rows[] = {
+      {__LINE__, 0x0607, false, 3}, {__LINE__, 0x0407, false, 5}, {__LINE__, 0x0107, false, 1},
+      {__LINE__, 0x090A, true, 3},  {__LINE__, 0x060A, true, 5},  {__LINE__, 0x010A, true, 1},
+      {__LINE__, 0x2607, false, 0},  // bit 5 of the first line: no cursor
+      {__LINE__, 0x0706, false, 0},  // first line after the last: no cursor
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalRenderer r;
+    TerminalPicture p = blank_picture(80, 25, row.mono);
+    p.cursor_visible = true;
+    p.cursor_x = 5;
+    p.cursor_y = 6;
+    p.cursor_shape = row.shape;
+    std::string out;
+    terminal_render(r, p, out);
+    TerminalModel m(80, 25);
+    m.feed(out);
+    expect_clean(m);
+    EXPECT_EQ(m.cursor_visible, row.decscusr != 0);
+    if (row.decscusr != 0) {
+      EXPECT_EQ(m.cursor_shape, row.decscusr);
+      EXPECT_EQ(m.cursor_x, 5);
+      EXPECT_EQ(m.cursor_y, 6);
+    }
+  }
+  // A terminal without shapes gets none.
+  TerminalRenderer r;
+  r.caps.cursor_shapes = false;
+  TerminalPicture p = blank_picture();
+  p.cursor_visible = true;
+  std::string out;
+  terminal_render(r, p, out);
+  EXPECT_EQ(out.find(" q"), std::string::npos);
+  // Parked below the screen, as the library parks it: hidden.
+  p.cursor_y = 80;
+  out.clear();
+  terminal_render(r, p, out);
+  EXPECT_EQ(out, "\x1b[?25l");
+}
+
+TEST(TerminalRender, FrameIsOneSynchronizedUpdate) {
+  TerminalRenderer r;
+  r.caps.sync_update = true;
+  TerminalPicture p = blank_picture();
+  std::string out;
+  terminal_render(r, p, out);
+  put(p, 3, 3, 'x', 0x4F);
+  out.clear();
+  terminal_render(r, p, out);
+  EXPECT_EQ(out.rfind("\x1b[?2026h", 0), 0u);
+  EXPECT_TRUE(out.ends_with("\x1b[?2026l"));
+  out.clear();
+  terminal_render(r, p, out);
+  EXPECT_EQ(out, "");  // no change: not even an empty update
+}
+
+TEST(TerminalRender, SmallTerminalShowsTheSizeNeededThenThePicture) {
+  TerminalRenderer r;
+  r.term_cols = 80;
+  r.term_rows = 24;
+  std::string out;
+  terminal_render_size_message(r, 80, 25, out);
+  TerminalModel m(80, 24);
+  m.feed(out);
+  expect_clean(m);
+  EXPECT_FALSE(m.cursor_visible);
+  EXPECT_EQ(m.row_text(0),
+            "Panelite needs a terminal of at least 80 by 25 characters; this one is 80 by 24.");
+  EXPECT_EQ(m.row_text(1).substr(0, 24), "Please make it larger.  ");
+  // A narrow terminal gets the message word-wrapped to its width.
+  TerminalRenderer narrow;
+  narrow.term_cols = 20;
+  narrow.term_rows = 10;
+  out.clear();
+  terminal_render_size_message(narrow, 80, 25, out);
+  TerminalModel n(20, 10);
+  n.feed(out);
+  expect_clean(n);
+  EXPECT_EQ(n.row_text(0), "Panelite needs a    ");
+  // Large enough again: the next frame repaints every cell.
+  r.term_rows = 25;
+  TerminalPicture p = blank_picture();
+  put(p, 0, 0, 'Z', 0x1E);
+  out.clear();
+  terminal_render(r, p, out);
+  TerminalModel big(80, 25);
+  big.feed(out);
+  expect_clean(big);
+  expect_shows(big, p);
+}
+
+}  // namespace
+}  // namespace panelite

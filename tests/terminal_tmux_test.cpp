@@ -1,0 +1,372 @@
+// The terminal backend end to end: programs run in a tmux pane of a given size, keys are sent
+// to the pane, and capture-pane tells what it shows (with -e, in what colours). After the
+// program ends, the pane's shell checks that the terminal settings are what they were, and
+// tmux's own flags tell the screen and input modes. Skipped where tmux is not installed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "tests/terminal_model.h"
+
+namespace panelite {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string run(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int st = pclose(p);
+  if (status != nullptr) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+bool have_tmux() {
+  int status = -1;
+  run("tmux -V >/dev/null 2>&1", &status);
+  return status == 0;
+}
+
+// One tmux server of the test's own, with one session of one pane.
+class Tmux {
+ public:
+  Tmux() {
+    static int count = 0;
+    socket_ = "panelite-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    config_ = ::testing::TempDir() + socket_ + ".conf";
+    std::ofstream(config_) << "set -g status off\n"
+                           << "set -g default-terminal tmux-256color\n"
+                           << "set -g escape-time 0\n";
+  }
+  ~Tmux() {
+    run(tmux("kill-server") + " >/dev/null 2>&1");
+    std::remove(config_.c_str());
+  }
+
+  // Runs `command` through sh in a pane of cols x rows. The shell ignores nothing (a trap is
+  // not an ignore, so the program gets the default actions) and, when the program ends, says
+  // how and whether the terminal settings came back.
+  void start(const std::string& command, int cols = 80, int rows = 25) {
+    const std::string script = "trap : INT; before=$(stty -g); " + command +
+                               "; echo \"exit=$?\"; "
+                               "if [ \"$(stty -g)\" = \"$before\" ]; then echo tty-same; "
+                               "else echo tty-changed; fi; sleep 600";
+    run(tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+             " " + quoted("sh -c " + quoted(script))));
+  }
+
+  // An interactive shell with job control in an 80 x 25 pane, its prompt "$ ".
+  void start_shell() {
+    run(tmux("new-session -d -s t -x 80 -y 25 " + quoted("env -u ENV PS1='$ ' sh -i")));
+  }
+
+  std::string capture(bool colours = false) {
+    return run(tmux(std::string("capture-pane -p -t t") + (colours ? " -e" : "")));
+  }
+  std::string flags(const std::string& format) {
+    std::string out = run(tmux("display-message -p -t t " + quoted(format)));
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  void keys(const std::string& keys) { run(tmux("send-keys -t t " + keys)); }
+  void resize(int cols, int rows) {
+    run(tmux("resize-window -t t -x " + std::to_string(cols) + " -y " + std::to_string(rows)));
+  }
+
+  // Waits (up to 10 s) until the pane's text satisfies `ok`; returns the last capture.
+  std::string wait_for(const std::function<bool(const std::string&)>& ok) {
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    std::string screen = capture();
+    while (!ok(screen) && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      screen = capture();
+    }
+    return screen;
+  }
+  std::string wait_for_text(const std::string& text) {
+    return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
+  }
+
+  testing::TerminalModel model(int cols = 80, int rows = 25) {
+    testing::TerminalModel m(cols, rows);
+    m.feed_capture(capture(true));
+    return m;
+  }
+
+ private:
+  std::string tmux(const std::string& args) const {
+    return "tmux -L " + socket_ + " -f " + quoted(config_) + " " + args;
+  }
+  std::string socket_, config_;
+};
+
+const std::string PROBE = PANELITE_TERMINAL_PROBE;
+
+// The line of a capture that contains `part`.
+std::string line_with(const std::string& screen, const std::string& part) {
+  const std::size_t at = screen.find(part);
+  if (at == std::string::npos) return "";
+  const std::size_t start = screen.rfind('\n', at) + 1;
+  return screen.substr(start, screen.find('\n', at) - start);
+}
+
+int probe_pid(const std::string& screen) {
+  const std::string line = line_with(screen, "pid ");
+  return line.empty() ? -1 : std::atoi(line.c_str() + line.find("pid ") + 4);
+}
+
+// The terminal as it was before the program: normal screen, cursor shown, no mouse or keypad
+// modes, and the same settings.
+void expect_restored(Tmux& t, const std::string& screen) {
+  EXPECT_EQ(t.flags("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag} "
+                    "#{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"),
+            "0 1 0 0 0 0 0");
+  EXPECT_NE(screen.find("tty-same"), std::string::npos) << screen;
+}
+
+class TerminalTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+TEST_F(TerminalTmux, ProbeShowsEveryCharacterAndTakesKeys) {
+  Tmux t;
+  t.start("env COLORTERM=truecolor " + PROBE);
+  std::string screen = t.wait_for_text("Panelite terminal probe");
+  EXPECT_EQ(t.flags("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}"),
+            "1 1 1 1");
+  // The characters 00h-FFh, 64 a row, as their glyphs (00h is a blank).
+  const std::string first = line_with(screen, "\u263A\u263B\u2665");
+  EXPECT_EQ(first.rfind(" \u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9", 0), 0u)
+      << first;
+  EXPECT_NE(screen.find("|}~\u2302\n"), std::string::npos) << "7Ch-7Fh";
+  EXPECT_NE(screen.find("\n\u00C7\u00FC\u00E9"), std::string::npos) << "80h-82h";
+  EXPECT_NE(screen.find("\u2554\u2569\u2566\u2560\u2550\u256C"), std::string::npos) << "C9h-CEh";
+  EXPECT_NE(screen.find("\u25A0\u00A0"), std::string::npos) << "FEh, FFh";
+  EXPECT_EQ(t.flags("#{cursor_x} #{cursor_y}"), "0 12");
+
+  struct Row {
+    const char* tmux_key;
+    const char* word;  // what the probe shows
+  };
+  const Row rows[] = {
+      {"Up", "4800"},    {"Down", "5000"},  {"Left", "4B00"},   {"Right", "4D00"},
+      {"Home", "4700"},  {"End", "4F00"},   {"PPage", "4900"},  {"NPage", "5100"},
+      {"IC", "5200"},    {"DC", "5300"},    {"F1", "3B00"},     {"F5", "3F00"},
+      {"F10", "4400"},   {"F12", "8600"},   {"C-Left", "7300"}, {"C-Right", "7400"},
+      {"S-F1", "5400"},  {"C-F2", "5F00"},  {"M-F3", "6A00"},   {"M-x", "2D00"},
+      {"BTab", "0F00"},  {"Enter", "1C0D"}, {"Tab", "0F09"},    {"BSpace", "0E08"},
+      {"Escape", "011B"}, {"C-a", "1E01"},  {"a", "1E61"},      {"Z", "2C5A"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tmux_key);
+    t.keys(row.tmux_key);
+    screen = t.wait_for_text(std::string("key ") + row.word);
+    EXPECT_NE(screen.find(std::string("key ") + row.word), std::string::npos)
+        << line_with(screen, "key ");
+    t.keys("Space");  // between two keys, so that each shows as it comes
+    t.wait_for_text("key 3920");
+  }
+  t.keys("q");
+  screen = t.wait_for_text("tty-");
+  EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
+  expect_restored(t, screen);
+}
+
+TEST_F(TerminalTmux, ColoursInEachKindOfTerminal) {
+  struct Setup {
+    const char* env;
+    testing::ModelColour::Kind kind;
+    bool mono;
+  };
+  const Setup setups[] = {
+      {"env COLORTERM=truecolor", testing::ModelColour::RGB, false},
+      {"env -u COLORTERM TERM=tmux-256color", testing::ModelColour::INDEXED, false},
+      {"env -u COLORTERM TERM=screen", testing::ModelColour::ANSI, false},
+      {"env COLORTERM=truecolor NO_COLOR=1", testing::ModelColour::RGB, true},
+  };
+  // The samples of the probe's row 1: fg, bg on a colour screen; then as a monochrome one.
+  const std::uint8_t attrs[] = {0x1F, 0x4E, 0x2A, 0x60, 0x07, 0x70, 0x8F, 0x0F, 0x01};
+  const int colour[][2] = {{15, 1}, {14, 4}, {10, 2}, {0, 6}, {7, 0}, {0, 7}, {15, 0}, {15, 0}, {1, 0}};
+  const int mono[][2] = {{15, 0}, {15, 0}, {15, 0}, {7, 0}, {7, 0}, {0, 7}, {15, 0}, {15, 0}, {7, 0}};
+  for (const Setup& s : setups) {
+    SCOPED_TRACE(s.env);
+    Tmux t;
+    t.start(std::string(s.env) + " " + PROBE);
+    t.wait_for_text("Panelite terminal probe");
+    const testing::TerminalModel m = t.model();
+    for (std::size_t i = 0; i < sizeof attrs; ++i) {
+      SCOPED_TRACE(::testing::Message() << "attribute " << std::hex << int(attrs[i]));
+      const testing::ModelCell& c = m.at(static_cast<int>(2 * i), 1);
+      EXPECT_EQ(c.ch, static_cast<char32_t>('A' + i));
+      EXPECT_EQ(c.fg.kind, s.kind);
+      EXPECT_EQ(testing::model_pc_colour(c.fg), (s.mono ? mono : colour)[i][0]);
+      EXPECT_EQ(testing::model_pc_colour(c.bg), (s.mono ? mono : colour)[i][1]);
+      EXPECT_EQ(c.blink, attrs[i] == 0x8F);
+      EXPECT_EQ(c.underline, s.mono && attrs[i] == 0x01);
+    }
+    t.keys("q");
+  }
+}
+
+TEST_F(TerminalTmux, CtrlCEndsTheProgramAndRestoresTheTerminal) {
+  Tmux t;
+  t.start(PROBE);
+  t.wait_for_text("Panelite terminal probe");
+  t.keys("C-c");
+  const std::string screen = t.wait_for_text("tty-");
+  EXPECT_NE(screen.find("exit=130"), std::string::npos) << "died of SIGINT:\n" << screen;
+  expect_restored(t, screen);
+}
+
+TEST_F(TerminalTmux, TerminationAndCrashRestoreTheTerminal) {
+  {
+    Tmux t;
+    t.start(PROBE);
+    const int pid = probe_pid(t.wait_for_text("Panelite terminal probe"));
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTERM);
+    const std::string screen = t.wait_for_text("tty-");
+    EXPECT_NE(screen.find("exit=143"), std::string::npos) << "died of SIGTERM:\n" << screen;
+    expect_restored(t, screen);
+  }
+  {
+    Tmux t;
+    t.start(PROBE + " crash");
+    t.wait_for_text("Panelite terminal probe");
+    t.keys("c");
+    const std::string screen = t.wait_for_text("tty-");
+    EXPECT_EQ(screen.find("exit=0"), std::string::npos) << "it crashed:\n" << screen;
+    expect_restored(t, screen);
+  }
+}
+
+// Suspended from an interactive shell with job control, as a user does it: Ctrl-Z gives the
+// terminal back to the shell, fg brings the program back, repainted in full.
+TEST_F(TerminalTmux, CtrlZSuspendsAndTheProgramRepaintsOnReturn) {
+  Tmux t;
+  t.start_shell();
+  t.keys("'before=$(stty -g); " + PROBE + "' Enter");
+  t.wait_for_text("Panelite terminal probe");
+  t.keys("C-z");
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  while (t.flags("#{alternate_on}") != "0" && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(t.flags("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag}"),
+            "0 1 0 0");
+  t.keys("fg Enter");
+  std::string screen = t.wait_for_text("Panelite terminal probe");
+  EXPECT_EQ(t.flags("#{alternate_on} #{mouse_any_flag}"), "1 1");
+  EXPECT_NE(screen.find("pid "), std::string::npos) << "repainted whole:\n" << screen;
+  t.keys("a");
+  screen = t.wait_for_text("key 1E61");
+  EXPECT_NE(screen.find("key 1E61"), std::string::npos) << "raw mode again";
+  t.keys("q");
+  t.wait_for([&](const std::string&) { return t.flags("#{alternate_on}") == "0"; });
+  t.keys("'echo \"exit=$?\"; [ \"$(stty -g)\" = \"$before\" ] && echo tty-same' Enter");
+  screen = t.wait_for_text("tty-same");
+  EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
+  expect_restored(t, screen);
+}
+
+TEST_F(TerminalTmux, SmallPaneShowsTheSizeNeededUntilItGrows) {
+  Tmux t;
+  t.start(PROBE, 80, 24);
+  std::string screen = t.wait_for_text("Panelite needs");
+  EXPECT_NE(
+      screen.find(
+          "Panelite needs a terminal of at least 80 by 25 characters; this one is 80 by 24."),
+      std::string::npos)
+      << screen;
+  t.keys("a");  // the program runs on meanwhile
+  t.resize(80, 25);
+  screen = t.wait_for_text("key 1E61");
+  EXPECT_NE(screen.find("Panelite terminal probe"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Panelite needs"), std::string::npos) << screen;
+  t.keys("q");
+}
+
+TEST(TerminalNoTty, SaysSoAndExitsWithStatus1) {
+  const std::string err = ::testing::TempDir() + "probe-no-tty.err";
+  int status = -1;
+  run(PROBE + " </dev/null >/dev/null 2>" + quoted(err), &status);
+  EXPECT_EQ(status, 1);
+  std::ifstream in(err);
+  const std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(message, "Panelite needs a terminal: its standard input or output is not one.\n");
+  std::remove(err.c_str());
+}
+
+#ifdef PANELITE_HELLO_PROGRAM
+// The example in a terminal: its window there until a key, then the terminal as it was.
+TEST_F(TerminalTmux, HelloShowsItsWindowUntilAKey) {
+  Tmux t;
+  t.start(PANELITE_HELLO_PROGRAM);
+  std::string screen = t.wait_for_text("Press a key or click to end.");
+  EXPECT_NE(screen.find("\u2554\u2550\u2550\u2550"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("A window with its own buffer,"), std::string::npos) << screen;
+  t.keys("x");
+  screen = t.wait_for_text("tty-");
+  EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
+  expect_restored(t, screen);
+}
+
+// Without a terminal it prints the screen as text instead.
+TEST(TerminalNoTty, HelloPrintsItsScreen) {
+  int status = -1;
+  const std::string out = run(std::string(PANELITE_HELLO_PROGRAM) + " </dev/null", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(out.find("Hello from Panelite"), std::string::npos) << out;
+}
+#endif
+
+#ifdef PANELITE_DEMO_PROGRAM
+// The demonstration in an 80 x 25 pane: through its first screens, in its colours.
+TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
+  Tmux t;
+  t.start(std::string("env COLORTERM=truecolor ") + PANELITE_DEMO_PROGRAM);
+  std::string screen = t.wait_for_text("Thank you for watching!");
+  EXPECT_NE(screen.find("\u2554\u2550\u2550"), std::string::npos) << "the banner's frame";
+  t.keys("Space");
+  screen = t.wait_for_text("Hit any key to continue...");
+  t.keys("Space");
+  screen = t.wait_for_text("Welcome to the Panelite Library!");
+  const testing::TerminalModel m = t.model();
+  const int row = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(screen.find("Welcome")), '\n'));
+  const int col = static_cast<int>(line_with(screen, "Welcome").find("Welcome"));
+  EXPECT_EQ(testing::model_pc_colour(m.at(col, row).fg), 14) << "yellow on blue";
+  EXPECT_EQ(testing::model_pc_colour(m.at(col, row).bg), 1);
+  t.keys("Space");
+  screen = t.wait_for_text("Here is a list of the main features");
+  EXPECT_NE(screen.find("Powerful menuing capability with full mouse support!"), std::string::npos)
+      << screen;
+  t.keys("C-c");
+  screen = t.wait_for_text("tty-");
+  EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
+  expect_restored(t, screen);
+}
+#endif
+
+}  // namespace
+}  // namespace panelite
