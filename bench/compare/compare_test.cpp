@@ -1,0 +1,172 @@
+// The comparison's own instruments: the screen model must replay a renderer's output into the
+// picture it was given, and the minimum model must price changes as README.md says.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "minimum.h"
+#include "platform/platform.h"
+#include "screen_model.h"
+#include "workloads.h"
+
+namespace compare {
+namespace {
+
+// Panelite's renderer draws seeded random pictures (runs of changes, whole repaints, every
+// CP437 code and attribute); the model must end up showing each picture's glyphs and palette
+// colours, cell by cell.
+TEST(ScreenModel, ReplaysTheRendererIntoItsPictures) {
+  for (panelite::TerminalColours colours :
+       {panelite::TerminalColours::ANSI16, panelite::TerminalColours::PALETTE256,
+        panelite::TerminalColours::TRUECOLOUR}) {
+    SCOPED_TRACE(static_cast<int>(colours));
+    std::mt19937 random(7);
+    panelite::TerminalRenderer renderer;
+    renderer.caps.colours = colours;
+    panelite::TerminalPicture picture;
+    picture.cols = SCREEN_COLS;
+    picture.rows = SCREEN_ROWS;
+    picture.cells.assign(SCREEN_COLS * SCREEN_ROWS, 0x0720);
+    ScreenModel model(SCREEN_COLS, SCREEN_ROWS);
+    for (int frame = 0; frame < 40; ++frame) {
+      const int changes = frame % 10 == 0 ? 2000 : static_cast<int>(random() % 60);
+      for (int k = 0; k < changes; ++k) {
+        const std::size_t at = random() % picture.cells.size();
+        const std::size_t run = 1 + random() % 12;
+        const auto cell = static_cast<std::uint16_t>(random() & 0x7FFF);
+        for (std::size_t i = at; i < std::min(at + run, picture.cells.size()); ++i) picture.cells[i] = cell;
+      }
+      std::string bytes;
+      panelite::terminal_render(renderer, picture, bytes);
+      model.feed(bytes);
+      for (int y = 0; y < SCREEN_ROWS; ++y) {
+        for (int x = 0; x < SCREEN_COLS; ++x) {
+          const std::uint16_t cell = picture.cells[static_cast<std::size_t>(y * SCREEN_COLS + x)];
+          const panelite::TerminalStyle style = panelite::terminal_style(static_cast<std::uint8_t>(cell >> 8), false);
+          const Cell& got = model.at(x, y);
+          const std::string_view glyph = panelite::terminal_glyph(static_cast<std::uint8_t>(cell));
+          std::string shown;
+          for (char32_t c = got.ch; c != 0; c = 0) {  // the model's character back to UTF-8
+            if (c < 0x80) {
+              shown += static_cast<char>(c);
+            } else if (c < 0x800) {
+              shown += static_cast<char>(0xC0 | c >> 6);
+              shown += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+              shown += static_cast<char>(0xE0 | c >> 12);
+              shown += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+              shown += static_cast<char>(0x80 | (c & 0x3F));
+            }
+          }
+          ASSERT_EQ(shown, glyph) << "frame " << frame << " cell " << x << "," << y;
+          if (colours == panelite::TerminalColours::PALETTE256) {
+            ASSERT_EQ(got.fg, panelite::terminal_nearest_256(style.fg)) << x << "," << y;
+            ASSERT_EQ(got.bg, panelite::terminal_nearest_256(style.bg)) << x << "," << y;
+          }
+          ASSERT_EQ((got.flags & CELL_BLINK) != 0, style.blink) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+// What ncurses sends besides: the line-drawing set, erase and repeat, scrolling regions.
+TEST(ScreenModel, ReplaysTheOtherSequences) {
+  struct Case {
+    const char* bytes;
+    int x, y;
+    char32_t ch;
+    std::int32_t bg;
+  } cases[] = {
+      {"\x1b[2;3H\x1b(0lqk\x1b(B", 3, 1, U'\u2500', COLOUR_DEFAULT},
+      {"\x1b[48;5;19m\x1b[1;1HAB\x1b[1;1H\x1b[5X", 1, 0, U' ', 19},
+      {"\x1b[1;1Hx\x1b[4b", 4, 0, U'x', COLOUR_DEFAULT},
+      {"\x1b[3;1HZ\x1b[2;25r\x1b[25;1H\n", 0, 1, U'Z', COLOUR_DEFAULT},  // scrolled up by one
+      {"\x1b[1;80Hab", 0, 1, U'b', COLOUR_DEFAULT},                      // pending wrap
+      {"\x1b[?7l\x1b[1;80Hab\x1b[?7h", 79, 0, U'b', COLOUR_DEFAULT},    // no autowrap
+      {"\x1b[1;5Habc\x1b[1;5H\x1b[2P", 4, 0, U'c', COLOUR_DEFAULT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    ScreenModel model(SCREEN_COLS, SCREEN_ROWS);
+    model.feed(c.bytes);
+    EXPECT_EQ(model.at(c.x, c.y).ch, c.ch);
+    EXPECT_EQ(model.at(c.x, c.y).bg, c.bg);
+    EXPECT_EQ(model.unknown(), "");
+  }
+}
+
+std::vector<Cell> blank_screen() {
+  Cell c;
+  c.bg = 16;
+  return std::vector<Cell>(SCREEN_COLS * SCREEN_ROWS, c);
+}
+
+Cell glyph(char32_t ch, std::int32_t fg, std::int32_t bg) {
+  Cell c;
+  c.ch = ch;
+  c.fg = fg;
+  c.bg = bg;
+  return c;
+}
+
+TEST(MinimumModel, PricesMovesColoursAndGlyphs) {
+  const std::vector<Cell> before = blank_screen();
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, Cell>> changes;  // cell index, new look
+    std::uint64_t bytes;
+  } cases[] = {
+      // CSI 3;5H, then CSI ;38;5;231;48;5;16m (the pen's style is not known: a reset, by the
+      // empty first parameter, and both colours), then 'A'
+      {"one glyph", {{2 * 80 + 4, glyph(U'A', 231, 16)}}, 6 + 20 + 1},
+      // then the next cell needs no move and no colour
+      {"a run", {{0, glyph(U'A', 231, 16)}, {1, glyph(U'B', 231, 16)}}, 3 + 20 + 2},
+      // a box-drawing glyph is three bytes of UTF-8
+      {"UTF-8", {{0, glyph(U'\u2500', 231, 16)}}, 3 + 20 + 3},
+      // two cells apart on one row: CSI C is 3 bytes, rewriting the blank between would need the
+      // pen's background on it (it has: 16) and is 1 byte
+      {"rewrite", {{0, glyph(U'A', 231, 16)}, {2, glyph(U'B', 231, 16)}}, 3 + 20 + 1 + 1 + 1},
+      // CSI ;80H to the last column, then the first of the next row: the wrap moves the pen
+      {"wrap", {{79, glyph(U'A', 231, 16)}, {80, glyph(U'B', 231, 16)}}, 6 + 20 + 1 + 1},
+      // a blank on another background needs only that background: CSI 48;5;19m
+      {"blank", {{0, glyph(U'A', 231, 16)}, {1, glyph(U' ', COLOUR_DEFAULT, 19)}}, 3 + 20 + 1 + 10 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Cell> after = before;
+    for (const auto& [at, look] : c.changes) after[static_cast<std::size_t>(at)] = look;
+    MinimumModel model(SCREEN_COLS, SCREEN_ROWS);
+    EXPECT_EQ(model.frame(before, after), c.bytes);
+    EXPECT_EQ(model.frame(after, after), 0u);  // nothing changed: nothing to send
+  }
+}
+
+TEST(MinimumModel, ColourParameters) {
+  EXPECT_EQ(colour_parameter(true, 4), "34");
+  EXPECT_EQ(colour_parameter(false, 12), "104");
+  EXPECT_EQ(colour_parameter(true, 231), "38;5;231");
+  EXPECT_EQ(colour_parameter(false, COLOUR_RGB | 0x0000AA), "48;2;0;0;170");
+  const Cell from = glyph(U'A', 231, 16);
+  EXPECT_EQ(sgr_cost(&from, glyph(U'B', 231, 19)), 10);   // CSI 48;5;19m
+  EXPECT_EQ(sgr_cost(&from, glyph(U' ', 0, 16)), 0);      // a blank shows no foreground
+  EXPECT_EQ(sgr_cost(nullptr, glyph(U'B', 1, 2)), 9);     // CSI ;31;42m
+}
+
+// Every cell of a full-redraw frame changes character and colours, and the set-up frame (-1) is
+// a frame like the others.
+TEST(Workloads, FullRedrawChangesEveryCell) {
+  for (int f = 0; f < 20; ++f) {
+    const auto a = redraw_frame(f - 1);
+    const auto b = redraw_frame(f);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t r = 0; r < a.size(); ++r) {
+      EXPECT_NE(a[r].attr, b[r].attr);
+      EXPECT_NE(a[r].attr >> 4, a[r].attr & 15);  // text never in its background colour
+      for (std::size_t k = 0; k < a[r].text.size(); ++k) EXPECT_NE(a[r].text[k], b[r].text[k]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace compare

@@ -1,0 +1,187 @@
+#include "minimum.h"
+
+#include <algorithm>
+
+namespace compare {
+
+namespace {
+
+int digits(int n) {
+  int d = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++d;
+  }
+  return d;
+}
+
+// CSI n A/B/C/D, the count left out when it is 1.
+int count_cost(int n) { return 3 + (n != 1 ? digits(n) : 0); }
+// CSI row ; col H, with row or column left out when it is the first.
+int cup_cost(int x, int y) { return 3 + (y > 0 ? digits(y + 1) : 0) + (x > 0 ? 1 + digits(x + 1) : 0); }
+// HPA (CSI n G) and VPA (CSI n d).
+int absolute_cost(int n) { return 3 + (n > 0 ? digits(n + 1) : 0); }
+
+int vertical_cost(int dy) {
+  if (dy > 0) return std::min(dy, count_cost(dy));    // LF per row, or CUD
+  if (dy < 0) return std::min(-2 * dy, count_cost(-dy));  // ESC M per row, or CUU
+  return 0;
+}
+
+bool blank(const Cell& look) { return look.ch == U' '; }
+
+// Flags that change what a glyph looks like, and the SGR parameters that set or clear them.
+struct FlagParameter {
+  std::uint8_t flag;
+  const char* on;
+  const char* off;
+};
+constexpr FlagParameter FLAG_PARAMETERS[] = {
+    {CELL_BOLD, "1", "22"},      {CELL_DIM, "2", "22"},   {CELL_ITALIC, "3", "23"},
+    {CELL_UNDERLINE, "4", "24"}, {CELL_BLINK, "5", "25"}, {CELL_INVISIBLE, "8", "28"}};
+
+int joined_cost(const std::vector<std::string>& params) {
+  int n = 3;  // CSI and the final m
+  for (std::size_t i = 0; i < params.size(); ++i) n += static_cast<int>(params[i].size()) + (i > 0);
+  return n;
+}
+
+}  // namespace
+
+int utf8_length(char32_t ch) {
+  if (ch < 0x80) return 1;
+  if (ch < 0x800) return 2;
+  if (ch < 0x10000) return 3;
+  return 4;
+}
+
+std::string colour_parameter(bool foreground, std::int32_t c) {
+  const std::string base = foreground ? "3" : "4";
+  if (c == COLOUR_DEFAULT) return base + "9";
+  if (c >= COLOUR_RGB) {
+    return base + "8;2;" + std::to_string((c >> 16) & 0xFF) + ";" + std::to_string((c >> 8) & 0xFF) +
+           ";" + std::to_string(c & 0xFF);
+  }
+  if (c < 8) return base + std::to_string(c);
+  if (c < 16) return (foreground ? "9" : "10") + std::to_string(c - 8);
+  return base + "8;5;" + std::to_string(c);
+}
+
+// A blank needs only its background (and an underline); a glyph needs everything.
+int sgr_cost(const Cell* from, const Cell& to) {
+  const bool glyph = !blank(to);
+  const std::uint8_t wanted_flags = glyph ? to.flags : (to.flags & CELL_UNDERLINE);
+  // After a reset (an empty first parameter means 0): everything the look needs.
+  std::vector<std::string> reset = {""};
+  if (glyph && to.fg != COLOUR_DEFAULT) reset.push_back(colour_parameter(true, to.fg));
+  if (to.bg != COLOUR_DEFAULT) reset.push_back(colour_parameter(false, to.bg));
+  for (const FlagParameter& p : FLAG_PARAMETERS) {
+    if (wanted_flags & p.flag) reset.push_back(p.on);
+  }
+  if (reset.size() == 1) reset.clear();  // CSI m alone
+  int best = joined_cost(reset);
+  if (from == nullptr) return best;
+  // Or the parts that differ.
+  std::vector<std::string> changed;
+  if (glyph && from->fg != to.fg) changed.push_back(colour_parameter(true, to.fg));
+  if (from->bg != to.bg) changed.push_back(colour_parameter(false, to.bg));
+  const std::uint8_t mask = glyph ? 0xFF : CELL_UNDERLINE;
+  for (const FlagParameter& p : FLAG_PARAMETERS) {
+    if ((p.flag & mask) == 0 || ((from->flags ^ wanted_flags) & p.flag) == 0) continue;
+    changed.push_back((wanted_flags & p.flag) ? p.on : p.off);
+  }
+  if (changed.empty()) return 0;
+  return std::min(best, joined_cost(changed));
+}
+
+// Whether writing `look` with the pen as it is shows it: same background, and for a glyph the
+// same foreground and flags (for a blank only the underline shows).
+bool MinimumModel::pen_shows(const Cell& look) const {
+  if (!style_known_ || style_.bg != look.bg) return false;
+  if (blank(look)) return (style_.flags & CELL_UNDERLINE) == (look.flags & CELL_UNDERLINE);
+  return style_.fg == look.fg && style_.flags == look.flags;
+}
+
+// From column `from` to column `to` on row y, the pen already on that row: CUF / CUB, BS, HPA,
+// or writing the cells in between again when the pen shows them as they are.
+int MinimumModel::horizontal_cost(const std::vector<Cell>& screen, int from, int to, int y) const {
+  const int n = to - from;
+  if (n == 0) return 0;
+  int best = absolute_cost(to);
+  if (n < 0) return std::min({best, -n, count_cost(-n)});
+  best = std::min(best, count_cost(n));
+  int rewrite = 0;
+  for (int x = from; x < to && rewrite < best; ++x) {
+    const Cell& look = screen[static_cast<std::size_t>(y * cols_ + x)];
+    if (!pen_shows(look)) return best;
+    rewrite += utf8_length(look.ch);
+  }
+  return std::min(best, rewrite);
+}
+
+int MinimumModel::move_cost(const std::vector<Cell>& screen, int x, int y) const {
+  if (!pen_known_) return cup_cost(x, y);
+  if (wrap_pending_) {
+    // Only moves that are the same on every terminal from the pending wrap: going on writing
+    // (the wrap itself), CR, and absolute moves.
+    if (x == 0 && y == pen_y_ + 1 && y < rows_) return 0;
+    return std::min({cup_cost(x, y), 1 + vertical_cost(y - pen_y_) + horizontal_cost(screen, 0, x, y),
+                     absolute_cost(x) + vertical_cost(y - pen_y_)});
+  }
+  if (x == pen_x_ && y == pen_y_) return 0;
+  const int dy = y - pen_y_;
+  return std::min({cup_cost(x, y), vertical_cost(dy) + horizontal_cost(screen, pen_x_, x, y),
+                   1 + vertical_cost(dy) + horizontal_cost(screen, 0, x, y),
+                   absolute_cost(x) + vertical_cost(dy),
+                   absolute_cost(y) + horizontal_cost(screen, pen_x_, x, y)});
+}
+
+// The pen's style for writing `look`, changed cell i. A glyph needs its own style. A blank needs
+// only its background, and may keep the pen's foreground or take that of the next changed glyph
+// of its row: whichever makes this change and that glyph's together cheaper.
+Cell MinimumModel::pen_for(const std::vector<Cell>& to, const std::vector<Cell>& from, int i,
+                           const Cell& look) const {
+  if (!blank(look)) return look;
+  const Cell* pen = style_known_ ? &style_ : nullptr;
+  Cell keep = look;  // the parts that differ only
+  keep.fg = pen != nullptr && sgr_cost(pen, look) < sgr_cost(nullptr, look) ? style_.fg : COLOUR_DEFAULT;
+  if (pen != nullptr) keep.flags = static_cast<std::uint8_t>((style_.flags & ~CELL_UNDERLINE) | (look.flags & CELL_UNDERLINE));
+  const int row_end = (i / cols_ + 1) * cols_;
+  for (int j = i + 1; j < row_end; ++j) {
+    const Cell& g = to[static_cast<std::size_t>(j)];
+    if (g == from[static_cast<std::size_t>(j)] || blank(g)) continue;
+    if ((g.flags & CELL_UNDERLINE) != (look.flags & CELL_UNDERLINE)) break;
+    Cell take = g;
+    take.bg = look.bg;
+    const int with_keep = sgr_cost(pen, keep) + sgr_cost(&keep, g);
+    const int with_take = sgr_cost(pen, take) + sgr_cost(&take, g);
+    return with_take < with_keep ? take : keep;
+  }
+  return keep;
+}
+
+std::uint64_t MinimumModel::frame(const std::vector<Cell>& from, const std::vector<Cell>& to) {
+  std::uint64_t bytes = 0;
+  const int cells = std::min(static_cast<int>(std::min(from.size(), to.size())), cols_ * rows_);
+  for (int i = 0; i < cells; ++i) {
+    const Cell& look = to[static_cast<std::size_t>(i)];
+    if (look == from[static_cast<std::size_t>(i)]) continue;
+    const int x = i % cols_;
+    const int y = i / cols_;
+    bytes += static_cast<std::uint64_t>(move_cost(to, x, y));
+    if (!pen_shows(look)) {
+      const Cell next = pen_for(to, from, i, look);
+      bytes += static_cast<std::uint64_t>(sgr_cost(style_known_ ? &style_ : nullptr, next));
+      style_ = next;
+      style_known_ = true;
+    }
+    bytes += static_cast<std::uint64_t>(utf8_length(look.ch));
+    pen_known_ = true;
+    pen_y_ = y;
+    wrap_pending_ = x == cols_ - 1;
+    pen_x_ = wrap_pending_ ? x : x + 1;
+  }
+  return bytes;
+}
+
+}  // namespace compare

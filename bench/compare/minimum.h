@@ -1,0 +1,44 @@
+// The protocol minimum: what a sequence of screens costs in bytes when every changed cell is
+// priced with the cheapest cursor move to it, the cheapest colour change for it and the bytes of
+// its glyph. README.md describes the model and what it leaves out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen_model.h"
+
+namespace compare {
+
+// The bytes of the cheapest SGR sequence ("CSI ... m") that gives a pen the look `to` needs.
+// `from` is the pen's style, or nullptr when it is not known.
+int sgr_cost(const Cell* from, const Cell& to);
+// The SGR parameter that selects colour c (COLOUR_DEFAULT, a palette index or an RGB value).
+std::string colour_parameter(bool foreground, std::int32_t c);
+// UTF-8 bytes of a character.
+int utf8_length(char32_t ch);
+
+class MinimumModel {
+ public:
+  MinimumModel(int cols, int rows) : cols_(cols), rows_(rows) {}
+  // The bytes that bring the terminal from showing `from` to showing `to` (cell looks, row by
+  // row), from where the previous frame left the pen.
+  std::uint64_t frame(const std::vector<Cell>& from, const std::vector<Cell>& to);
+
+ private:
+  int move_cost(const std::vector<Cell>& screen, int x, int y) const;
+  int horizontal_cost(const std::vector<Cell>& screen, int from, int to, int y) const;
+  bool pen_shows(const Cell& look) const;
+  Cell pen_for(const std::vector<Cell>& to, const std::vector<Cell>& from, int i,
+               const Cell& look) const;
+
+  int cols_, rows_;
+  bool pen_known_ = false;  // where the cursor is
+  int pen_x_ = 0, pen_y_ = 0;
+  bool wrap_pending_ = false;  // a glyph went into the last column
+  bool style_known_ = false;
+  Cell style_;  // the pen's colours and flags (ch unused)
+};
+
+}  // namespace compare

@@ -1,0 +1,98 @@
+#include "tty_counter.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+
+namespace compare {
+
+namespace {
+
+struct Totals {
+  std::uint64_t bytes, calls;
+};
+
+struct Counter {
+  Totals now{0, 0};
+  Totals start{0, 0};
+  std::vector<Totals> frames;
+  std::int64_t cpu_start_ns = 0, cpu_ns = 0;
+  std::int64_t user_start_ns = 0, user_ns = 0;  // the user-mode part of it
+  bool started = false;  // frames before the workload (its set-up) are not recorded
+};
+
+Counter& counter() {
+  static Counter c;
+  return c;
+}
+
+std::int64_t cpu_now_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+std::int64_t user_now_ns() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<std::int64_t>(u.ru_utime.tv_sec) * 1'000'000'000 + u.ru_utime.tv_usec * 1000;
+}
+
+}  // namespace
+
+void counter_begin(int expected_frames) {
+  counter().frames.reserve(static_cast<std::size_t>(expected_frames) + 16);
+}
+
+void counter_start() {
+  Counter& c = counter();
+  c.start = c.now;
+  c.started = true;
+  c.user_start_ns = user_now_ns();
+  c.cpu_start_ns = cpu_now_ns();
+  CALLGRIND_START_INSTRUMENTATION;
+}
+
+void counter_frame() {
+  Counter& c = counter();
+  if (c.started) c.frames.push_back(c.now);
+}
+
+void counter_stop() {
+  CALLGRIND_STOP_INSTRUMENTATION;
+  Counter& c = counter();
+  c.cpu_ns = cpu_now_ns() - c.cpu_start_ns;
+  c.user_ns = user_now_ns() - c.user_start_ns;
+}
+
+bool counter_save(const std::string& path) {
+  const Counter& c = counter();
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  std::fprintf(f, "start %llu %llu\n", static_cast<unsigned long long>(c.start.bytes),
+               static_cast<unsigned long long>(c.start.calls));
+  for (const Totals& t : c.frames) {
+    std::fprintf(f, "frame %llu %llu\n", static_cast<unsigned long long>(t.bytes),
+                 static_cast<unsigned long long>(t.calls));
+  }
+  std::fprintf(f, "cpu_ns %lld\n", static_cast<long long>(c.cpu_ns));
+  std::fprintf(f, "user_ns %lld\n", static_cast<long long>(c.user_ns));
+  return std::fclose(f) == 0;
+}
+
+}  // namespace compare
+
+// The interposed write(): every call to standard output is counted, then passed on unchanged.
+extern "C" ssize_t write(int fd, const void* buf, size_t n) {
+  const long r = syscall(SYS_write, fd, buf, n);
+  if (fd == STDOUT_FILENO) {
+    compare::Totals& t = compare::counter().now;
+    ++t.calls;
+    if (r > 0) t.bytes += static_cast<std::uint64_t>(r);
+  }
+  return static_cast<ssize_t>(r);
+}

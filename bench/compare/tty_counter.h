@@ -1,0 +1,35 @@
+// What each side's program measures about itself: the bytes and write() calls that reach the
+// terminal (standard output), the byte offset at which each frame ends, the CPU time and, under
+// callgrind, the instructions of the workload alone.
+//
+// write() is interposed: the programs define it themselves (and export it, so that the ncurses
+// shared libraries call it too) and pass every call on to the kernel. Nothing else is done on
+// the write path, so counting costs both sides the same few instructions per call.
+//
+// The result file, one record a line, read by compare_report:
+//   start BYTES CALLS        totals when the workload begins (after its set-up frame)
+//   frame BYTES CALLS        totals after each step's frame
+//   cpu_ns N                 process CPU time of the workload (user and system)
+//   user_ns N                the user-mode part of it (getrusage, microseconds)
+// BYTES and CALLS count from the program's start, so BYTES is also an offset into what the
+// terminal received.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace compare {
+
+// Frames are recorded into memory reserved in advance, so recording allocates nothing.
+void counter_begin(int expected_frames);
+// The workload begins: records the totals, reads the CPU clock, starts callgrind's count.
+void counter_start();
+// A step's frame has been written (ignored before counter_start).
+void counter_frame();
+// The workload is over: stops callgrind's count, reads the CPU clock.
+void counter_stop();
+// Writes the result file; false (with errno) when it cannot be written.
+bool counter_save(const std::string& path);
+
+}  // namespace compare
