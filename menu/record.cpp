@@ -43,6 +43,10 @@ void menu_add_item(const char* text, std::int16_t code, std::int16_t hot_index, 
 
 void menu_destroy(Menu& m) {
   if (m.window == nullptr) return;
+  // A program may have handed the menu's window to the manager: it leaves the stack before its
+  // record is freed, so no link is left pointing into freed memory. window_remove ignores a
+  // window that is not in the stack.
+  window_remove(*m.window);
   window_destroy(*m.window);
   delete m.window;
   m.window = nullptr;

@@ -80,5 +80,30 @@ TEST_F(MenuRecord, ItemsPastTheCapacityAreNotAdded) {
   menu_destroy(g.m);
 }
 
+// A menu's window handed to the manager is taken out of the stack when the menu goes, so the
+// windows around it stay linked and none points at the freed record.
+TEST_F(MenuRecord, DestroyTakesAManagedWindowOutOfTheStackFirst) {
+  Window below{}, above{};
+  ASSERT_EQ(window_create(0, 0, 19, 9, 1, 0, below), 0);
+  ASSERT_EQ(window_create(30, 0, 49, 9, 1, 0, above), 0);
+  Menu m;
+  menu_create(10, 5, 40, 12, 1, 0x70, 0x71, 0x1E, 0x74, 1, 0, m);
+  ASSERT_NE(m.window, nullptr);
+  window_show(below);
+  window_show(*m.window);
+  window_show(above);
+  ASSERT_EQ(window_count, 3);
+
+  menu_destroy(m);
+  EXPECT_EQ(m.window, nullptr);
+  EXPECT_EQ(window_count, 2);
+  EXPECT_EQ(window_bottom, &below);
+  EXPECT_EQ(below.next, &above);
+  EXPECT_EQ(above.prev, &below);
+  EXPECT_EQ(window_top, &above);
+  window_remove(above);
+  window_remove(below);
+}
+
 }  // namespace
 }  // namespace panelite

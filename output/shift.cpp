@@ -53,7 +53,9 @@ void window_shift_lines(std::int16_t mode, std::uint8_t ch, std::int16_t count, 
   const int end = std::min<int>(w.scroll_bottom, interior_height(w));
   if (w.text_buf == nullptr || w.cur_y < 0 || w.cur_y >= end || count > end - w.cur_y) return;
   const int n = std::max<int>(count, 0);
-  const int width = interior_width(w);
+  // A window one cell wide whose program set WF_BORDER has an interior narrower than nothing:
+  // its lines hold no cells to move or fill.
+  const int width = std::max(interior_width(w), 0);
   const std::size_t run = static_cast<std::size_t>(width) * 2;
   const auto row = [&](int r) { return interior_cell(w, 0, r); };
   int first_blank;

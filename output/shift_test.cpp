@@ -192,5 +192,23 @@ TEST_F(ShiftTest, ShiftingACoveredWindowShowsOnlyItsVisibleCells) {
   EXPECT_TRUE(stack_consistent(machine()));
 }
 
+// A window one column wide with WF_BORDER set by its program has rows but no interior columns:
+// the lines hold nothing to move, and nothing outside the window's buffer is touched.
+TEST_F(ShiftTest, ShiftLinesOnAnInteriorWithoutColumnsMovesNothing) {
+  Window& narrow = create(40, 10, 40, 17, 0, 0);  // one column, eight rows, no border
+  window_open(narrow);
+  narrow.flags |= WF_BORDER;  // the interior is now -1 columns by 6 rows
+  const std::vector<std::uint8_t> before(narrow.text_buf, narrow.text_buf + 8 * 2);
+  for (const std::int16_t mode : {std::int16_t{0}, std::int16_t{1}}) {
+    SCOPED_TRACE(mode == 1 ? "insert" : "delete");
+    narrow.cur_x = 0;
+    narrow.cur_y = 0;
+    window_shift_lines(mode, 'x', 1, narrow);
+    EXPECT_EQ(std::vector<std::uint8_t>(narrow.text_buf, narrow.text_buf + 8 * 2), before);
+    EXPECT_EQ(narrow.cur_y, 0);
+    EXPECT_EQ(state_depth, 0);
+  }
+}
+
 }  // namespace
 }  // namespace panelite::testing

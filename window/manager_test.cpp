@@ -314,5 +314,29 @@ TEST_F(ManagerTest, MisuseOfTheStackIsIgnored) {
   }
 }
 
+// The record of a managed window may be created anew, after window_destroy (which leaves the
+// links alone) or even while its buffers are live: it leaves the stack as window_remove takes
+// it out, so the windows above it stay linked and its buffers are not lost.
+TEST_F(ManagerTest, CreatingAWindowStillInTheStackTakesItOutFirst) {
+  for (const bool destroyed_first : {true, false}) {
+    SCOPED_TRACE(destroyed_first ? "destroyed, then created" : "created while shown");
+    Window& a = show(0, 0, 19, 9);
+    Window& b = show(10, 5, 29, 14);
+    Window& c = show(20, 8, 39, 18);
+    if (destroyed_first) window_destroy(b);
+
+    ASSERT_EQ(window_create(50, 2, 60, 6, 1, 0, b), 0);
+    EXPECT_EQ(managed_windows(), stack_of({&a, &c}));
+    EXPECT_TRUE(stack_consistent(machine()));
+    EXPECT_EQ(b.next, nullptr);
+    EXPECT_EQ(b.prev, nullptr);
+
+    window_show(b);
+    EXPECT_EQ(managed_windows(), stack_of({&a, &c, &b}));
+    EXPECT_TRUE(stack_consistent(machine()));
+    remove_all_windows();
+  }
+}
+
 }  // namespace
 }  // namespace panelite::testing

@@ -62,6 +62,11 @@ void free_buffers(Window& w) {
 
 std::int16_t window_create(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                            std::int16_t border_style, std::int16_t popup, Window& w) {
+  // A record still linked in the managed stack (shown, or destroyed while it was shown) leaves
+  // the stack first, as window_remove takes a window out: cleared where it stands, it would cut
+  // the links of the windows above it. window_remove ignores a record that is not in the stack
+  // without reading any of its fields, so a record never initialised is safe here too.
+  window_remove(w);
   std::memset(&w, 0, sizeof w);
   const int cols = screen_cols;
   const int rows = screen_rows;
