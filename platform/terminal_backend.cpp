@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 
 #include "platform/terminal_internal.h"
@@ -166,11 +167,19 @@ void decode(Session& s, std::string_view bytes) {
   for (const TerminalEvent& ev : s.events) apply(s, ev);
 }
 
+// The terminal is gone (a hang-up whose signal is ignored, or the descriptor closed under us):
+// nothing can come any more, and polling on would only spin.
+[[noreturn]] void hang_up() {
+  terminal_stop();
+  _exit(1);
+}
+
 // Reads what the terminal has sent (the descriptor never blocks: VMIN and VTIME are 0).
 void pump_input(Session& s) {
   char buf[4096];
   for (int round = 0; round < 16; ++round) {
     const ssize_t n = read(s.in_fd, buf, sizeof buf);
+    if (n < 0 && errno == EIO) hang_up();  // the terminal is gone
     if (n <= 0) break;
     decode(s, std::string_view(buf, static_cast<std::size_t>(n)));
     if (static_cast<std::size_t>(n) < sizeof buf) break;
@@ -194,12 +203,8 @@ void wait_for_input(Session& s, std::int64_t until_ms) {
   if (until_ms >= 0) timeout = static_cast<int>(std::clamp<std::int64_t>(until_ms - elapsed_ms(), 0, 1000));
   pollfd fds[2] = {{s.in_fd, POLLIN, 0}, {s.wake_fd, POLLIN, 0}};
   const int n = poll(fds, s.wake_fd >= 0 ? 2 : 1, timeout);
-  if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-      (fds[0].revents & POLLIN) == 0) {
-    // The terminal is gone (a hang-up whose signal is ignored): nothing can come any more.
-    terminal_stop();
-    _exit(1);
-  }
+  // A hung-up terminal reports POLLHUP, often together with POLLIN (reads then give 0 or EIO).
+  if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hang_up();
   if (n > 0 && (fds[1].revents & POLLIN) != 0) drain_wake_pipe(s);
 }
 
