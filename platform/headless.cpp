@@ -67,6 +67,7 @@ struct HeadlessPC::Impl {
   long exhausted_limit = 100000;
   long idle_after_end = 0;  // idle points since the script last ran out
   bool in_idle = false;
+  long nested_idle_points = 0;  // idle points inside the running scripted action
 
   // The step at the head of the script, once it has begun.
   bool head_started = false;
@@ -194,13 +195,24 @@ HeadlessPC::~HeadlessPC() {
 void HeadlessPC::idle(IdleKind kind) {
   Impl& d = *impl_;
   if (d.in_idle) {
-    // A scripted action that itself waits for a key could never be answered.
+    // Inside a scripted action: the clock still runs, but no step can be played, so an action
+    // that waits for a key, or waits on a stopped clock, could never be answered.
     if (kind == IdleKind::KEY_WAIT && keyboard_pending() == 0) {
       throw HeadlessScriptExhausted("headless script: a scripted action waits for a key (" +
                                     d.where() + ")");
     }
+    if (d.polls_per_tick > 0 && ++d.polls >= d.polls_per_tick) {
+      d.polls = 0;
+      d.tick();
+    }
+    if (++d.nested_idle_points > d.exhausted_limit) {
+      throw HeadlessScriptExhausted("headless script: a scripted action kept waiting for " +
+                                    std::to_string(d.nested_idle_points) + " idle points (" +
+                                    d.where() + ")");
+    }
     return;
   }
+  d.nested_idle_points = 0;
   d.in_idle = true;
   struct Leave {
     bool& flag;

@@ -185,6 +185,28 @@ TEST(HeadlessScript, AnActionThatWaitsForAKeyThrows) {
   EXPECT_TRUE(pc.script_done()) << "the action left the script";
 }
 
+TEST(HeadlessScript, AnActionThatWaitsOnTheClockRunsOrThrows) {
+  HeadlessPC pc;
+  std::int32_t waited = -1;
+  pc.do_now([&] {
+    const std::int32_t start = clock_ticks();
+    while (clock_ticks() - start < 3) {
+    }
+    waited = clock_ticks() - start;
+  });
+  poll();
+  EXPECT_GE(waited, 3) << "the clock runs inside an action";
+
+  pc.set_polls_per_tick(0);
+  pc.set_exhausted_limit(1000);
+  pc.do_now([] {
+    const std::int32_t start = clock_ticks();
+    while (clock_ticks() == start) {
+    }
+  });
+  EXPECT_THROW(poll(), HeadlessScriptExhausted) << "a stopped clock never moves: no hang";
+}
+
 TEST(HeadlessScript, AClickIsSeenByAProgramReadingTheButtons) {
   HeadlessPC pc;
   call_ax(0x33, 0x0000);

@@ -81,6 +81,12 @@ int model_pc_colour(const ModelColour& c) {
 TerminalModel::TerminalModel(int cols, int rows)
     : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(cols * rows)) {}
 
+const ModelCell& TerminalModel::at(int x, int y) const {
+  static const ModelCell off_grid{};
+  if (x < 0 || y < 0 || x >= cols_ || y >= rows_) return off_grid;
+  return cells_[static_cast<std::size_t>(y * cols_ + x)];
+}
+
 std::string TerminalModel::row_text(int y) const {
   std::string s;
   for (int x = 0; x < cols_; ++x) {

@@ -36,7 +36,8 @@ class TerminalModel {
   // tmux capture-pane -p -e output: rows end with LF, each starting in column 0.
   void feed_capture(std::string_view text);
 
-  const ModelCell& at(int x, int y) const { return cells_[static_cast<std::size_t>(y * cols_ + x)]; }
+  // The cell at (x, y); a blank default cell for a position off the grid.
+  const ModelCell& at(int x, int y) const;
   std::string row_text(int y) const;  // UTF-8, trailing blanks kept
   int cols() const { return cols_; }
   int rows() const { return rows_; }

@@ -352,6 +352,7 @@ TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
   screen = t.wait_for_text("Hit any key to continue...");
   t.keys("Space");
   screen = t.wait_for_text("Welcome to the Panelite Library!");
+  ASSERT_NE(screen.find("Welcome"), std::string::npos) << screen;
   const testing::TerminalModel m = t.model();
   const int row = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(screen.find("Welcome")), '\n'));
   const int col = static_cast<int>(line_with(screen, "Welcome").find("Welcome"));
