@@ -47,6 +47,7 @@ void menu_destroy(Menu& m) {
   // record is freed, so no link is left pointing into freed memory. window_remove ignores a
   // window that is not in the stack.
   window_remove(*m.window);
+  menu_close(m);  // an open menu is counted out of the maps before it goes
   window_destroy(*m.window);
   delete m.window;
   m.window = nullptr;

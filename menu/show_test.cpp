@@ -44,6 +44,32 @@ class MenuShow : public testing::PcTest {
   Menu m{};
 };
 
+// Unmatched calls must not throw the cover counts out: after any of these sequences the
+// windows below are uncovered again and the menu's cells show their text.
+TEST_F(MenuShow, UnmatchedOpenAndCloseLeaveTheMapsExact) {
+  const struct {
+    const char* name;
+    int opens, closes;
+  } cases[] = {{"close without open", 0, 1}, {"open, close twice", 1, 2}, {"open twice", 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_menu(0);
+    for (int i = 0; i < c.opens; ++i) menu_open(m);
+    for (int i = 0; i < c.closes; ++i) menu_close(m);
+    for (int i = 0; i < left.width * left.height; ++i) ASSERT_EQ(left.cover_map[i], 0) << i;
+    EXPECT_EQ(machine().row_text(6, 6, 4), "LLLL");
+    menu_destroy(m);
+  }
+}
+
+TEST_F(MenuShow, DestroyingAnOpenMenuCountsItOut) {
+  make_menu(1);
+  menu_open(m);
+  menu_destroy(m);
+  for (int i = 0; i < left.width * left.height; ++i) ASSERT_EQ(left.cover_map[i], 0) << i;
+  EXPECT_EQ(machine().row_text(6, 6, 4), "LLLL");
+}
+
 TEST_F(MenuShow, OpenMenuFloatsAboveTheStack) {
   make_menu(0);
   menu_open(m);

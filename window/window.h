@@ -23,6 +23,10 @@ inline constexpr std::uint16_t WF_POPUP = 0x0200;
 inline constexpr std::uint16_t WF_SCROLL = 0x0400;
 inline constexpr std::uint16_t WF_BS_ERASE = 0x0800;
 inline constexpr std::uint16_t WF_WRAP = 0x1000;
+// Counted into the managed windows' cover maps as a floating window (an open menu): set by
+// menu_open, cleared by menu_close, so that an unmatched close or a second open cannot throw the
+// counts out.
+inline constexpr std::uint16_t WF_FLOATING = 0x0100;
 
 inline constexpr int WINDOW_TAB_STOPS = 132;
 
