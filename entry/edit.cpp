@@ -141,7 +141,7 @@ std::int16_t handle_key(Edit& e, std::int16_t key) {
 // A press on the field moves the cursor there (not beyond the end mark); anywhere else it ends
 // the edit with -1.
 std::int16_t handle_press(Edit& e, std::int16_t x0, std::int16_t y0, const Window& w) {
-  const int b = (w.flags & WF_BORDER) ? 1 : 0;
+  const int b = window_border_offset(w);
   const int row = w.rect.y1 + b + y0;
   const int c0 = w.rect.x1 + b + x0;
   if (event_mouse_y != row || event_mouse_x < c0 || event_mouse_x > c0 + e.len - 1) return -1;

@@ -6,19 +6,9 @@ namespace panelite {
 
 namespace {
 
-constexpr std::uint8_t INT_DOS = 0x21;
 constexpr std::int32_t MOUSE_POLL_GAP = 2;      // a poll this close after the last one is skipped
 constexpr std::int32_t DOUBLE_PRESS_TICKS = 4;  // further presses in this time make a double press
 constexpr std::int16_t MOUSE_BUTTONS = 3;
-
-// DOS console input status (function 0Bh): a character waits when AL is not 0.
-bool key_waiting() {
-  Regs in = {};
-  reg_set_hi(in.ax, 0x0B);
-  Regs out = {};
-  int86(INT_DOS, in, out);
-  return reg_lo(out.ax) != 0;
-}
 
 // True when the driver may be asked now; records the poll time then. A clock that reads earlier
 // than the last poll lets the poll go ahead.
@@ -50,7 +40,7 @@ void take_press(std::int16_t button, const MouseState& m) {
 }  // namespace
 
 std::int16_t event_check() {
-  if (key_waiting()) {
+  if (key_waiting() != 0) {
     event_from_mouse = 0;
     key_read();
     return 1;

@@ -44,6 +44,7 @@ std::int16_t event_check();
 std::int16_t event_wait();
 std::int16_t key_read();
 std::int16_t key_poll();
+std::int16_t key_waiting();  // DOS console input status (function 0Bh): 1 while a key waits, else 0
 void delay_ticks(std::int32_t n);
 void set_idle_hook(IdleHook f);
 

@@ -1,5 +1,6 @@
 // Keys from the BIOS keyboard service (interrupt 16h): reading a key with its shift state, and
-// peeking at the key that waits.
+// peeking at the key that waits; and whether one waits, from the DOS console status (interrupt
+// 21h), which the event check and the menu tree ask before they read.
 #include "input/input.h"
 
 namespace panelite {
@@ -7,6 +8,7 @@ namespace panelite {
 namespace {
 
 constexpr std::uint8_t INT_KEYBOARD = 0x16;
+constexpr std::uint8_t INT_DOS = 0x21;
 constexpr std::uint16_t FLAG_ZERO = 0x0040;  // function 01h sets it when no key is waiting
 
 Regs keyboard_call(std::uint8_t function) {
@@ -38,6 +40,15 @@ std::int16_t key_poll() {
   const Regs peek = keyboard_call(0x01);
   if ((peek.flags & FLAG_ZERO) != 0) return 0;
   return key_code_of(peek.ax);
+}
+
+// Function 0Bh answers in AL: not 0 when a character waits.
+std::int16_t key_waiting() {
+  Regs in = {};
+  reg_set_hi(in.ax, 0x0B);
+  Regs out = {};
+  int86(INT_DOS, in, out);
+  return reg_lo(out.ax) != 0 ? 1 : 0;
 }
 
 }  // namespace panelite

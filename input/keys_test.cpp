@@ -1,4 +1,5 @@
-// Key codes from the keyboard BIOS: read with the shift byte, and peeked without taking them.
+// Key codes from the keyboard BIOS: read with the shift byte, and peeked without taking them;
+// whether a key waits, from DOS.
 #include <string>
 
 #include "tests/tests.h"
@@ -57,6 +58,22 @@ TEST_F(KeyTest, PollLeavesTheKeyAndTheGlobals) {
   EXPECT_EQ(key_poll(), 'x');
   EXPECT_EQ(key_read(), 'x');
   EXPECT_EQ(key_poll(), 0);
+}
+
+// The DOS console status answers whether a key waits and takes nothing from the buffer.
+TEST_F(KeyTest, WaitingAsksDosAndLeavesTheKey) {
+  call_log_enable(true);
+  EXPECT_EQ(key_waiting(), 0) << "nothing waiting";
+  keyboard_push(key_word("F1"));
+  EXPECT_EQ(key_waiting(), 1);
+  EXPECT_EQ(key_waiting(), 1) << "asking again still finds it";
+  EXPECT_EQ(keyboard_pending(), 1);
+  const auto calls = call_log_of(0x21);
+  ASSERT_EQ(calls.size(), 3u);
+  for (const CallRecord& c : calls) EXPECT_EQ(c.in.ax, 0x0B00);
+  EXPECT_TRUE(call_log_of(0x16).empty()) << "the BIOS keyboard is not asked";
+  EXPECT_EQ(key_read(), KEY_F1);
+  EXPECT_EQ(key_waiting(), 0);
 }
 
 }  // namespace

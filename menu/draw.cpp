@@ -19,7 +19,7 @@ void menu_draw_item(Menu& m, std::int16_t selected, std::int16_t index) {
     w.cur_x = m.item_x[index];
     w.cur_y = 0;
   } else {
-    n = w.width - ((w.flags & WF_BORDER) ? 2 : 0);
+    n = window_interior_width(w);
     w.cur_x = 0;
     w.cur_y = index;
   }

@@ -43,13 +43,11 @@ int hot_key_match(const Menu& m, std::int16_t key) {
   return -1;
 }
 
-int border_of(const Window& w) { return (w.flags & WF_BORDER) ? 1 : 0; }
-
 // The bar item under a cell of the bar's row, or -1. Where items overlap (their columns are 8-bit
 // sums) the later one is taken.
 int bar_item_at(const Menu& m, int mx, int my) {
   const Window& w = *m.window;
-  const int b = border_of(w);
+  const int b = window_border_offset(w);
   if (my != w.rect.y1 + b) return -1;
   int hit = -1;
   for (int i = 0; i < m.item_count; ++i) {
@@ -63,7 +61,7 @@ int bar_item_at(const Menu& m, int mx, int my) {
 // The list item on an interior row, or -1; the border columns hold no item.
 int list_item_at(const Menu& m, int mx, int my) {
   const Window& w = *m.window;
-  const int b = border_of(w);
+  const int b = window_border_offset(w);
   if (mx < w.rect.x1 + b || mx > w.rect.x2 - b) return -1;
   const int i = my - (w.rect.y1 + b);
   return valid_item(m, i) ? i : -1;

@@ -53,15 +53,6 @@ void finish(Tree& t, std::int16_t result) {
   t.done = true;
 }
 
-// DOS console input status, as the event check asks it.
-bool key_waiting() {
-  Regs in{};
-  Regs out{};
-  in.ax = 0x0B00;
-  int86(0x21, in, out);
-  return reg_lo(out.ax) != 0;
-}
-
 void on_key(Tree& t) {
   event_from_mouse = 0;
   key_read();
@@ -178,7 +169,7 @@ std::int16_t menu_run_tree(Menu& bar, Menu* const* pulldowns, std::int16_t pulld
   t.last_cell.y = -1;
   while (!t.done) {
     if (idle_hook != nullptr) idle_hook();
-    if (key_waiting()) {
+    if (key_waiting() != 0) {
       on_key(t);
     } else if (mouse_present != 0) {
       on_pointer(t);

@@ -17,14 +17,11 @@ namespace panelite {
 
 namespace {
 
-int border_of(const Window& w) { return (w.flags & WF_BORDER) ? 1 : 0; }
-int interior_width(const Window& w) { return w.width - 2 * border_of(w); }
-int interior_height(const Window& w) { return w.height - 2 * border_of(w); }
 bool has_buffers(const Window& w) { return w.text_buf && w.cover_map; }
 
 bool cursor_inside(const Window& w) {
-  return has_buffers(w) && w.cur_x >= 0 && w.cur_y >= 0 && w.cur_x < interior_width(w) &&
-         w.cur_y < interior_height(w);
+  return has_buffers(w) && w.cur_x >= 0 && w.cur_y >= 0 && w.cur_x < window_interior_width(w) &&
+         w.cur_y < window_interior_height(w);
 }
 
 // The interior cells of the cursor's row from the cursor to the right edge, with where each lies
@@ -40,13 +37,13 @@ struct RowCells {
 
 // Pre: cursor_inside(w).
 RowCells row_at_cursor(const Window& w) {
-  const int b = border_of(w);
+  const int b = window_border_offset(w);
   const int i = w.cur_x + b;
   const int j = w.cur_y + b;
   RowCells r{};
   r.buf = w.text_buf + (j * w.width + i) * 2;
   r.map = (w.flags & WF_COVERED) ? w.cover_map + j * w.width + i : nullptr;
-  r.count = interior_width(w) - w.cur_x;
+  r.count = window_interior_width(w) - w.cur_x;
   r.sx = w.rect.x1 + i;
   r.sy = w.rect.y1 + j;
   r.lo = std::max(0, -r.sx);
@@ -74,7 +71,7 @@ template <class Next>
 void put_run(std::int16_t n, Window& w, Next next) {
   if (!has_buffers(w)) return;
   const std::uint8_t a = attr_for_adapter(w.attr);
-  const int width = interior_width(w);
+  const int width = window_interior_width(w);
   const int bottom = w.scroll_bottom;
   const bool advance = (w.flags & WF_ADVANCE) != 0;
   int left = n;
@@ -110,7 +107,10 @@ void window_put_char(std::uint8_t c, Window& w) {
 
 std::int16_t window_advance_cursor(Window& w) {
   if (!has_buffers(w)) return 0;
-  const int width = interior_width(w);
+  // The width before clamping: in a window one cell wide whose program set WF_BORDER it has
+  // always been -1 here, so a cursor left of the interior stops at column -2, or with WF_WRAP
+  // wraps on reaching column -1.
+  const int width = w.width - 2 * window_border_offset(w);
   if (w.flags & WF_WRAP) {
     ++w.cur_x;
     if (w.cur_x < width) return 0;
@@ -144,7 +144,7 @@ void window_repeat_char_down(std::int16_t count, std::uint8_t c, Window& w) {
   if (!has_buffers(w) || count <= 0) return;
   const std::int16_t x0 = w.cur_x;
   const int y0 = w.cur_y;
-  const int rows = interior_height(w);
+  const int rows = window_interior_height(w);
   for (int k = 0; k < count; ++k) {
     const int y = y0 + k;
     w.cur_x = x0;
@@ -160,7 +160,7 @@ void window_repeat_char_down(std::int16_t count, std::uint8_t c, Window& w) {
 void window_put_string_at(std::int16_t x, std::int16_t y, const char* s, Window& w) {
   if (!has_buffers(w)) return;
   if (x < 0) {
-    const int width = interior_width(w);
+    const int width = window_interior_width(w);
     const int length =
         s ? static_cast<int>(std::min<std::size_t>(std::strlen(s), 0x7FFF)) : 0;
     int column = 0;
@@ -197,11 +197,11 @@ std::uint8_t window_get_char(const Window& w) {
 void window_scroll(std::int16_t direction, Window& w) {
   if (!has_buffers(w) || !(w.flags & WF_SCROLL)) return;
   if (direction != 0 && direction != 1) return;
-  const int n = interior_width(w);
+  const int n = window_interior_width(w);
   const int top = std::max<int>(w.scroll_top, 0);
-  const int bottom = std::min<int>(w.scroll_bottom, interior_height(w));
+  const int bottom = std::min<int>(w.scroll_bottom, window_interior_height(w));
   if (n <= 0 || top >= bottom) return;
-  const int b = border_of(w);
+  const int b = window_border_offset(w);
   const auto row = [&w, b](int r) { return w.text_buf + ((r + b) * w.width + b) * 2; };
   const std::size_t bytes = static_cast<std::size_t>(n) * 2;
   int blank_row;

@@ -17,21 +17,20 @@ namespace panelite {
 
 namespace {
 
-int interior_width(const Window& w) { return (w.flags & WF_BORDER) ? w.width - 2 : w.width; }
-int interior_height(const Window& w) { return (w.flags & WF_BORDER) ? w.height - 2 : w.height; }
-
-bool row_inside(const Window& w) { return w.cur_y >= 0 && w.cur_y < interior_height(w); }
+bool row_inside(const Window& w) {
+  return w.cur_y >= 0 && w.cur_y < window_interior_height(w);
+}
 bool cursor_inside(const Window& w) {
-  return row_inside(w) && w.cur_x >= 0 && w.cur_x < interior_width(w);
+  return row_inside(w) && w.cur_x >= 0 && w.cur_x < window_interior_width(w);
 }
 
 // The scroll region's rows, kept inside the interior: its first row on an interior row, the
 // row after its last between that and the interior's end.
 int region_top(const Window& w) {
-  return std::clamp<int>(w.scroll_top, 0, std::max(0, interior_height(w) - 1));
+  return std::clamp<int>(w.scroll_top, 0, std::max(0, window_interior_height(w) - 1));
 }
 int region_end(const Window& w) {
-  return std::clamp<int>(w.scroll_bottom, region_top(w), std::max(0, interior_height(w)));
+  return std::clamp<int>(w.scroll_bottom, region_top(w), window_interior_height(w));
 }
 
 // n blanks from the cursor on; a run longer than one call's 16-bit count goes in pieces.
@@ -72,7 +71,7 @@ void window_clear_line(Window& w) {
 
 void window_clear_to_eol(Window& w) {
   if (!cursor_inside(w)) return;
-  blank_run(w.cur_x, w.cur_y, interior_width(w) - w.cur_x, w);
+  blank_run(w.cur_x, w.cur_y, window_interior_width(w) - w.cur_x, w);
 }
 
 // The cursor cell itself stays; the cursor ends where the writing stopped, on that cell.
@@ -85,7 +84,7 @@ void window_clear_to_bol(Window& w) {
 
 void window_clear_to_eos(Window& w) {
   if (!cursor_inside(w)) return;
-  const int width = interior_width(w);
+  const int width = window_interior_width(w);
   blank_run(w.cur_x, w.cur_y, (width - w.cur_x) + width * (region_end(w) - w.cur_y - 1), w);
 }
 
@@ -93,7 +92,7 @@ void window_clear_to_eos(Window& w) {
 void window_clear_to_bos(Window& w) {
   if (!cursor_inside(w)) return;
   const int top = region_top(w);
-  const int n = w.cur_x + interior_width(w) * (w.cur_y - top);
+  const int n = w.cur_x + window_interior_width(w) * (w.cur_y - top);
   state_push_flag(w, WF_SCROLL);
   w.flags &= static_cast<std::uint16_t>(~WF_SCROLL);
   w.cur_x = 0;
@@ -104,7 +103,7 @@ void window_clear_to_bos(Window& w) {
 
 void window_clear_region(Window& w) {
   const int top = region_top(w);
-  blank_run(0, top, interior_width(w) * (region_end(w) - top), w);
+  blank_run(0, top, window_interior_width(w) * (region_end(w) - top), w);
 }
 
 // WF_SCROLL is left alone: blanks that run past the region's last row scroll it.

@@ -3,12 +3,6 @@
 
 namespace panelite {
 
-namespace {
-
-int border_of(const Window& w) { return (w.flags & WF_BORDER) ? 1 : 0; }
-
-}  // namespace
-
 // A pop-up keeps the screen under it in its save buffer until window_destroy puts it back.
 void window_open(Window& w) {
   if (!w.text_buf || !w.cover_map) return;
@@ -20,9 +14,8 @@ void window_open(Window& w) {
 // Row by row with WF_ADVANCE clear, so nothing moves the cursor or scrolls while it runs.
 void window_clear(Window& w) {
   if (!w.text_buf || !w.cover_map) return;
-  const int b = border_of(w);
-  const auto columns = static_cast<std::int16_t>(w.width - 2 * b);
-  const int rows = w.height - 2 * b;
+  const std::int16_t columns = window_interior_width(w);
+  const int rows = window_interior_height(w);
   state_push_flag(w, WF_ADVANCE);
   w.flags &= static_cast<std::uint16_t>(~WF_ADVANCE);
   for (int j = 0; j < rows; ++j) {

@@ -7,10 +7,12 @@ namespace panelite {
 
 namespace {
 
-int interior_height(const Window& w) { return (w.flags & WF_BORDER) ? w.height - 2 : w.height; }
-
-// The row after the region's last, never past the interior, so the cursor stays inside it.
-int region_end(const Window& w) { return std::min<int>(w.scroll_bottom, interior_height(w)); }
+// The row after the region's last, never past the interior, so the cursor stays inside it. The
+// height is taken before clamping: in a window one cell high whose program set WF_BORDER the
+// region has always ended at row -1, so a cursor above the interior moves down to row -2.
+int region_end(const Window& w) {
+  return std::min<int>(w.scroll_bottom, w.height - 2 * window_border_offset(w));
+}
 
 }  // namespace
 
@@ -38,7 +40,7 @@ void window_line_up(std::int16_t count, Window& w) {
 
 // Rows counted from 1, both inclusive; stored as the first row and the row after the last.
 void window_set_scroll_region(std::int16_t top, std::int16_t bottom, Window& w) {
-  const int h = interior_height(w);
+  const int h = window_interior_height(w);
   if (top < 1 || top > h || bottom < top || bottom > h) return;
   w.scroll_top = static_cast<std::int16_t>(top - 1);
   w.scroll_bottom = bottom;

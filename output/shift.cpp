@@ -11,13 +11,9 @@ namespace panelite {
 
 namespace {
 
-int border_of(const Window& w) { return (w.flags & WF_BORDER) ? 1 : 0; }
-int interior_width(const Window& w) { return w.width - 2 * border_of(w); }
-int interior_height(const Window& w) { return w.height - 2 * border_of(w); }
-
 // The text-buffer cell of interior column x, row r.
 std::uint8_t* interior_cell(const Window& w, int x, int r) {
-  const int b = border_of(w);
+  const int b = window_border_offset(w);
   return w.text_buf + ((r + b) * w.width + x + b) * 2;
 }
 
@@ -28,8 +24,8 @@ std::uint8_t* interior_cell(const Window& w, int x, int r) {
 // when the run does not fit between the cursor and the line's end (a negative count included)
 // or the cursor lies outside the interior.
 void window_shift_chars(std::int16_t mode, std::uint8_t ch, std::int16_t count, Window& w) {
-  const int width = interior_width(w);
-  if (w.text_buf == nullptr || w.cur_y < 0 || w.cur_y >= interior_height(w)) return;
+  const int width = window_interior_width(w);
+  if (w.text_buf == nullptr || w.cur_y < 0 || w.cur_y >= window_interior_height(w)) return;
   if (w.cur_x < 0 || w.cur_x >= width || count < 0 || count > width - w.cur_x) return;
   const int rest = width - w.cur_x - count;
   std::uint8_t* at = interior_cell(w, w.cur_x, w.cur_y);
@@ -42,7 +38,7 @@ void window_shift_chars(std::int16_t mode, std::uint8_t ch, std::int16_t count, 
     filled = at;
   }
   for (int i = 0; i < count; ++i) filled[i * 2] = ch;
-  window_refresh_row(static_cast<std::int16_t>(w.cur_y + border_of(w)), w);
+  window_refresh_row(static_cast<std::int16_t>(w.cur_y + window_border_offset(w)), w);
 }
 
 // Mode 1 inserts count lines at the cursor row, pushing the region's last lines out; any other
@@ -50,12 +46,10 @@ void window_shift_chars(std::int16_t mode, std::uint8_t ch, std::int16_t count, 
 // cells of ch in the window's attribute. Only the rows from the cursor row to the region's last
 // row take part; scroll_top and WF_SCROLL are not consulted.
 void window_shift_lines(std::int16_t mode, std::uint8_t ch, std::int16_t count, Window& w) {
-  const int end = std::min<int>(w.scroll_bottom, interior_height(w));
+  const int end = std::min<int>(w.scroll_bottom, window_interior_height(w));
   if (w.text_buf == nullptr || w.cur_y < 0 || w.cur_y >= end || count > end - w.cur_y) return;
   const int n = std::max<int>(count, 0);
-  // A window one cell wide whose program set WF_BORDER has an interior narrower than nothing:
-  // its lines hold no cells to move or fill.
-  const int width = std::max(interior_width(w), 0);
+  const int width = window_interior_width(w);  // 0 leaves no cells to move or fill
   const std::size_t run = static_cast<std::size_t>(width) * 2;
   const auto row = [&](int r) { return interior_cell(w, 0, r); };
   int first_blank;

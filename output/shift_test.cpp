@@ -6,8 +6,9 @@
 namespace panelite::testing {
 namespace {
 
-// A bordered window with an interior of 10 by 5 cells. Every row holds "abcdefghij"; the
-// attribute of column x is 10h + x, so moved cells can be told by their attributes.
+// A bordered window with an interior of 10 by 5 cells. Row 0 holds "abcdefghij" and row r of
+// rows 1 to 4 holds its digit ten times ("1111111111" ...); the attribute of column x is 10h + x,
+// so moved cells can be told by their attributes.
 class ShiftTest : public StackTest {
  protected:
   void SetUp() override {

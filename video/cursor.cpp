@@ -40,7 +40,7 @@ void cursor_hide() {
 void cursor_restore() { cursor_set_position(saved_cursor_x, saved_cursor_y); }
 
 void window_place_cursor(const Window& w) {
-  const int b = (w.flags & WF_BORDER) ? 1 : 0;
+  const int b = window_border_offset(w);
   cursor_set_position(static_cast<std::int16_t>(w.rect.x1 + w.cur_x + b),
                       static_cast<std::int16_t>(w.rect.y1 + w.cur_y + b));
 }

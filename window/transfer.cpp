@@ -15,8 +15,6 @@ namespace panelite {
 
 namespace {
 
-int border_of(const Window& w) { return (w.flags & WF_BORDER) ? 1 : 0; }
-
 void copy_cell(bool to_screen, std::uint8_t* screen, std::uint8_t* cell) {
   if (to_screen) {
     screen[0] = cell[0];
@@ -84,14 +82,14 @@ void window_refresh_column(std::int16_t column, Window& w) {
 // any cursor; the buffer and map addresses are nullptr when the cursor cell lies outside the
 // window or the window holds no buffers.
 FarPtr window_screen_address(const Window& w) {
-  const int b = border_of(w);
+  const int b = window_border_offset(w);
   const int x = w.rect.x1 + w.cur_x + b;
   const int y = w.rect.y1 + w.cur_y + b;
   return far_add(screen_base, static_cast<std::uint16_t>((y * screen_cols + x) * 2));
 }
 
 std::uint8_t* window_buffer_address(const Window& w) {
-  const int b = border_of(w);
+  const int b = window_border_offset(w);
   const int i = w.cur_x + b;
   const int j = w.cur_y + b;
   if (!w.text_buf || !inside_window(w, i, j)) return nullptr;
@@ -99,7 +97,7 @@ std::uint8_t* window_buffer_address(const Window& w) {
 }
 
 std::uint8_t* window_map_address(const Window& w) {
-  const int b = border_of(w);
+  const int b = window_border_offset(w);
   const int i = w.cur_x + b;
   const int j = w.cur_y + b;
   if (!w.cover_map || !inside_window(w, i, j)) return nullptr;

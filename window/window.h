@@ -58,6 +58,14 @@ struct Window {
   std::uint16_t flags;
 };
 
+// The interior: the cells inside the border while WF_BORDER is set, else the whole window.
+// The offset is that of interior cell (0, 0) from the outer corner: 1 with WF_BORDER, else 0.
+// Width and height never fall below 0, even where a program set WF_BORDER on a window one cell
+// wide or high.
+std::int16_t window_border_offset(const Window& w);
+std::int16_t window_interior_width(const Window& w);
+std::int16_t window_interior_height(const Window& w);
+
 extern std::uint8_t window_default_attr;         // 4Eh
 extern std::uint8_t window_default_border_attr;  // 4Fh
 
