@@ -45,24 +45,6 @@ constexpr std::uint64_t SEEDS[] = {1, 2, 3, 17, 42, 1989, 0xC0FFEE, 0x5EED5EED};
 
 // ---- Random values ----------------------------------------------------------------------------
 
-// splitmix64: the same numbers from the same seed on every platform.
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-  int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-  bool chance(int percent) { return below(100) < percent; }
-  template <class T, std::size_t N>
-  T from(const T (&values)[N]) {
-    return values[below(static_cast<int>(N))];
-  }
-};
-
 constexpr std::int16_t I16_MIN = std::numeric_limits<std::int16_t>::min();
 constexpr std::int16_t I16_MAX = std::numeric_limits<std::int16_t>::max();
 

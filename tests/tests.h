@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,25 @@ PcConfig mono_config();
 class MonoPcTest : public PcTest {
  protected:
   PcConfig config() const override;
+};
+
+// Seeded random numbers for the randomised tests (splitmix64): the same numbers from the same
+// seed on every platform, so a failing seed can be run again.
+struct Random {
+  std::uint64_t state;
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+  int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+  bool chance(int percent) { return below(100) < percent; }
+  template <class T, std::size_t N>
+  T from(const T (&values)[N]) {
+    return values[below(static_cast<int>(N))];
+  }
 };
 
 // The character and attribute of one window text-buffer cell (outer coordinates).

@@ -12,20 +12,6 @@
 namespace panelite::testing {
 namespace {
 
-// splitmix64: the same numbers from the same seed on every platform.
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-  int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-  bool chance(int percent) { return below(100) < percent; }
-};
-
 constexpr int MOST_MANAGED = 10;
 constexpr std::uint8_t ATTRS[] = {0x1E, 0x2F, 0x4E, 0x70, 0x07, 0x5A};
 
