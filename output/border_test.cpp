@@ -150,12 +150,12 @@ TEST_F(BorderTest, TitlesArePlacedByTitlePos) {
       {"12345678", JUSTIFY_CENTER, "\xDA" "12345678" "\xBF"},
       {"123456789", JUSTIFY_CENTER, "\xDA" + side + "\xBF"},  // too long: not drawn
       {"ab", JUSTIFY_CENTER, "\xDA\xC4\xC4\xC4" "ab" "\xC4\xC4\xC4\xBF"},
-      {"ab", JUSTIFY_LEFT, "ab" + std::string(7, '\xC4') + "\xBF"},
-      {"ab", JUSTIFY_RIGHT, "\xDA" + std::string(7, '\xC4') + "ab"},
+      {"ab", JUSTIFY_LEFT, std::string("ab") + std::string(7, '\xC4') + "\xBF"},
+      {"ab", JUSTIFY_RIGHT, std::string("\xDA") + std::string(7, '\xC4') + "ab"},
       {"ab", 5, "\xDA\xC4\xC4\xC4\xC4" "ab" "\xC4\xC4\xBF"},
-      {"abcd", 8, "\xDA" + std::string(7, '\xC4') + "ab"},  // cut at the right edge
+      {"abcd", 8, std::string("\xDA") + std::string(7, '\xC4') + "ab"},  // cut at the right edge
       {"ab", 10, "\xDA" + side + "\xBF"},                   // starts past the edge
-      {"ab", -7, "ab" + std::string(7, '\xC4') + "\xBF"},
+      {"ab", -7, std::string("ab") + std::string(7, '\xC4') + "\xBF"},
       {"", JUSTIFY_CENTER, "\xDA" + side + "\xBF"},
   };
   for (const Case& c : cases) {

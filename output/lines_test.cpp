@@ -116,7 +116,7 @@ TEST_F(LinesTest, WithoutBorderLinesRunEdgeToEdge) {
   window_draw_vline(0, 1, w);
   expect_column(0, "\xC2\xB3\xB3\xB3");
   window_draw_hline(2, 2, w);
-  expect_row(2, "\xC6" + std::string(5, '\xCD'));
+  expect_row(2, std::string("\xC6") + std::string(5, '\xCD'));
 }
 
 // The ends of a vertical line keep any half block they find, so the solid style's top and
