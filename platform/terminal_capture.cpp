@@ -1,5 +1,8 @@
 // A picture of what the emulated display shows: the current mode's screen memory, the mouse
 // pointer drawn over it the way the driver's text pointer is, and the hardware cursor.
+#include <bit>
+#include <cstring>
+
 #include "platform/devices.h"
 #include "platform/terminal_internal.h"
 
@@ -15,6 +18,18 @@ std::uint16_t with_pointer(std::uint16_t cell, const MouseDevice& m) {
   return static_cast<std::uint16_t>((cell & m.text_cursor_a) ^ m.text_cursor_b);
 }
 
+// Screen memory holds each cell as its character byte, then its attribute byte; on a
+// little-endian host that is already the layout of a cell word.
+void copy_cells(const std::uint8_t* from, std::uint16_t* to, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n > 0) std::memcpy(to, from, n * 2);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = static_cast<std::uint16_t>(from[2 * i] | from[2 * i + 1] << 8);
+    }
+  }
+}
+
 }  // namespace
 
 void terminal_capture(TerminalPicture& pic) {
@@ -26,10 +41,15 @@ void terminal_capture(TerminalPicture& pic) {
   pic.cells.resize(n);
   const std::uint8_t* mem = pc_memory();
   const std::uint32_t base = far_linear(v.display);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t at = base + static_cast<std::uint32_t>(i * 2);
-    pic.cells[i] = static_cast<std::uint16_t>(mem[at % PC_MEMORY_BYTES] |
-                                              mem[(at + 1) % PC_MEMORY_BYTES] << 8);
+  if (base + n * 2 <= PC_MEMORY_BYTES) {
+    copy_cells(mem + base, pic.cells.data(), n);  // always so for B800h and B000h
+  } else {
+    // A buffer near the top of memory continues at address 0, as real-mode addresses wrap.
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t at = base + static_cast<std::uint32_t>(i * 2);
+      pic.cells[i] = static_cast<std::uint16_t>(mem[at % PC_MEMORY_BYTES] |
+                                                mem[(at + 1) % PC_MEMORY_BYTES] << 8);
+    }
   }
   const MouseDevice& m = pc_devices().mouse;
   if (m.installed && m.visibility == 0 && m.x >= 0 && m.y >= 0) {

@@ -17,6 +17,7 @@
 // to wrap, and terminals differ in how relative moves act on that state; only CR and CUP are
 // used from it.
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "platform/terminal_internal.h"
@@ -27,6 +28,11 @@ namespace {
 
 constexpr std::string_view CSI = "\x1b[";
 
+// What a frame may send: per cell a move (a CUP, up to 10 bytes), a full SGR (up to 42) and a
+// glyph (up to 3); per frame the update brackets, cursor sequences and the erase.
+constexpr std::size_t CELL_BYTES = 56;
+constexpr std::size_t FRAME_BYTES = 64;
+
 int digits(int n) {
   int d = 1;
   while (n >= 10) {
@@ -36,7 +42,12 @@ int digits(int n) {
   return d;
 }
 
-void append_number(std::string& out, int n) { out += std::to_string(n); }
+// Numbers are formatted on the stack and appended: a frame makes no temporary strings.
+void append_number(std::string& out, int n) {
+  char text[12];
+  const char* end = std::to_chars(text, text + sizeof text, n).ptr;
+  out.append(text, static_cast<std::size_t>(end - text));
+}
 
 // CSI n X, with n left out when it is 1.
 void append_count_sequence(std::string& out, int n, char final) {
@@ -209,55 +220,99 @@ void move_pen(TerminalRenderer& r, int x, int y, std::string& out) {
 
 // ---- Styles ----
 
-void append_full_style(std::string& out, const TerminalStyle& s, TerminalColours colours) {
-  out += '0';
-  out += ';';
-  terminal_append_colour(out, true, s.fg, colours);
-  out += ';';
-  terminal_append_colour(out, false, s.bg, colours);
-  if (s.blink) out += ";5";
-  if (s.underline) out += ";4";
+// The SGR parameters of each colour as terminal_append_colour spells them, made once, so that a
+// frame copies them instead of formatting numbers.
+struct ColourText {
+  std::array<char, 23> text;  // the longest, "38;2;255;255;255", takes 16
+  std::uint8_t size;
+  std::string_view view() const { return {text.data(), size}; }
+};
+using ColourTexts = std::array<std::array<ColourText, 16>, 2>;  // [background][colour index]
+constexpr std::size_t COLOUR_ENCODINGS = 3;                    // TerminalColours' values
+
+std::array<ColourTexts, COLOUR_ENCODINGS + 1> make_colour_texts() {
+  std::array<ColourTexts, COLOUR_ENCODINGS + 1> t{};  // the last: no colours, all empty
+  for (std::size_t c = 0; c < COLOUR_ENCODINGS; ++c) {
+    for (std::size_t bg = 0; bg < 2; ++bg) {
+      for (std::size_t i = 0; i < 16; ++i) {
+        std::string text;
+        terminal_append_colour(text, bg == 0, static_cast<int>(i),
+                               static_cast<TerminalColours>(c));
+        ColourText& ct = t[c][bg][i];
+        ct.size = static_cast<std::uint8_t>(std::min(text.size(), ct.text.size()));
+        std::copy_n(text.begin(), ct.size, ct.text.begin());
+      }
+    }
+  }
+  return t;
 }
 
-void append_changed_style(std::string& out, const TerminalStyle& from, const TerminalStyle& to,
-                          TerminalColours colours) {
-  const std::size_t start = out.size();
-  auto separate = [&] {
-    if (out.size() > start) out += ';';
-  };
-  if (from.fg != to.fg) {
-    separate();
-    terminal_append_colour(out, true, to.fg, colours);
+// The texts of one colour encoding; a value that names none has empty texts, as
+// terminal_append_colour appends nothing for it.
+const ColourTexts& colour_texts(TerminalColours colours) {
+  static const auto all = make_colour_texts();
+  return all[std::min(static_cast<std::size_t>(colours), COLOUR_ENCODINGS)];
+}
+
+// The parameters of one SGR sequence, joined by ';' when written. The parts are views of
+// constant text (colour_texts and literals), so a style is chosen without building strings.
+struct SgrParams {
+  std::array<std::string_view, 5> part{};  // a full style has at most 5
+  std::size_t count = 0;
+
+  void add(std::string_view p) { part[count++] = p; }
+  std::size_t size() const {
+    std::size_t n = count > 0 ? count - 1 : 0;
+    for (std::size_t i = 0; i < count; ++i) n += part[i].size();
+    return n;
   }
-  if (from.bg != to.bg) {
-    separate();
-    terminal_append_colour(out, false, to.bg, colours);
+  void append_to(std::string& out) const {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) out += ';';
+      out += part[i];
+    }
   }
-  if (from.blink != to.blink) {
-    separate();
-    out += to.blink ? "5" : "25";
-  }
-  if (from.underline != to.underline) {
-    separate();
-    out += to.underline ? "4" : "24";
-  }
+};
+
+// A reset, then every part of the style.
+SgrParams full_style(const TerminalStyle& s, const ColourTexts& colours) {
+  SgrParams p;
+  p.add("0");
+  p.add(colours[0][s.fg & 15].view());
+  p.add(colours[1][s.bg & 15].view());
+  if (s.blink) p.add("5");
+  if (s.underline) p.add("4");
+  return p;
+}
+
+// The parts of `to` that differ from `from`.
+SgrParams changed_style(const TerminalStyle& from, const TerminalStyle& to,
+                        const ColourTexts& colours) {
+  SgrParams p;
+  if (from.fg != to.fg) p.add(colours[0][to.fg & 15].view());
+  if (from.bg != to.bg) p.add(colours[1][to.bg & 15].view());
+  if (from.blink != to.blink) p.add(to.blink ? "5" : "25");
+  if (from.underline != to.underline) p.add(to.underline ? "4" : "24");
+  return p;
+}
+
+bool pen_has_style(const TerminalRenderer& r, std::uint32_t look) {
+  return r.style_known && look_style_bits(r.pen_style) == look_style_bits(look);
 }
 
 // Gives the pen the style of `look`: the changed parts only, or a reset with all parts when
-// that is shorter.
-void set_style(TerminalRenderer& r, std::uint32_t look, std::string& out) {
-  const std::uint32_t bits = look_style_bits(look);
-  if (r.style_known && look_style_bits(r.pen_style) == bits) return;
+// that is shorter. Called only when the style changes, and kept out of line: inlined into the
+// per-cell loop, it slows every cell of a frame by more than it saves on a change.
+[[gnu::noinline]] void set_style(TerminalRenderer& r, std::uint32_t look, std::string& out) {
   const TerminalStyle to = look_style(look);
-  std::string params;
-  append_full_style(params, to, r.caps.colours);
+  const ColourTexts& colours = colour_texts(r.caps.colours);
+  SgrParams params = full_style(to, colours);
   if (r.style_known) {
-    std::string changed;
-    append_changed_style(changed, look_style(r.pen_style), to, r.caps.colours);
-    if (changed.size() < params.size()) params.swap(changed);
+    const SgrParams changed = changed_style(look_style(r.pen_style), to, colours);
+    if (changed.size() < params.size()) params = changed;
   }
   out += CSI;
-  out += params;
+  params.append_to(out);
   out += 'm';
   r.style_known = true;
   r.pen_style = look & ~0xFFu;
@@ -303,6 +358,10 @@ void forget_screen(TerminalRenderer& r) {
 }  // namespace
 
 void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::string& out) {
+  const std::size_t count = static_cast<std::size_t>(std::max(0, next.cols * next.rows));
+  // Room for every cell with a move, a full SGR and its glyph, taken once: the frame appends
+  // straight into `out` and does not grow it (a no-op when a reused string has the room).
+  out.reserve(out.size() + FRAME_BYTES + count * CELL_BYTES);
   const std::size_t start = out.size();
   start_frame(r, out);
   const std::size_t body = out.size();
@@ -311,7 +370,6 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     out += "\x1b[?25l";
     r.cursor_on = 0;
   }
-  const std::size_t count = static_cast<std::size_t>(std::max(0, next.cols * next.rows));
   if (!r.valid || r.cols != next.cols || r.rows != next.rows || r.mono != next.mono) {
     // Repaint: the screen is erased and every cell is sent (`cells` starts as the complement
     // of the picture, so that every cell is looked at).
@@ -335,7 +393,7 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     const int x = static_cast<int>(i) % r.cols;
     const int y = static_cast<int>(i) / r.cols;
     move_pen(r, x, y, out);
-    set_style(r, look, out);
+    if (!pen_has_style(r, look)) set_style(r, look, out);
     out += terminal_glyph(look_char(look));
     r.shown[i] = look;
     if (x == r.term_cols - 1) {
