@@ -97,5 +97,29 @@ TEST_F(TerminalCaptureMultitasker, ShowsTheBufferTheMultitaskerNames) {
   EXPECT_EQ(cell_at(p, 0, 0), 0x2F4D);
 }
 
+// A buffer that runs past the top of memory: its cells wrap to address 0 as real-mode
+// addresses do, and the picture shows them, not whatever lies past the array.
+class TerminalCaptureTopOfMemory : public testing::PcTest {
+  PcConfig config() const override {
+    PcConfig c;
+    c.multitasker = true;
+    c.multitasker_buffer = {0x0061, 0xFF00};  // linear FF061h: the last cell wraps
+    return c;
+  }
+};
+
+TEST_F(TerminalCaptureTopOfMemory, CellsPastTheTopWrapToTheBottom) {
+  const FarPtr base{0x0061, 0xFF00};
+  mem_write16(base, 0x1E41);
+  // Cell 1999 starts at FF061h + 3998 = FFFFFh: its character is the last byte of memory and
+  // its attribute the first.
+  pc_memory()[0xFFFFF] = 'Z';
+  pc_memory()[0x00000] = 0x4F;
+  TerminalPicture p;
+  terminal_capture(p);
+  EXPECT_EQ(cell_at(p, 0, 0), 0x1E41);
+  EXPECT_EQ(cell_at(p, 79, 24), 0x4F5A);
+}
+
 }  // namespace
 }  // namespace panelite
