@@ -367,6 +367,24 @@ TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
   EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
   expect_restored(t, screen);
 }
+
+// The demonstration in a pane one row short: the size it needs, then its banner once it fits.
+TEST_F(TerminalTmux, DemoInASmallPaneSaysWhatSizeItNeeds) {
+  Tmux t;
+  t.start(PANELITE_DEMO_PROGRAM, 80, 24);
+  std::string screen = t.wait_for_text("Panelite needs");
+  EXPECT_NE(
+      screen.find(
+          "Panelite needs a terminal of at least 80 by 25 characters; this one is 80 by 24."),
+      std::string::npos)
+      << screen;
+  t.resize(80, 25);
+  screen = t.wait_for_text("Thank you for watching!");
+  EXPECT_EQ(screen.find("Panelite needs"), std::string::npos) << screen;
+  t.keys("C-c");
+  screen = t.wait_for_text("tty-");
+  EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
+}
 #endif
 
 }  // namespace
