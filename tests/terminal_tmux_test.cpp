@@ -290,18 +290,23 @@ TEST_F(TerminalTmux, CtrlZSuspendsAndTheProgramRepaintsOnReturn) {
   expect_restored(t, screen);
 }
 
-TEST_F(TerminalTmux, SmallPaneShowsTheSizeNeededUntilItGrows) {
-  Tmux t;
-  t.start(PROBE, 80, 24);
-  std::string screen = t.wait_for_text("Panelite needs");
+// A program started in an 80 x 24 pane shows, in place of its screen, the size it needs.
+void expect_size_message(Tmux& t) {
+  const std::string screen = t.wait_for_text("Panelite needs");
   EXPECT_NE(
       screen.find(
           "Panelite needs a terminal of at least 80 by 25 characters; this one is 80 by 24."),
       std::string::npos)
       << screen;
+}
+
+TEST_F(TerminalTmux, SmallPaneShowsTheSizeNeededUntilItGrows) {
+  Tmux t;
+  t.start(PROBE, 80, 24);
+  expect_size_message(t);
   t.keys("a");  // the program runs on meanwhile
   t.resize(80, 25);
-  screen = t.wait_for_text("key 1E61");
+  std::string screen = t.wait_for_text("key 1E61");
   EXPECT_NE(screen.find("Panelite terminal probe"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Panelite needs"), std::string::npos) << screen;
   t.keys("q");
@@ -372,14 +377,9 @@ TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
 TEST_F(TerminalTmux, DemoInASmallPaneSaysWhatSizeItNeeds) {
   Tmux t;
   t.start(PANELITE_DEMO_PROGRAM, 80, 24);
-  std::string screen = t.wait_for_text("Panelite needs");
-  EXPECT_NE(
-      screen.find(
-          "Panelite needs a terminal of at least 80 by 25 characters; this one is 80 by 24."),
-      std::string::npos)
-      << screen;
+  expect_size_message(t);
   t.resize(80, 25);
-  screen = t.wait_for_text("Thank you for watching!");
+  std::string screen = t.wait_for_text("Thank you for watching!");
   EXPECT_EQ(screen.find("Panelite needs"), std::string::npos) << screen;
   t.keys("C-c");
   screen = t.wait_for_text("tty-");
