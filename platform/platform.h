@@ -261,11 +261,41 @@ int terminal_cp437_of(char32_t u);
 
 enum class TerminalColours : std::uint8_t { ANSI16, PALETTE256, TRUECOLOUR };
 
-// What the terminal offers, decided at start.
+/// How keys reach the program beyond the legacy encoding, as the start-up query found out.
+enum class TerminalKeyboard : std::uint8_t {
+  LEGACY,             ///< the plain bytes: a lone Esc is told from Alt only by waiting
+  KITTY,              ///< progressive enhancement, flag 1 (CSI > 1 u): Esc arrives as CSI 27 u
+  MODIFY_OTHER_KEYS,  ///< modifyOtherKeys level 2 (CSI > 4 ; 2 m): Alt combinations as CSI 27 ; m ; c ~
+};
+
+/// What the terminal offers, decided once at start from terminfo, the environment and the
+/// terminal's answers to the start-up query, and consulted by the renderer, the decoder and
+/// the life cycle; nothing else asks the terminal. The defaults are what an xterm-compatible
+/// terminal with a UTF-8 locale has (the escape sequences named are the ones the renderer
+/// sends), so a renderer made with defaults behaves as on such a terminal.
 struct TerminalCaps {
-  TerminalColours colours = TerminalColours::ANSI16;
-  bool sync_update = false;    // DEC private mode 2026: a frame is shown whole
-  bool cursor_shapes = true;   // DECSCUSR
+  TerminalColours colours = TerminalColours::ANSI16;  ///< how colours are selected
+  bool sync_update = false;       ///< DEC private mode 2026: a frame is shown whole
+  bool cursor_shapes = true;      ///< DECSCUSR (CSI n SP q) sets the cursor's shape
+  bool alt_screen = true;         ///< CSI ? 1049 h/l: an alternate screen that keeps the shell's
+  bool cursor_hide = true;        ///< CSI ? 25 l/h hide and show the cursor
+  bool mouse_sgr = true;          ///< mouse reports (modes 1000, 1003) in the SGR form (1006)
+  bool bracketed_paste = true;    ///< CSI ? 2004 h brackets pasted text
+  bool rep = true;                ///< REP, CSI n b: the previous glyph n more times
+  bool ech = true;                ///< ECH, CSI n X: n cells erased in the current colours
+  bool el = true;                 ///< EL, CSI K: the rest of the line erased
+  bool scroll_region = true;      ///< DECSTBM (CSI t ; b r), scrolled inside by LF and RI
+  bool scroll_su_sd = true;       ///< SU and SD (CSI n S, CSI n T) scroll the region n lines
+  bool insert_delete_line = true; ///< IL and DL (CSI n L, CSI n M)
+  bool bright_by_blink = false;   ///< SGR 5 shows as a bright background, not as blinking
+  bool utf8 = true;               ///< the locale's character set is UTF-8: glyphs go as UTF-8
+  /// The terminal's line-drawing set, used when `utf8` is false: the terminfo acsc string
+  /// (pairs of a VT100 line-drawing letter and the byte that draws it; empty: no set), and the
+  /// sequences that designate it (enacs), shift into it (smacs) and back out (rmacs).
+  std::string acs_chars, acs_enable, acs_start, acs_end;
+  /// The locale's character set as nl_langinfo(CODESET) names it ("UTF-8", "ANSI_X3.4-1968").
+  std::string codeset = "UTF-8";
+  TerminalKeyboard keyboard = TerminalKeyboard::LEGACY;  ///< in force while the program runs
 };
 // Capabilities named by TERM and COLORTERM (nullptr when unset); sync_update is found by query.
 TerminalCaps terminal_caps_from_env(const char* term, const char* colorterm);
