@@ -245,6 +245,18 @@ bool terminal_start(std::string* error);
 // Restores the terminal exactly as it was. Safe to call twice.
 void terminal_stop();
 
+/// Where the terminal backend shows a screen that is smaller than the terminal.
+enum class TerminalPlacement : std::uint8_t {
+  CENTRED,   ///< centred both ways (the default); odd margins leave the extra column or row right or below
+  TOP_LEFT,  ///< the screen's top-left cell in the terminal's top-left cell
+};
+/// Chooses where the terminal backend shows a screen smaller than the terminal; the margin
+/// around it shows blanks in the terminal's default colours, and mouse reports in it are not
+/// passed to the mouse driver as presses. May be called before terminal_start or while the
+/// backend runs (the next frame repaints at the new place); the choice stays for later starts.
+/// @param where the placement; CENTRED unless this is called.
+void terminal_set_placement(TerminalPlacement where);
+
 // Starts the terminal backend on the given descriptors (terminal_start uses 0 and 1), so tests
 // can drive it through a pseudo-terminal.
 bool terminal_start_on(int in_fd, int out_fd, std::string* error);
@@ -333,8 +345,13 @@ struct TerminalPicture {
 struct TerminalRenderer {
   TerminalCaps caps;
   int term_cols = 80, term_rows = 25;  // the terminal's size
+  // Where the picture's top-left cell shows in the terminal (0-based column and row; 0, 0 is
+  // the terminal's top-left). A change repaints everything. The terminal must have room for the
+  // picture there: origin_x + cols <= term_cols, origin_y + rows <= term_rows.
+  int origin_x = 0, origin_y = 0;
   bool valid = false;                  // false: the next frame repaints everything
   int cols = 0, rows = 0;
+  int shown_origin_x = 0, shown_origin_y = 0;  // the origin that `shown` was painted at
   std::vector<std::uint32_t> shown;
   std::vector<std::uint16_t> cells;  // the picture's cells that `shown` was made from
   bool mono = false;

@@ -5,6 +5,10 @@
 // Frames: one whenever 1/60 s has passed since the last at an idle point or after a service,
 // and always before a wait, so what the program wrote is seen before it waits on the user.
 //
+// Placement: a screen smaller than the terminal shows centred both ways (or at the top-left,
+// as terminal_set_placement says), with the margin in the terminal's default colours. Mouse
+// reports are taken relative to the screen's top-left cell; a press in the margin goes nowhere.
+//
 // Idle: a DOS program polls in a loop. When it polls with no new input, and has done no work
 // since its previous poll (under 1 ms), the backend shows the screen and waits for input or the
 // next clock tick; a few polls after each wait go through at once, so that a loop making
@@ -25,6 +29,8 @@ volatile std::sig_atomic_t terminal_resized = 0;
 volatile std::sig_atomic_t terminal_resumed = 0;
 
 namespace {
+
+TerminalPlacement placement = TerminalPlacement::CENTRED;  // kept from one session to the next
 
 constexpr std::int64_t FRAME_NS = 1'000'000'000 / 60;
 constexpr std::int64_t WORK_NS = 1'000'000;  // more than this between polls: the program works
@@ -122,6 +128,9 @@ void draw_frame(Session& s) {
     s.size_message = true;
   } else {
     if (s.size_message) forget_terminal(s);
+    const bool centred = placement == TerminalPlacement::CENTRED;
+    s.renderer.origin_x = centred ? (s.renderer.term_cols - s.picture.cols) / 2 : 0;
+    s.renderer.origin_y = centred ? (s.renderer.term_rows - s.picture.rows) / 2 : 0;
     terminal_render(s.renderer, s.picture, s.frame);
   }
   if (!s.frame.empty()) write_out(s, s.frame);
@@ -136,10 +145,23 @@ void apply(Session& s, const TerminalEvent& ev) {
     case TerminalEventKind::KEY:
       if (s.keys.size() < KEY_QUEUE_MAX) s.keys.push_back(ev);
       break;
-    case TerminalEventKind::MOUSE:
-      mouse_device_move(ev.col * 8, ev.row * 8);
-      if (ev.button >= 0) mouse_device_button(ev.button, ev.down);
+    case TerminalEventKind::MOUSE: {
+      // The cell of the screen as the terminal shows it now. Outside it (the margin), the
+      // pointer stays at the nearest edge cell and a press is not seen; a release still is, so
+      // no button stays held down.
+      const TerminalRenderer& r = s.renderer;
+      const bool placed = r.valid && !s.size_message;
+      int col = ev.col - (placed ? r.origin_x : 0);
+      int row = ev.row - (placed ? r.origin_y : 0);
+      const bool inside = !placed || (col >= 0 && col < r.cols && row >= 0 && row < r.rows);
+      if (placed) {
+        col = std::clamp(col, 0, std::max(r.cols - 1, 0));
+        row = std::clamp(row, 0, std::max(r.rows - 1, 0));
+      }
+      if (inside || ev.button < 0 || !ev.down) mouse_device_move(col * 8, row * 8);
+      if (ev.button >= 0 && (inside || !ev.down)) mouse_device_button(ev.button, ev.down);
       break;
+    }
     case TerminalEventKind::BREAK: terminal_break();
     case TerminalEventKind::NONE: break;
   }
@@ -272,6 +294,11 @@ class TerminalBackend final : public Backend {
 };
 
 }  // namespace
+
+void terminal_set_placement(TerminalPlacement where) {
+  placement = where;
+  forget_terminal(session());  // shown again at the new place by the next frame
+}
 
 Backend* terminal_backend() {
   static TerminalBackend* backend = new TerminalBackend;  // the PC keeps pointing at it

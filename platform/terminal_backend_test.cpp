@@ -41,6 +41,14 @@ class TerminalPty : public ::testing::Test {
     pc_power_on({}, nullptr);
   }
 
+  void resize(int cols, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
+    raise(SIGWINCH);  // the pty is not this process's terminal: the kernel tells no one
+  }
+
   void start() {
     std::string error;
     ASSERT_TRUE(terminal_start_on(slave_, slave_, &error)) << error;
@@ -69,12 +77,13 @@ class TerminalPty : public ::testing::Test {
 
   // Polls the keyboard, as a program at a prompt does, until the terminal shows `text` on
   // `row` (or 5 s pass).
-  testing::TerminalModel poll_until_row(int row, std::string_view text, int rows = 25) {
+  testing::TerminalModel poll_until_row(int row, std::string_view text, int rows = 25,
+                                        int cols = 80) {
     const auto until = Clock::now() + std::chrono::seconds(5);
     while (true) {
       Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0};
       int86(0x16, r, r);
-      testing::TerminalModel m(80, rows);
+      testing::TerminalModel m(cols, rows);
       m.feed(received());
       if (m.row_text(row).find(text) != std::string::npos || Clock::now() > until) return m;
     }
@@ -227,6 +236,61 @@ TEST_F(TerminalPty, SmallTerminalShowsTheSizeNeededUntilItGrows) {
   raise(SIGWINCH);
   m = poll_until_row(0, "A ");
   EXPECT_EQ(m.row_text(0).substr(0, 2), "A ");
+}
+
+// In a larger terminal the screen shows centred, the margin blank in default colours; mouse
+// reports count from the screen's corner, and a press in the margin is not seen. At the top-left
+// placement the same screen starts in the terminal's corner.
+TEST_F(TerminalPty, SmallerScreenIsCentredAndTheMouseCountsFromItsCorner) {
+  start();
+  resize(120, 40);
+  mem_write16({0, 0xB800}, 0x1E41);                    // 'A' at the top-left
+  mem_write16({(24 * 80 + 79) * 2, 0xB800}, 0x1E5A);  // 'Z' at the bottom-right
+  testing::TerminalModel m = poll_until_row(7, "A", 40, 120);
+  EXPECT_EQ(m.row_text(7).substr(0, 21), std::string(20, ' ') + "A");
+  EXPECT_EQ(m.row_text(31).substr(99, 2), "Z ");
+  EXPECT_EQ(m.at(0, 0), testing::ModelCell{});
+  EXPECT_EQ(m.at(119, 39), testing::ModelCell{});
+  for (const std::string& e : m.errors) ADD_FAILURE() << e;
+
+  struct Row {
+    const char* report;  // SGR mouse report, 1-based terminal cell
+    int presses;         // left presses the driver counts
+    int x, y;            // the driver's position after it (pixels)
+  };
+  const Row rows[] = {
+      {"\x1b[<0;31;11M", 1, 80, 24},    // terminal cell (30, 10): screen cell (10, 3)
+      {"\x1b[<0;31;11m", 0, 80, 24},    // its release
+      {"\x1b[<0;5;5M", 0, 80, 24},      // in the margin: no press, the pointer stays
+      {"\x1b[<35;5;5M", 0, 0, 0},       // moving in the margin: the nearest edge cell
+      {"\x1b[<35;120;40M", 0, 632, 192}, // the far corner of the margin: the last cell
+      {"\x1b[<0;100;32M", 1, 632, 192},  // the last cell itself
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.report);
+    type(row.report);
+    Regs r{};
+    // Polls until the report is in (the driver's position settles), then counts presses.
+    for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+      r = {0x0003, 0, 0, 0, 0, 0, 0, 0};
+      int86(0x33, r, r);
+      if (r.cx == row.x && r.dx == row.y) break;
+    }
+    EXPECT_EQ(r.cx, row.x);
+    EXPECT_EQ(r.dx, row.y);
+    // The report after this one moves nothing: it is typed only once this one is taken.
+    for (int i = 0; i < 20; ++i) clock_ticks();
+    r = {0x0005, 0, 0, 0, 0, 0, 0, 0};
+    int86(0x33, r, r);
+    EXPECT_EQ(r.bx, row.presses);
+  }
+
+  terminal_set_placement(TerminalPlacement::TOP_LEFT);
+  mem_write16({2, 0xB800}, 0x1E42);
+  m = poll_until_row(0, "AB", 40, 120);
+  EXPECT_EQ(m.row_text(0).substr(0, 3), "AB ");
+  EXPECT_EQ(m.at(100, 31), testing::ModelCell{}) << "where the corner cell was";
+  terminal_set_placement(TerminalPlacement::CENTRED);
 }
 
 }  // namespace

@@ -12,8 +12,13 @@
 // Text is UTF-8 from the CP437 glyph table, so screen bytes never become control characters.
 //
 // Preconditions: output processing is off (LF does not add CR), no scroll region is set, and the
-// terminal is at least as large as the picture, so LF and RI never scroll: LF is only sent above
-// the target row and RI below it. After a glyph in the terminal's last column the cursor waits
+// terminal is large enough for the picture at its origin, so LF and RI never scroll: LF is only
+// sent above the target row and RI below it.
+//
+// The picture's top-left cell shows at the renderer's origin; positions below are the picture's
+// own, and only the moves that name a terminal column or row (CUP, and CR, which goes to the
+// terminal's column 0, left of the picture when the origin is not) add the origin. The margin
+// around the picture is what the erase leaves: blanks in the terminal's default colours. After a glyph in the terminal's last column the cursor waits
 // to wrap, and terminals differ in how relative moves act on that state; only CR and CUP are
 // used from it.
 #include <algorithm>
@@ -132,7 +137,7 @@ void append_vertical(std::string& out, int dy) {
 // Moving right over cells that already show what they should, in the pen's style, can be done
 // by writing them again: the bytes of their glyphs. -1 when that is not possible.
 int rewrite_cost(const TerminalRenderer& r, int from, int to, int y) {
-  if (!r.style_known) return -1;
+  if (!r.style_known || from < 0) return -1;  // the margin is not in `shown`
   int cost = 0;
   for (int x = from; x < to; ++x) {
     const std::uint32_t look = r.shown[static_cast<std::size_t>(y * r.cols + x)];
@@ -181,7 +186,7 @@ void append_horizontal(std::string& out, const TerminalRenderer& r, int from, in
 void move_pen(TerminalRenderer& r, int x, int y, std::string& out) {
   if (r.pen_known && !r.pen_wrap && r.pen_x == x && r.pen_y == y) return;
   enum { ABSOLUTE, RELATIVE, RETURN } way = ABSOLUTE;
-  int best = cup_cost(x, y);
+  int best = cup_cost(x + r.origin_x, y + r.origin_y);
   Horizontal relative{0, false}, from_return{0, false};
   if (r.pen_known) {
     const int dy = y - r.pen_y;
@@ -193,7 +198,7 @@ void move_pen(TerminalRenderer& r, int x, int y, std::string& out) {
         way = RELATIVE;
       }
     }
-    from_return = horizontal(r, 0, x, y);
+    from_return = horizontal(r, -r.origin_x, x, y);
     const int cost = 1 + vertical_cost(dy) + from_return.cost;
     if (cost < best) {
       best = cost;
@@ -201,7 +206,7 @@ void move_pen(TerminalRenderer& r, int x, int y, std::string& out) {
     }
   }
   switch (way) {
-    case ABSOLUTE: append_cup(out, x, y); break;
+    case ABSOLUTE: append_cup(out, x + r.origin_x, y + r.origin_y); break;
     case RELATIVE:
       append_vertical(out, y - r.pen_y);
       append_horizontal(out, r, r.pen_x, x, y, relative);
@@ -209,7 +214,7 @@ void move_pen(TerminalRenderer& r, int x, int y, std::string& out) {
     case RETURN:
       out += '\r';
       append_vertical(out, y - r.pen_y);
-      append_horizontal(out, r, 0, x, y, from_return);
+      append_horizontal(out, r, -r.origin_x, x, y, from_return);
       break;
   }
   r.pen_known = true;
@@ -370,7 +375,8 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     out += "\x1b[?25l";
     r.cursor_on = 0;
   }
-  if (!r.valid || r.cols != next.cols || r.rows != next.rows || r.mono != next.mono) {
+  if (!r.valid || r.cols != next.cols || r.rows != next.rows || r.mono != next.mono ||
+      r.shown_origin_x != r.origin_x || r.shown_origin_y != r.origin_y) {
     // Repaint: the screen is erased and every cell is sent (`cells` starts as the complement
     // of the picture, so that every cell is looked at).
     out += "\x1b[m\x1b[2J";
@@ -378,6 +384,8 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     r.cols = next.cols;
     r.rows = next.rows;
     r.mono = next.mono;
+    r.shown_origin_x = r.origin_x;
+    r.shown_origin_y = r.origin_y;
     r.shown.assign(count, LOOK_NONE);
     r.cells.assign(count, 0);
     for (std::size_t i = 0; i < std::min(count, next.cells.size()); ++i) r.cells[i] = ~next.cells[i];
@@ -396,7 +404,7 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     if (!pen_has_style(r, look)) set_style(r, look, out);
     out += terminal_glyph(look_char(look));
     r.shown[i] = look;
-    if (x == r.term_cols - 1) {
+    if (x + r.origin_x == r.term_cols - 1) {
       r.pen_wrap = true;
     } else {
       ++r.pen_x;

@@ -36,14 +36,15 @@ char32_t decode_glyph(std::string_view g) {
   return u;
 }
 
-// The model must show every cell of the picture: its glyph, its colours and effects.
-void expect_shows(const TerminalModel& m, const TerminalPicture& p) {
+// The model must show every cell of the picture, with its top-left cell at (ox, oy): its glyph,
+// its colours and effects.
+void expect_shows(const TerminalModel& m, const TerminalPicture& p, int ox = 0, int oy = 0) {
   int wrong = 0;
   for (int y = 0; y < p.rows; ++y) {
     for (int x = 0; x < p.cols; ++x) {
       const std::uint16_t cell = p.cells[static_cast<std::size_t>(y * p.cols + x)];
       const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(cell >> 8), p.mono);
-      const ModelCell& c = m.at(x, y);
+      const ModelCell& c = m.at(x + ox, y + oy);
       const bool ok = c.ch == decode_glyph(terminal_glyph(static_cast<std::uint8_t>(cell))) &&
                       model_pc_colour(c.fg) == s.fg && model_pc_colour(c.bg) == s.bg &&
                       c.blink == s.blink && c.underline == s.underline;
@@ -134,6 +135,7 @@ struct FrameSetup {
   bool sync;
   int term_cols, term_rows;
   int cols, rows;
+  int origin_x = 0, origin_y = 0;
 };
 
 void PrintTo(const FrameSetup& s, std::ostream* os) { *os << s.name; }
@@ -150,6 +152,8 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   r.caps.sync_update = s.sync;
   r.term_cols = s.term_cols;
   r.term_rows = s.term_rows;
+  r.origin_x = s.origin_x;
+  r.origin_y = s.origin_y;
   TerminalModel m(s.term_cols, s.term_rows);
   TerminalPicture p = blank_picture(s.cols, s.rows, s.mono);
   const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -190,17 +194,32 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
     }
     SCOPED_TRACE(step);
     frame(r, m, p);
-    expect_shows(m, p);
+    expect_shows(m, p, s.origin_x, s.origin_y);
     if (::testing::Test::HasFailure()) return;
+  }
+  // Around the picture, nothing but the erased margin.
+  for (int y = 0; y < s.term_rows; ++y) {
+    for (int x = 0; x < s.term_cols; ++x) {
+      const bool inside = x >= s.origin_x && x < s.origin_x + s.cols && y >= s.origin_y &&
+                          y < s.origin_y + s.rows;
+      if (!inside) {
+        ASSERT_EQ(m.at(x, y), ModelCell{}) << "margin " << x << "," << y;
+      }
+    }
   }
   TerminalRenderer fresh;
   fresh.caps = r.caps;
   fresh.term_cols = s.term_cols;
   fresh.term_rows = s.term_rows;
+  fresh.origin_x = s.origin_x;
+  fresh.origin_y = s.origin_y;
   TerminalModel full(s.term_cols, s.term_rows);
   frame(fresh, full, p);
   for (int y = 0; y < s.rows; ++y) {
-    for (int x = 0; x < s.cols; ++x) ASSERT_EQ(m.at(x, y), full.at(x, y)) << x << "," << y;
+    for (int x = 0; x < s.cols; ++x) {
+      const int tx = x + s.origin_x, ty = y + s.origin_y;
+      ASSERT_EQ(m.at(tx, ty), full.at(tx, ty)) << x << "," << y;
+    }
   }
   EXPECT_EQ(m.cursor_visible, full.cursor_visible);
   if (full.cursor_visible) {
@@ -217,7 +236,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameSetup{"truecolour_sync", TerminalColours::TRUECOLOUR, false, true, 80, 25, 80, 25},
                       FrameSetup{"mono", TerminalColours::TRUECOLOUR, true, false, 80, 25, 80, 25},
                       FrameSetup{"mode1_40cols", TerminalColours::ANSI16, false, false, 80, 25, 40, 25},
-                      FrameSetup{"rows50", TerminalColours::PALETTE256, false, false, 132, 50, 80, 50}),
+                      FrameSetup{"rows50", TerminalColours::PALETTE256, false, false, 132, 50, 80, 50},
+                      // Placed inside a larger terminal: margins on every side, on the right
+                      // only, and a picture that ends in the terminal's last column and row.
+                      FrameSetup{"centred", TerminalColours::TRUECOLOUR, false, true, 120, 40, 80, 25, 20, 7},
+                      FrameSetup{"centred_40cols", TerminalColours::ANSI16, false, false, 81, 26, 40, 25, 20, 0},
+                      FrameSetup{"bottom_right", TerminalColours::PALETTE256, true, false, 90, 30, 80, 25, 10, 5}),
     [](const ::testing::TestParamInfo<FrameSetup>& info) { return std::string(info.param.name); });
 
 // After a frame of a blank 80 x 25 screen (light grey on black, cursor hidden), each row's
@@ -331,6 +355,62 @@ TEST(TerminalRender, CursorShapeFollowsTheScanLines) {
   out.clear();
   terminal_render(r, p, out);
   EXPECT_EQ(out, "\x1b[?25l");
+}
+
+// With an origin every address moves by it: absolute moves, a carriage return (which lands in
+// the margin, so the move on from it counts the margin) and the cursor; relative moves do not.
+TEST(TerminalRender, OriginShiftsEveryAddress) {
+  struct Row {
+    int line;
+    int ox, oy;
+    std::vector<std::array<int, 2>> cells;  // x, y of an 'A' in light grey
+    int cursor_x, cursor_y;                 // -1: hidden
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {__LINE__, 20, 7, {{40, 12}}, -1, -1, "\x1b[20;61HA"},
+      {__LINE__, 20, 7, {{0, 0}}, -1, -1, "\x1b[8;21HA"},
+      {__LINE__, 20, 7, {{40, 12}, {2, 13}}, -1, -1, "\x1b[20;61HA\n\x1b[39DA"},
+      {__LINE__, 1, 0, {{40, 12}, {0, 13}}, -1, -1, "\x1b[13;42HA\r\n\x1b[CA"},
+      {__LINE__, 20, 7, {}, 0, 0, "\x1b[8;21H\x1b[3 q\x1b[?25h"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalRenderer r;
+    r.term_cols = 120;
+    r.term_rows = 40;
+    r.origin_x = row.ox;
+    r.origin_y = row.oy;
+    TerminalPicture p = blank_picture();
+    std::string out;
+    terminal_render(r, p, out);
+    for (const auto& c : row.cells) put(p, c[0], c[1], 'A', 0x07);
+    p.cursor_visible = row.cursor_x >= 0;
+    p.cursor_x = row.cursor_x;
+    p.cursor_y = row.cursor_y;
+    out.clear();
+    terminal_render(r, p, out);
+    EXPECT_EQ(out, row.bytes);
+  }
+}
+
+// A new origin repaints the picture in its new place, with nothing left where it was.
+TEST(TerminalRender, NewOriginRepaintsInTheNewPlace) {
+  TerminalRenderer r;
+  r.term_cols = 120;
+  r.term_rows = 40;
+  r.origin_x = 20;
+  r.origin_y = 7;
+  TerminalPicture p = blank_picture();
+  for (int x = 0; x < 80; ++x) put(p, x, 24, '#', 0x1E);
+  TerminalModel m(120, 40);
+  frame(r, m, p);
+  expect_shows(m, p, 20, 7);
+  r.origin_x = 0;
+  r.origin_y = 0;
+  frame(r, m, p);
+  expect_shows(m, p);
+  for (int x = 0; x < 120; ++x) EXPECT_EQ(m.at(x, 31), ModelCell{}) << x;
 }
 
 TEST(TerminalRender, FrameIsOneSynchronizedUpdate) {

@@ -78,8 +78,10 @@ class Tmux {
     run(tmux("new-session -d -s t -x 80 -y 25 " + quoted("env -u ENV PS1='$ ' sh -i")));
   }
 
-  std::string capture(bool colours = false) {
-    return run(tmux(std::string("capture-pane -p -t t") + (colours ? " -e" : "")));
+  // With `whole`, the blanks at each line's end come too (they may have colours).
+  std::string capture(bool colours = false, bool whole = false) {
+    return run(tmux(std::string("capture-pane -p -t t") + (colours ? " -e" : "") +
+                    (whole ? " -N" : "")));
   }
   std::string flags(const std::string& format) {
     std::string out = run(tmux("display-message -p -t t " + quoted(format)));
@@ -105,9 +107,9 @@ class Tmux {
     return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
   }
 
-  testing::TerminalModel model(int cols = 80, int rows = 25) {
+  testing::TerminalModel model(int cols = 80, int rows = 25, bool whole = false) {
     testing::TerminalModel m(cols, rows);
-    m.feed_capture(capture(true));
+    m.feed_capture(capture(true, whole));
     return m;
   }
 
@@ -371,6 +373,29 @@ TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
   screen = t.wait_for_text("tty-");
   EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
   expect_restored(t, screen);
+}
+
+// The demonstration in a 120 x 40 pane: its 80 x 25 screen centred, the margin blank.
+TEST_F(TerminalTmux, DemoInALargerPaneIsCentred) {
+  Tmux t;
+  t.start(PANELITE_DEMO_PROGRAM, 120, 40);
+  std::string screen = t.wait_for_text("Thank you for watching!");
+  const testing::TerminalModel m = t.model(120, 40, true);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      const bool margin = x < 20 || x >= 100 || y < 7 || y >= 32;
+      if (margin) {
+        ASSERT_EQ(m.at(x, y), testing::ModelCell{}) << x << "," << y << "\n" << screen;
+      }
+    }
+  }
+  // The screen's own colours fill exactly its 80 x 25 cells, from (20, 7) to (99, 31).
+  for (const auto& [x, y] : {std::pair{20, 7}, {99, 7}, {20, 31}, {99, 31}}) {
+    EXPECT_NE(testing::model_pc_colour(m.at(x, y).fg), -1) << x << "," << y;
+  }
+  t.keys("C-c");
+  screen = t.wait_for_text("tty-");
+  EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
 }
 
 // The demonstration in a pane one row short: the size it needs, then its banner once it fits.
