@@ -37,6 +37,15 @@ void take_press(std::int16_t button, const MouseState& m) {
   event_from_mouse = 1;
 }
 
+// Gives up the program's time until something happens (int 2Fh AX = 1680h). Called only where
+// nothing but a key or a mouse press is awaited, so the PC may sleep until input arrives rather
+// than wake on every clock tick; the next check reads the clock afresh.
+void release_time() {
+  Regs r = {};
+  r.ax = 0x1680;
+  int86(0x2F, r, r);
+}
+
 }  // namespace
 
 std::int16_t event_check() {
@@ -63,6 +72,7 @@ std::int16_t event_wait() {
     if (idle_hook != nullptr) idle_hook();
     const std::int16_t got = event_check();
     if (got != 0) return got;
+    if (idle_hook == nullptr) release_time();  // a hook may animate: it needs the ticks
   }
 }
 

@@ -202,6 +202,29 @@ TEST_F(EventTest, WaitTakesAPressThroughThePollGap) {
   // the poll at 101; hook 4 (104) polls and finds the press; hooks 5 to 9 are the double-press
   // wait.
   EXPECT_EQ(hook_calls, 9);
+  EXPECT_TRUE(call_log_of(0x2F).empty()) << "a hook may animate: the wait gives up no time";
+}
+
+// With no hook, nothing but an event is awaited: after every check that finds none the wait
+// gives up the program's time (int 2Fh AX = 1680h), so the PC may sleep until input comes.
+TEST_F(EventTest, WaitWithoutAHookGivesUpTimeAfterEachEmptyCheck) {
+  set_idle_hook(nullptr);
+  machine().set_polls_per_tick(1);
+  machine().ticks(5).key("F1");
+  EXPECT_EQ(event_wait(), 1);
+  EXPECT_EQ(event_key, KEY_F1);
+  std::vector<std::uint8_t> order;  // 0x21: a keyboard check, 0x2F: time given up
+  for (const CallRecord& c : call_log()) {
+    if (c.vector == 0x2F) {
+      EXPECT_EQ(c.in.ax, 0x1680);
+    }
+    if ((c.vector == 0x21 && reg_hi(c.in.ax) == 0x0B) || c.vector == 0x2F) order.push_back(c.vector);
+  }
+  ASSERT_GE(order.size(), 3u);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(order[i], i % 2 == 0 ? 0x21 : 0x2F) << i;
+  }
+  EXPECT_EQ(order.back(), 0x21) << "the check that found the key ends the wait";
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ void bios_keyboard_service(Regs& r);  // interrupt 16h
 void dos_service(Regs& r);            // interrupt 21h
 void mouse_driver_service(Regs& r);   // interrupt 33h
 void bios_clock_service(Regs& r);     // interrupt 1Ah
+void multiplex_service(Regs& r);      // interrupt 2Fh
 
 // Power-on set-up of each device.
 void video_device_power_on(const PcConfig& config);

@@ -20,6 +20,7 @@ void run_service(std::uint8_t vector, Regs& r) {
     case 0x16: bios_keyboard_service(r); break;
     case 0x1A: bios_clock_service(r); break;
     case 0x21: dos_service(r); break;
+    case 0x2F: multiplex_service(r); break;
     case 0x33: mouse_driver_service(r); break;
     default: break;  // no service: the registers come back as they went in
   }

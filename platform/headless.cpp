@@ -193,6 +193,9 @@ HeadlessPC::~HeadlessPC() {
 // ---- Backend ----
 
 void HeadlessPC::idle(IdleKind kind) {
+  // Giving up time is not an idle point here: the scripted clock counts polls, and a script
+  // plays its steps at the polls the program makes anyway.
+  if (kind == IdleKind::INPUT_WAIT) return;
   Impl& d = *impl_;
   if (d.in_idle) {
     // Inside a scripted action: the clock still runs, but no step can be played, so an action

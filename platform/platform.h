@@ -127,6 +127,8 @@ enum class IdleKind : std::uint8_t {
   KEY_WAIT,      // int 16h 00h with the buffer empty: must deliver a key or fail
   MOUSE_POLL,    // int 33h 03h, 05h, 06h
   CLOCK_READ,    // int 1Ah 00h
+  INPUT_WAIT,    // int 2Fh 1680h: the program has nothing to do until a key or a mouse event
+                 // arrives, so a backend may sleep until one does (no clock tick is awaited)
 };
 
 class Backend {

@@ -12,7 +12,8 @@
 // Idle: a DOS program polls in a loop. When it polls with no new input, and has done no work
 // since its previous poll (under 1 ms), the backend shows the screen and waits for input or the
 // next clock tick; a few polls after each wait go through at once, so that a loop making
-// several calls per pass (key status, mouse, clock) still runs a pass every tick.
+// several calls per pass (key status, mouse, clock) still runs a pass every tick. A program
+// that says it waits for input and nothing else (INPUT_WAIT) sleeps until input arrives.
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <deque>
 
+#include "platform/devices.h"
 #include "platform/terminal_internal.h"
 
 namespace panelite {
@@ -58,6 +60,8 @@ struct Session {
   std::int64_t last_idle_ns = 0;   // when the previous idle point returned to the program
   int free_polls = FREE_POLLS;
   bool input_arrived = false;      // since the previous idle point
+  bool mouse_unseen = false;       // a mouse event came after the program's last mouse query
+  std::uint32_t mouse_queries = 0; // the driver's query count when it came
   bool size_message = false;       // the terminal shows the size message, not the picture
 };
 
@@ -160,6 +164,8 @@ void apply(Session& s, const TerminalEvent& ev) {
       }
       if (inside || ev.button < 0 || !ev.down) mouse_device_move(col * 8, row * 8);
       if (ev.button >= 0 && (inside || !ev.down)) mouse_device_button(ev.button, ev.down);
+      s.mouse_unseen = true;
+      s.mouse_queries = pc_devices().mouse.button_queries;
       break;
     }
     case TerminalEventKind::BREAK: terminal_break();
@@ -240,6 +246,20 @@ void wait_for_key(Session& s) {
   }
 }
 
+// The program waits for a key or a mouse event and for nothing else: show the screen and sleep
+// until input arrives, with no wake-up on the clock's ticks. The program looks at the mouse
+// only every few ticks, so while the driver holds an event it has not asked about yet, the
+// sleep ends at the next tick as a poll's does, and the program finds the event when it looks.
+void sleep_until_input(Session& s) {
+  if (s.mouse_unseen && pc_devices().mouse.button_queries != s.mouse_queries) s.mouse_unseen = false;
+  if (keyboard_pending() != 0 || !s.keys.empty()) return;
+  draw_frame(s);
+  wait_for_input(s, s.mouse_unseen ? next_tick_ms(elapsed_ns()) : -1);
+  take_signals(s);
+  pump_input(s);
+  s.free_polls = FREE_POLLS;
+}
+
 class TerminalBackend final : public Backend {
  public:
   void idle(IdleKind kind) override {
@@ -253,6 +273,8 @@ class TerminalBackend final : public Backend {
     pump_input(s);
     if (kind == IdleKind::KEY_WAIT) {
       wait_for_key(s);
+    } else if (kind == IdleKind::INPUT_WAIT) {
+      sleep_until_input(s);
     } else {
       poll_point(s);
     }

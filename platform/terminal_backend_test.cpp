@@ -204,6 +204,70 @@ TEST_F(TerminalPty, PollingLoopWaitsForTheClock) {
   }
 }
 
+// A program that gives up its time (int 2Fh AX = 1680h) waits for input and nothing else: the
+// backend shows the screen, then sleeps through the clock's ticks until a key comes. A mouse
+// event the program has not asked the driver about yet ends the sleep at the next tick, as the
+// program looks at the mouse only every few ticks.
+TEST_F(TerminalPty, GivingUpTimeSleepsUntilInput) {
+  start();
+  const auto release = [] {
+    Regs r{0x1680, 0, 0, 0, 0, 0, 0, 0};
+    int86(0x2F, r, r);
+    return r.ax;
+  };
+  const char text[] = "Press a key";
+  for (int i = 0; text[i] != '\0'; ++i) {
+    mem_write16({static_cast<std::uint16_t>(i * 2), 0xB800},
+                static_cast<std::uint16_t>(0x0700 | static_cast<std::uint8_t>(text[i])));
+  }
+  std::atomic<bool> shown_first{false};
+  std::thread typist([&] {
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < until) {
+      testing::TerminalModel m(80, 25);
+      m.feed(received());
+      if (m.row_text(0).starts_with(text)) {
+        shown_first = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // several ticks
+    type("k");
+  });
+  const std::int32_t before = clock_ticks();
+  EXPECT_EQ(release(), 0x1600) << "AL = 00h: the call is known";
+  typist.join();
+  EXPECT_TRUE(shown_first) << "the screen is shown before the sleep";
+  EXPECT_EQ(keyboard_pending(), 1) << "it slept until the key came";
+  EXPECT_GE(clock_ticks() - before, 5) << "through the ticks";
+  EXPECT_EQ(release(), 0x1600) << "a key waits: no sleep";
+  Regs r{0x0000, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x16, r, r);
+
+  // A press the program has not asked about: the sleep ends at the next tick without input.
+  type("\x1b[<0;3;4M");
+  int px = 0, py = 0;
+  for (auto until = Clock::now() + std::chrono::seconds(5);
+       !(px == 16 && py == 24) && Clock::now() < until;) {
+    r = {0x0100, 0, 0, 0, 0, 0, 0, 0};
+    int86(0x16, r, r);
+    mouse_device_position(&px, &py);
+  }
+  ASSERT_EQ(px, 16) << "the press reached the driver";
+  std::atomic<bool> woke{false};
+  std::thread watchdog([&] {  // types a key only if the sleep outlasts the next tick by far
+    for (auto until = Clock::now() + std::chrono::seconds(5); !woke && Clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!woke) type("w");
+  });
+  release();
+  woke = true;
+  watchdog.join();
+  EXPECT_EQ(keyboard_pending(), 0) << "woken by the tick, not by the watchdog's key";
+}
+
 TEST_F(TerminalPty, ShowsTheScreenAsFrames) {
   start();
   const char text[] = "Hello, terminal";
