@@ -273,7 +273,10 @@ std::string_view terminal_glyph(std::uint8_t c);
 // The CP437 code whose glyph is Unicode character u (a blank is 20h), or -1 when there is none.
 int terminal_cp437_of(char32_t u);
 
-enum class TerminalColours : std::uint8_t { ANSI16, PALETTE256, TRUECOLOUR };
+/// How the terminal is told a colour: 16 ANSI colours (30-37, 90-97), the 256-colour palette,
+/// 24-bit colour, or none (a monochrome terminal: bright shows as bold, a light background as
+/// reverse video).
+enum class TerminalColours : std::uint8_t { ANSI16, PALETTE256, TRUECOLOUR, NONE };
 
 /// How keys reach the program beyond the legacy encoding, as the start-up query found out.
 enum class TerminalKeyboard : std::uint8_t {
@@ -307,16 +310,33 @@ struct TerminalCaps {
   /// (pairs of a VT100 line-drawing letter and the byte that draws it; empty: no set), and the
   /// sequences that designate it (enacs), shift into it (smacs) and back out (rmacs).
   std::string acs_chars, acs_enable, acs_start, acs_end;
+  /// terminfo's keypad transmit mode on and off (smkx, rmkx): application cursor keys and keypad.
+  std::string keypad_on = "\x1b[?1h\x1b=", keypad_off = "\x1b[?1l\x1b>";
   /// The locale's character set as nl_langinfo(CODESET) names it ("UTF-8", "ANSI_X3.4-1968").
   std::string codeset = "UTF-8";
   TerminalKeyboard keyboard = TerminalKeyboard::LEGACY;  ///< in force while the program runs
 };
-// Capabilities named by TERM and COLORTERM (nullptr when unset); sync_update is found by query.
-TerminalCaps terminal_caps_from_env(const char* term, const char* colorterm);
-// Scans bytes read after the start-up query (DECRQM 2026, then DA1) for the replies: removes
-// every reply from `bytes`, sets *sync when mode 2026 is known, and returns true once the DA1
-// reply (which every terminal sends last) has been seen.
-bool terminal_scan_replies(std::string& bytes, bool* sync);
+/// Decides what the terminal of type `term` (TERM; nullptr or empty when unset) offers, from its
+/// terminfo entry, `colorterm` (COLORTERM, nullptr when unset: "truecolor" or "24bit" ask for
+/// 24-bit colour) and `codeset` (the locale's character set, as terminal_locale_codeset()
+/// gives it; nullptr is taken as ASCII). sync_update and keyboard stay as the defaults: the
+/// start-up query finds them. Returns false, with *caps left at the defaults and a message for
+/// the user in *error (when not nullptr) naming the problem, when the program cannot run there:
+/// TERM unset, unknown to terminfo, or a terminal that cannot address its cursor (dumb,
+/// hardcopy).
+bool terminal_caps_for(const char* term, const char* colorterm, const char* codeset,
+                       TerminalCaps* caps, std::string* error);
+/// The character set of the locale that the environment names for characters (LC_ALL, then
+/// LC_CTYPE, then LANG), as nl_langinfo(CODESET) says it ("UTF-8", "ANSI_X3.4-1968"), without
+/// changing the program's own locale. A locale the system lacks is judged by its name.
+std::string terminal_locale_codeset();
+/// The start-up query for a terminal of type `term` (nullptr allowed): the bytes to send.
+std::string_view terminal_start_query(const char* term);
+/// Scans bytes read after the start-up query for the replies: removes every reply from `bytes`
+/// (what is left is typed input, for the decoder), sets caps->sync_update when mode 2026 exists
+/// and caps->keyboard when a keyboard protocol answered, and returns true once the DA1 reply
+/// (which every terminal sends last) has been seen. A reply cut short stays in `bytes`.
+bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps);
 
 // How one cell looks: VGA palette indexes (0..15) and the effects an attribute can ask for.
 struct TerminalStyle {

@@ -1,16 +1,21 @@
 // The terminal backend's life cycle: taking the terminal over at start, giving it back exactly
 // as it was at the end, and the signals in between.
 //
-// Start, in this order (each mode is switched off at the end in the reverse order):
+// Start: first the capabilities (terminal_caps.cpp); a terminal the program cannot run on is
+// refused before anything about it changes. Then, in this order, each mode the terminal has
+// (each is switched off at the end in the reverse order):
 //   termios raw mode: no echo, no line editing, no CR/LF translation either way, no flow
 //     control; ISIG stays on, so Ctrl-C and Ctrl-Z are signals even while the program is busy,
 //     with NOFLSH so that they do not discard a frame already written; Ctrl-\ is a key.
 //   CSI ? 1049 h          the alternate screen (the shell's screen and cursor are kept)
-//   CSI ? 1 h, ESC =      application cursor keys and keypad
+//   smkx                  terminfo's keypad transmit mode (CSI ? 1 h ESC =: application keys)
 //   CSI ? 25 l            cursor hidden until the program places it
 //   CSI ? 1000 h, CSI ? 1003 h, CSI ? 1006 h   mouse: buttons, any motion, SGR reports
 //   CSI ? 2004 h          bracketed paste
-// then the capability query (terminal_caps.cpp), answered within QUERY_TIMEOUT_MS or never.
+//   enacs                 the line-drawing set made ready (a non-UTF-8 locale)
+// then the capability query, answered within QUERY_TIMEOUT_MS or never, and the keyboard
+// protocol it found: CSI > 1 u (pushed; CSI < u pops it) or CSI > 4 ; 2 m (CSI > 4 m resets).
+// Without an alternate screen the end clears the screen the program drew on.
 //
 // Signals: handlers do only async-signal-safe things (write, tcsetattr, sigaction, raise).
 //   SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals: restore the terminal, then die of
@@ -42,12 +47,6 @@ constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIG
                                   SIGFPE, SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
 constexpr int REPAINT_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
-constexpr char ENTER_MODES[] =
-    "\x1b[?1049h"                        // alternate screen
-    "\x1b[?1h\x1b="                      // application cursor keys, application keypad
-    "\x1b[?25l"                          // cursor hidden
-    "\x1b[?1000h\x1b[?1003h\x1b[?1006h"  // mouse buttons, any motion, SGR reports
-    "\x1b[?2004h";                       // bracketed paste
 
 // What the handlers need, set up before they are installed and left alone while they may run.
 struct Terminal {
@@ -56,7 +55,9 @@ struct Terminal {
   int wake[2] = {-1, -1};  // self-pipe: handlers write a byte, the backend's wait wakes
   termios saved{};         // the settings found at start (again after every stop)
   termios raw{};
-  char restore[160] = {};
+  char enter[160] = {};    // the modes taken at start and again after a stop
+  std::size_t enter_len = 0;
+  char restore[200] = {};
   std::size_t restore_len = 0;
   struct sigaction old_actions[64] = {};
   bool installed[64] = {};
@@ -89,7 +90,7 @@ void give_back() {
 void take_over() {
   Terminal& t = term();
   tcsetattr(t.in_fd, TCSANOW, &t.raw);
-  write_fully(t.out_fd, ENTER_MODES, sizeof ENTER_MODES - 1);
+  write_fully(t.out_fd, t.enter, t.enter_len);
 }
 
 void wake_backend() {
@@ -199,19 +200,44 @@ termios raw_mode(const termios& saved) {
   return raw;
 }
 
+void store(const std::string& bytes, char* buffer, std::size_t size, std::size_t* len) {
+  *len = std::min(bytes.size(), size);
+  std::memcpy(buffer, bytes.data(), *len);
+}
+
+void build_enter(const TerminalCaps& caps) {
+  std::string e;
+  if (caps.alt_screen) e += "\x1b[?1049h";  // alternate screen
+  e += caps.keypad_on;                   // application cursor keys and keypad
+  if (caps.cursor_hide) e += "\x1b[?25l";   // cursor hidden
+  if (caps.mouse_sgr) e += "\x1b[?1000h\x1b[?1003h\x1b[?1006h";  // buttons, motion, SGR
+  if (caps.bracketed_paste) e += "\x1b[?2004h";
+  if (!caps.utf8) e += caps.acs_enable;     // the line-drawing set designated
+  if (caps.keyboard == TerminalKeyboard::KITTY) e += "\x1b[>1u";
+  if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) e += "\x1b[>4;2m";
+  Terminal& t = term();
+  store(e, t.enter, sizeof t.enter, &t.enter_len);
+}
+
 void build_restore(const TerminalCaps& caps) {
   std::string r = "\x18";                    // CAN: ends a sequence cut short
   if (caps.sync_update) r += "\x1b[?2026l";  // ends a synchronized update cut short
+  if (caps.keyboard == TerminalKeyboard::KITTY) r += "\x1b[<u";
+  if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) r += "\x1b[>4m";
+  if (!caps.utf8) r += caps.acs_end;         // out of the line-drawing set
   r += "\x1b[m";                             // default colours
-  r += "\x1b[?2004l";                        // bracketed paste off
-  r += "\x1b[?1006l\x1b[?1003l\x1b[?1000l";  // mouse reports off
+  if (caps.bracketed_paste) r += "\x1b[?2004l";
+  if (caps.mouse_sgr) r += "\x1b[?1006l\x1b[?1003l\x1b[?1000l";  // mouse reports off
   if (caps.cursor_shapes) r += "\x1b[0 q";   // the terminal's own cursor shape
-  r += "\x1b[?25h";                          // cursor shown
-  r += "\x1b[?1l\x1b>";                      // normal cursor keys and keypad
-  r += "\x1b[?1049l";                        // back to the normal screen and its cursor
+  if (caps.cursor_hide) r += "\x1b[?25h";    // cursor shown
+  r += caps.keypad_off;                   // normal cursor keys and keypad
+  if (caps.alt_screen) {
+    r += "\x1b[?1049l";                      // back to the normal screen and its cursor
+  } else {
+    r += "\x1b[H\x1b[2J";                    // the program's picture cleared away
+  }
   Terminal& t = term();
-  t.restore_len = std::min(r.size(), sizeof t.restore);
-  std::memcpy(t.restore, r.data(), t.restore_len);
+  store(r, t.restore, sizeof t.restore, &t.restore_len);
 }
 
 std::int64_t now_ms() {
@@ -220,12 +246,12 @@ std::int64_t now_ms() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
-// Asks whether synchronized updates exist and waits a short while for the answer. Whatever the
-// user typed meanwhile is kept in *typed.
-bool query_sync(int in_fd, int out_fd, std::string* typed) {
-  static constexpr char QUERY[] = "\x1b[?2026$p\x1b[c";  // DECRQM 2026, then DA1
-  write_fully(out_fd, QUERY, sizeof QUERY - 1);
-  bool sync = false;
+// Sends the start-up query and waits a short while for the answers, which go into *caps.
+// Whatever the user typed meanwhile is kept in *typed.
+void query_terminal(int in_fd, int out_fd, const char* term_name, TerminalCaps* caps,
+                    std::string* typed) {
+  const std::string_view query = terminal_start_query(term_name);
+  write_fully(out_fd, query.data(), query.size());
   std::string got;
   const std::int64_t until = now_ms() + QUERY_TIMEOUT_MS;
   for (std::int64_t left = QUERY_TIMEOUT_MS; left > 0; left = until - now_ms()) {
@@ -235,10 +261,9 @@ bool query_sync(int in_fd, int out_fd, std::string* typed) {
     const ssize_t n = read(in_fd, buf, sizeof buf);
     if (n <= 0) break;
     got.append(buf, static_cast<std::size_t>(n));
-    if (terminal_scan_replies(got, &sync)) break;
+    if (terminal_scan_replies(got, caps)) break;
   }
   *typed = got;
-  return sync;
 }
 
 bool open_wake_pipe() {
@@ -270,6 +295,12 @@ bool terminal_start_on(int in_fd, int out_fd, std::string* error) {
     if (error) *error = "Panelite needs a terminal: its standard input or output is not one.";
     return false;
   }
+  const char* term_name = std::getenv("TERM");
+  const std::string codeset = terminal_locale_codeset();
+  TerminalCaps caps;
+  if (!terminal_caps_for(term_name, std::getenv("COLORTERM"), codeset.c_str(), &caps, error)) {
+    return false;
+  }
   if (tcgetattr(in_fd, &t.saved) != 0 || !open_wake_pipe()) {
     if (error) *error = std::string("Panelite cannot set up the terminal: ") + std::strerror(errno);
     return false;
@@ -278,21 +309,26 @@ bool terminal_start_on(int in_fd, int out_fd, std::string* error) {
   t.out_fd = out_fd;
   t.raw = raw_mode(t.saved);
   const char* no_color = std::getenv("NO_COLOR");
-  TerminalCaps caps = terminal_caps_from_env(std::getenv("TERM"), std::getenv("COLORTERM"));
 
   // The restore is ready before the handlers that use it, and they before the terminal changes.
+  build_enter(caps);
   build_restore(caps);
   t.active.store(true);
   install_handlers();
   {
     const TerminalSignalsHeld hold;
     tcsetattr(in_fd, TCSAFLUSH, &t.raw);
-    write_fully(out_fd, ENTER_MODES, sizeof ENTER_MODES - 1);
+    write_fully(out_fd, t.enter, t.enter_len);
   }
   std::string typed;
-  caps.sync_update = query_sync(in_fd, out_fd, &typed);
-  if (caps.sync_update) {
+  query_terminal(in_fd, out_fd, term_name, &caps, &typed);
+  {
     const TerminalSignalsHeld hold;
+    if (caps.keyboard == TerminalKeyboard::KITTY) write_fully(out_fd, "\x1b[>1u", 6);
+    if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) {
+      write_fully(out_fd, "\x1b[>4;2m", 8);
+    }
+    build_enter(caps);
     build_restore(caps);
   }
 
@@ -302,7 +338,8 @@ bool terminal_start_on(int in_fd, int out_fd, std::string* error) {
     exit_hook = true;
   }
   PcConfig config;
-  if (no_color != nullptr && no_color[0] != '\0') {  // the NO_COLOR convention: no colours
+  // The NO_COLOR convention, and a terminal without colours: a monochrome adapter.
+  if ((no_color != nullptr && no_color[0] != '\0') || caps.colours == TerminalColours::NONE) {
     config.adapter = AdapterKind::MDA;
     config.start_mode = 7;
   }

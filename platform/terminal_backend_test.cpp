@@ -24,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 class TerminalPty : public ::testing::Test {
  protected:
   void SetUp() override {
+    setenv("TERM", "xterm-256color", 1);  // the terminal this test plays
     winsize ws{};
     ws.ws_col = 80;
     ws.ws_row = 25;

@@ -93,6 +93,15 @@ void terminal_append_colour(std::string& out, bool foreground, int index,
       out += foreground ? "38;5;" : "48;5;";
       append_number(out, terminal_nearest_256(index));
       break;
+    case TerminalColours::NONE:
+      // Bright as bold, a background other than black as reverse video: a monochrome
+      // adapter's picture (normal, bright, inverse) on a terminal without colours.
+      if (foreground) {
+        out += (index & 8) ? "1" : "22";
+      } else {
+        out += (index & 15) != 0 ? "7" : "27";
+      }
+      break;
     case TerminalColours::ANSI16: {
       // 30-37 and 40-47 for the dark colours, 90-97 (and 100-107) for the bright ones.
       const int base = (foreground ? 30 : 40) + ((index & 8) ? 60 : 0);

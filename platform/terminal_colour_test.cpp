@@ -84,58 +84,129 @@ TEST(TerminalColour, MonochromeAdapterShowsGreysUnderlineAndBlink) {
   EXPECT_TRUE(c.blink);
 }
 
-TEST(TerminalCaps, FromTheEnvironment) {
+// What terminfo, COLORTERM and the locale say, for the terminals a user has. Columns: colours,
+// cursor shapes, alternate screen, mouse, REP, ECH, IL/DL, scroll region, UTF-8.
+TEST(TerminalCaps, FromTerminfoAndTheEnvironment) {
+  using C = TerminalColours;
   struct Row {
     int line;
     const char* term;
     const char* colorterm;
-    TerminalColours colours;
-    bool shapes;
+    const char* codeset;
+    C colours;
+    bool shapes, alt, mouse, rep, ech, idl, region, utf8, acs;
   };
   const Row rows[] = {
-      {__LINE__, "xterm-256color", "truecolor", TerminalColours::TRUECOLOUR, true},
-      {__LINE__, "xterm-256color", "24bit", TerminalColours::TRUECOLOUR, true},
-      {__LINE__, "xterm-256color", nullptr, TerminalColours::PALETTE256, true},
-      {__LINE__, "tmux-256color", "", TerminalColours::PALETTE256, true},
-      {__LINE__, "xterm-direct", nullptr, TerminalColours::TRUECOLOUR, true},
-      {__LINE__, "xterm", nullptr, TerminalColours::ANSI16, true},
-      {__LINE__, "screen", nullptr, TerminalColours::ANSI16, true},
-      {__LINE__, "linux", nullptr, TerminalColours::ANSI16, false},
-      {__LINE__, nullptr, nullptr, TerminalColours::ANSI16, true},
+      {__LINE__, "xterm-256color", "truecolor", "UTF-8", C::TRUECOLOUR, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+      {__LINE__, "xterm-256color", "24bit", "UTF-8", C::TRUECOLOUR, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+      {__LINE__, "xterm-256color", nullptr, "utf8", C::PALETTE256, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+      {__LINE__, "tmux-256color", "", "UTF-8", C::PALETTE256, 1, 1, 1, 0, 0, 1, 1, 1, 1},
+      {__LINE__, "screen-256color", nullptr, "UTF-8", C::PALETTE256, 1, 1, 1, 0, 0, 1, 1, 1, 1},
+      {__LINE__, "xterm", nullptr, "ANSI_X3.4-1968", C::ANSI16, 1, 1, 1, 1, 1, 1, 1, 0, 1},
+      {__LINE__, "screen", nullptr, "UTF-8", C::ANSI16, 1, 1, 1, 0, 0, 1, 1, 1, 1},
+      // The console: 8 colours (bright foregrounds by 90-97), no shapes, no alternate screen,
+      // its mouse through its own daemon.
+      {__LINE__, "linux", nullptr, "UTF-8", C::ANSI16, 0, 0, 0, 0, 1, 1, 1, 1, 1},
+      // A VT100: no colours, no cursor hiding, no IL/DL; line drawing by SO / SI.
+      {__LINE__, "vt100", "truecolor", nullptr, C::NONE, 0, 0, 0, 0, 0, 0, 1, 0, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
-    const TerminalCaps caps = terminal_caps_from_env(row.term, row.colorterm);
+    TerminalCaps caps;
+    std::string error;
+    ASSERT_TRUE(terminal_caps_for(row.term, row.colorterm, row.codeset, &caps, &error)) << error;
     EXPECT_EQ(caps.colours, row.colours);
     EXPECT_EQ(caps.cursor_shapes, row.shapes);
+    EXPECT_EQ(caps.alt_screen, row.alt);
+    EXPECT_EQ(caps.mouse_sgr, row.mouse);
+    EXPECT_EQ(caps.bracketed_paste, row.mouse);
+    EXPECT_EQ(caps.rep, row.rep);
+    EXPECT_EQ(caps.ech, row.ech);
+    EXPECT_EQ(caps.insert_delete_line, row.idl);
+    EXPECT_EQ(caps.scroll_region, row.region);
+    EXPECT_EQ(caps.utf8, row.utf8);
+    EXPECT_EQ(!caps.acs_chars.empty() && !caps.acs_start.empty(), row.acs);
     EXPECT_FALSE(caps.sync_update);
+    EXPECT_EQ(caps.keyboard, TerminalKeyboard::LEGACY);
+    EXPECT_EQ(caps.acs_start.find('$'), std::string::npos) << "padding removed";
+  }
+}
+
+TEST(TerminalCaps, TheVt100sLineDrawingAndTheXtermsKeypad) {
+  TerminalCaps caps;
+  ASSERT_TRUE(terminal_caps_for("vt100", nullptr, "ANSI_X3.4-1968", &caps, nullptr));
+  EXPECT_EQ(caps.acs_start, "\x0e");
+  EXPECT_EQ(caps.acs_end, "\x0f");
+  EXPECT_EQ(caps.acs_enable, "\x1b(B\x1b)0");
+  EXPECT_NE(caps.acs_chars.find("qq"), std::string::npos);
+  ASSERT_TRUE(terminal_caps_for("xterm-256color", nullptr, "UTF-8", &caps, nullptr));
+  EXPECT_EQ(caps.keypad_on, "\x1b[?1h\x1b=");
+  EXPECT_EQ(caps.keypad_off, "\x1b[?1l\x1b>");
+  // The defaults are this terminal's, so a renderer made with them behaves as on it.
+  const TerminalCaps defaults;
+  EXPECT_EQ(defaults.alt_screen, caps.alt_screen);
+  EXPECT_EQ(defaults.rep, caps.rep);
+  EXPECT_EQ(defaults.ech, caps.ech);
+  EXPECT_EQ(defaults.scroll_su_sd, caps.scroll_su_sd);
+  EXPECT_EQ(defaults.insert_delete_line, caps.insert_delete_line);
+  EXPECT_EQ(defaults.keypad_on, caps.keypad_on);
+}
+
+// Terminals the program cannot run on are refused with a message that names the problem.
+TEST(TerminalCaps, RefusesWhatCannotShowAScreen) {
+  struct Row {
+    int line;
+    const char* term;
+    const char* says;
+  } const rows[] = {
+      {__LINE__, nullptr, "TERM is not set"},
+      {__LINE__, "", "TERM is not set"},
+      {__LINE__, "no-such-terminal-xyz", "does not know the terminal TERM=no-such-terminal-xyz"},
+      {__LINE__, "dumb", "TERM=dumb cannot"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalCaps caps;
+    caps.rep = false;
+    std::string error;
+    EXPECT_FALSE(terminal_caps_for(row.term, nullptr, "UTF-8", &caps, &error));
+    EXPECT_NE(error.find(row.says), std::string::npos) << error;
+    EXPECT_TRUE(caps.rep) << "left at the defaults";
   }
 }
 
 TEST(TerminalCaps, RepliesToTheStartQuery) {
+  using K = TerminalKeyboard;
   struct Row {
     int line;
     std::string bytes;
     bool done;
     bool sync;
+    K keyboard;
     std::string left;  // what goes on to the input decoder
   };
   const Row rows[] = {
-      {__LINE__, "\x1b[?2026;2$y\x1b[?62;22c", true, true, ""},
-      {__LINE__, "\x1b[?2026;1$y\x1b[?1;2c", true, true, ""},
-      {__LINE__, "\x1b[?2026;0$y\x1b[?1;2c", true, false, ""},   // mode unknown
-      {__LINE__, "\x1b[?2026;4$y\x1b[?1;2c", true, false, ""},   // always reset
-      {__LINE__, "\x1b[?1;2c", true, false, ""},                 // no DECRQM: DA1 only
-      {__LINE__, "ab\x1b[?2026;2$y", false, true, "ab"},         // typed keys stay
-      {__LINE__, "\x1b[?2026;2", false, false, "\x1b[?2026;2"},  // the rest is on its way
-      {__LINE__, "\x1b[A\x1b[?6c", true, false, "\x1b[A"},
+      {__LINE__, "\x1b[?2026;2$y\x1b[?62;22c", true, true, K::LEGACY, ""},
+      {__LINE__, "\x1b[?2026;1$y\x1b[?1;2c", true, true, K::LEGACY, ""},
+      {__LINE__, "\x1b[?2026;0$y\x1b[?1;2c", true, false, K::LEGACY, ""},  // mode unknown
+      {__LINE__, "\x1b[?2026;4$y\x1b[?1;2c", true, false, K::LEGACY, ""},  // always reset
+      {__LINE__, "\x1b[?1;2c", true, false, K::LEGACY, ""},                // DA1 only
+      {__LINE__, "ab\x1b[?2026;2$y", false, true, K::LEGACY, "ab"},        // typed keys stay
+      {__LINE__, "\x1b[?2026;2", false, false, K::LEGACY, "\x1b[?2026;2"}, // the rest to come
+      {__LINE__, "\x1b[A\x1b[?6c", true, false, K::LEGACY, "\x1b[A"},
+      // The keyboard protocols: the kitty one wins over modifyOtherKeys when both answer.
+      {__LINE__, "\x1b[?2026;2$y\x1b[?0u\x1b[?62c", true, true, K::KITTY, ""},
+      {__LINE__, "\x1b[>4;0m\x1b[?62c", true, false, K::MODIFY_OTHER_KEYS, ""},
+      {__LINE__, "\x1b[?0u\x1b[>4;2m\x1b[?62c", true, false, K::KITTY, ""},
+      {__LINE__, "x\x1b[>4", false, false, K::LEGACY, "x\x1b[>4"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     std::string bytes = row.bytes;
-    bool sync = false;
-    EXPECT_EQ(terminal_scan_replies(bytes, &sync), row.done);
-    EXPECT_EQ(sync, row.sync);
+    TerminalCaps caps;
+    EXPECT_EQ(terminal_scan_replies(bytes, &caps), row.done);
+    EXPECT_EQ(caps.sync_update, row.sync);
+    EXPECT_EQ(caps.keyboard, row.keyboard);
     EXPECT_EQ(bytes, row.left);
   }
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <csignal>
+#include <map>
+#include <set>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +33,29 @@ inline TerminalStyle look_style(std::uint32_t look) {
 // Appends the SGR parameters that select colour `index` (0..15) as foreground or background.
 void terminal_append_colour(std::string& out, bool foreground, int index,
                             TerminalColours colours);
+
+}  // namespace panelite
+
+namespace panelite {
+
+// ---- terminfo (terminfo.cpp) ----
+
+// The capabilities read from an entry, by their terminfo names.
+inline constexpr const char* TERMINFO_STRINGS[] = {
+    "cup", "smcup", "rmcup", "civis", "cnorm", "smkx", "rmkx", "kmous", "rep", "ech", "el",
+    "csr", "ind", "ri", "indn", "rin", "il", "dl", "acsc", "smacs", "rmacs", "enacs", "setaf",
+    "BE", "Ss"};
+inline constexpr const char* TERMINFO_NUMBERS[] = {"colors"};
+inline constexpr const char* TERMINFO_FLAGS[] = {"hc", "gn", "RGB", "Tc"};
+
+struct TerminfoEntry {
+  std::map<std::string, std::string, std::less<>> strings;  // padding removed
+  std::map<std::string, int, std::less<>> numbers;
+  std::set<std::string, std::less<>> flags;
+};
+enum class TerminfoStatus : std::uint8_t { FOUND, UNKNOWN, NO_DATABASE };
+// Reads the entry of terminal type `term` (not null) into *entry.
+TerminfoStatus terminfo_read(const char* term, TerminfoEntry* entry);
 
 }  // namespace panelite
 

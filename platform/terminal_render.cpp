@@ -233,7 +233,7 @@ struct ColourText {
   std::string_view view() const { return {text.data(), size}; }
 };
 using ColourTexts = std::array<std::array<ColourText, 16>, 2>;  // [background][colour index]
-constexpr std::size_t COLOUR_ENCODINGS = 3;                    // TerminalColours' values
+constexpr std::size_t COLOUR_ENCODINGS = 4;                    // TerminalColours' values
 
 std::array<ColourTexts, COLOUR_ENCODINGS + 1> make_colour_texts() {
   std::array<ColourTexts, COLOUR_ENCODINGS + 1> t{};  // the last: no colours, all empty

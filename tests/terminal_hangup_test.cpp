@@ -39,6 +39,7 @@ TEST(TerminalHangUp, ProgramIgnoringSighupEndsWhenItsTerminalCloses) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     signal(SIGHUP, SIG_IGN);
+    setenv("TERM", "xterm-256color", 1);  // the terminal the test plays
     execl(PANELITE_TERMINAL_PROBE, PANELITE_TERMINAL_PROBE, static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -240,6 +240,8 @@ void TerminalModel::csi(std::string_view params, std::string_view inter, char fi
   if (!params.empty() && params[0] == '?') {
     const std::vector<int> modes = numbers(params.substr(1));
     if (inter == "$" && final == 'p') return;  // a query
+    // The keyboard protocol queries: CSI ? u, CSI ? 4 m.
+    if (inter.empty() && ((final == 'u' && params == "?") || (final == 'm' && params == "?4"))) return;
     if (final != 'h' && final != 'l') {
       if (final != 'c') errors.push_back("CSI " + all);
       return;

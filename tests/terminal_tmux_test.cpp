@@ -314,6 +314,29 @@ TEST_F(TerminalTmux, SmallPaneShowsTheSizeNeededUntilItGrows) {
   t.keys("q");
 }
 
+// A terminal the program cannot draw on: a message naming the problem, status 1, and the
+// terminal exactly as it was (no mode switched, settings the same).
+TEST_F(TerminalTmux, RefusesTerminalsItCannotDrawOn) {
+  struct Row {
+    const char* env;
+    const char* says;
+  } const rows[] = {
+      {"env -u TERM", "TERM is not set"},
+      {"env TERM=no-such-terminal", "does not know the terminal TERM=no-such-terminal"},
+      {"env TERM=dumb", "TERM=dumb cannot;"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.env);
+    Tmux t;
+    t.start(std::string(row.env) + " " + PROBE);
+    const std::string screen = t.wait_for_text("tty-");
+    EXPECT_NE(screen.find(row.says), std::string::npos) << screen;
+    EXPECT_NE(screen.find("exit=1"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Panelite terminal probe"), std::string::npos) << screen;
+    expect_restored(t, screen);
+  }
+}
+
 TEST(TerminalNoTty, SaysSoAndExitsWithStatus1) {
   const std::string err = ::testing::TempDir() + "probe-no-tty.err";
   int status = -1;
