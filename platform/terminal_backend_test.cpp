@@ -311,7 +311,9 @@ TEST_F(TerminalPty, SmallerScreenIsCentredAndTheMouseCountsFromItsCorner) {
   resize(120, 40);
   mem_write16({0, 0xB800}, 0x1E41);                    // 'A' at the top-left
   mem_write16({(24 * 80 + 79) * 2, 0xB800}, 0x1E5A);  // 'Z' at the bottom-right
-  testing::TerminalModel m = poll_until_row(7, "A", 40, 120);
+  poll_until_row(7, "A", 40, 120);
+  // The frame may still be on its way after its first row: wait for its last one too.
+  testing::TerminalModel m = poll_until_row(31, "Z", 40, 120);
   EXPECT_EQ(m.row_text(7).substr(0, 21), std::string(20, ' ') + "A");
   EXPECT_EQ(m.row_text(31).substr(99, 2), "Z ");
   EXPECT_EQ(m.at(0, 0), testing::ModelCell{});
