@@ -408,13 +408,19 @@ enum class TerminalDecode : std::uint8_t { COMPLETE, NEED_MORE, REJECTED };
 enum class TerminalPaste : std::uint8_t { OFF, ON, AFTER_CR };
 // A lone Esc (or a sequence cut short) waits this long for the rest.
 inline constexpr std::int64_t TERMINAL_ESC_TIMEOUT_MS = 50;
+/// A bracketed paste that is never closed ends after this much silence (milliseconds)...
+inline constexpr std::int64_t TERMINAL_PASTE_SILENCE_MS = 1000;
+/// ...or once this many bytes of it have come.
+inline constexpr std::size_t TERMINAL_PASTE_MAX_BYTES = 1 << 20;
 
 // Decodes the item at the start of `bytes` (not empty). COMPLETE: `ev` is filled (kind NONE for
 // an item that means nothing to the PC) and `used` bytes are taken. NEED_MORE: the item may go
 // on; with `timed_out` (it has waited TERMINAL_ESC_TIMEOUT_MS) it never comes back. REJECTED:
-// `used` bytes (at least 1) are malformed and dropped.
+// `used` bytes (at least 1) are malformed and dropped. `keyboard`: the keyboard protocol in
+// force, which decides what an ESC before other bytes means.
 TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
-                               TerminalEvent& ev, std::size_t& used);
+                               TerminalEvent& ev, std::size_t& used,
+                               TerminalKeyboard keyboard = TerminalKeyboard::LEGACY);
 
 // The decoder over a byte stream, with the bytes of an unfinished item kept between reads.
 struct TerminalDecoder {
@@ -422,6 +428,9 @@ struct TerminalDecoder {
   std::int64_t pending_since_ms = 0;  // when the first pending byte arrived
   TerminalPaste paste = TerminalPaste::OFF;
   bool skipping = false;  // inside a control sequence too long to keep: its bytes are dropped
+  std::int64_t last_input_ms = 0;   // when the last bytes came
+  std::size_t paste_bytes = 0;      // of the bracketed paste in progress
+  TerminalKeyboard keyboard = TerminalKeyboard::LEGACY;  // the protocol in force
 };
 // Bytes read at now_ms: appends what they complete to `out`.
 void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int64_t now_ms,

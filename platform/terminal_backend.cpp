@@ -337,6 +337,7 @@ void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCa
   s.wake_fd = wake_fd;
   s.start_ns = monotonic_ns();
   s.renderer.caps = caps;
+  s.decoder.keyboard = caps.keyboard;
   s.renderer.term_cols = cols;
   s.renderer.term_rows = rows;
   s.renderer.cursor_on = 0;  // the start hides it

@@ -18,8 +18,19 @@
 //   CSI < b ; x ; y M/m  SGR (1006) mouse report: press or motion (M), release (m); b: 0 left,
 //                        1 middle, 2 right, 3 none, +32 motion, +64 wheel; x, y from 1
 //   CSI 200 ~ .. CSI 201 ~   bracketed paste: the bytes between are typed text
+//   CSI code [; m] u      the keyboard protocol of kitty's document (flag 1, "disambiguate"):
+//                        a key with modifiers, or Esc (CSI 27 u), by its Unicode code point
+//   CSI 27 ; m ; code ~   xterm's modifyOtherKeys (level 2): the same, in xterm's form
 // Anything else that parses as a control sequence (terminal replies, keys the PC lacks, the
 // X10 mouse format) is taken whole and means nothing; bytes that do not parse are dropped.
+//
+// Malformed input is dropped by a rule that looks only at the bytes, never at where a read
+// ended, so the same bytes give the same keys however they were cut: a control sequence whose
+// parameter and intermediate bytes run to CSI_MAX_BYTES is over-long, and it is dropped with
+// all the parameter and intermediate bytes that follow it and the final byte that ends them.
+// Only time ends that early: after TERMINAL_ESC_TIMEOUT_MS of silence what comes is new input.
+// A bracketed paste that is never closed ends after PASTE_SILENCE_MS of silence or
+// PASTE_MAX_BYTES of text.
 #include "platform/terminal_internal.h"
 
 namespace panelite {
@@ -124,6 +135,9 @@ TerminalDecode complete(std::size_t n, std::size_t& used) {
   return TerminalDecode::COMPLETE;
 }
 
+bool is_csi_middle(char ch) { return ch >= 0x20 && ch <= 0x3F; }
+bool is_csi_final(char ch) { return ch >= 0x40 && ch <= 0x7E; }
+
 TerminalDecode reject(std::size_t n, std::size_t& used) {
   used = n > 0 ? n : 1;
   return TerminalDecode::REJECTED;
@@ -174,7 +188,8 @@ struct Csi {
   char priv = 0;  // '<', '=', '>' or '?' before the parameters
   int params[8] = {};
   int count = 0;
-  bool odd = false;  // sub-parameters or too many parameters: not one of ours
+  bool odd = false;  // too many parameters, or bytes that are no parameter: not one of ours
+  bool sub = false;  // sub-parameters (after ':'), left out of params
   bool intermediate = false;
   char final = 0;
 };
@@ -193,6 +208,7 @@ void parse_params(std::string_view p, Csi& c) {
   }
   if (p.empty()) return;
   c.count = 1;
+  bool in_sub = false;
   for (char ch : p) {
     if (ch == ';') {
       if (c.count == 8) {
@@ -200,6 +216,12 @@ void parse_params(std::string_view p, Csi& c) {
         return;
       }
       ++c.count;
+      in_sub = false;
+    } else if (ch == ':') {
+      c.sub = true;
+      in_sub = true;
+    } else if (in_sub && ch >= '0' && ch <= '9') {
+      continue;
     } else if (ch >= '0' && ch <= '9') {
       int& v = c.params[c.count - 1];
       v = std::min(PARAM_MAX, v * 10 + (ch - '0'));
@@ -213,13 +235,24 @@ void parse_params(std::string_view p, Csi& c) {
 // the final byte (40h-7Eh). urxvt ends Shift-keys with '$' (an intermediate byte in the
 // standard's grammar; urxvt(7), "Key Codes"), so '$' right after plain parameters ends it.
 TerminalDecode parse_csi(std::string_view b, bool timed_out, Csi& c, std::size_t& used) {
+  std::size_t run = 2;
+  while (run < b.size() && run < CSI_MAX_BYTES && is_csi_middle(b[run])) ++run;
+  if (run >= CSI_MAX_BYTES) {
+    // Too long to be one of ours: dropped with the rest of it that has come.
+    while (run < b.size() && is_csi_middle(b[run])) ++run;
+    return reject(run < b.size() && is_csi_final(b[run]) ? run + 1 : run, used);
+  }
   std::size_t i = 2;
   std::size_t params_end = 0;
-  for (; i < b.size() && i < CSI_MAX_BYTES; ++i) {
+  for (; i < b.size(); ++i) {
     const auto ch = static_cast<std::uint8_t>(b[i]);
-    const bool in_params = params_end == 0;
-    if (in_params && ch >= 0x30 && ch <= 0x3F) continue;
-    if (in_params) params_end = i;
+    if (ch >= 0x30 && ch <= 0x3F) {
+      // A parameter byte after an intermediate one: not one of ours, yet taken whole, since
+      // where a sequence ends must not depend on such details inside it.
+      if (params_end != 0) c.odd = true;
+      continue;
+    }
+    if (params_end == 0) params_end = i;
     if (ch == '$' && i == params_end && i > 2 && is_plain_param(b.substr(2, i - 2))) {
       c.final = '$';
       break;
@@ -234,12 +267,6 @@ TerminalDecode parse_csi(std::string_view b, bool timed_out, Csi& c, std::size_t
     }
     // Not a control sequence: drop what came so far; an ESC starts the next item.
     return reject(ch == ESC ? i : i + 1, used);
-  }
-  if (c.final == 0 && i >= CSI_MAX_BYTES) {
-    // Too long to be one of ours: dropped with the rest of it that has come.
-    while (i < b.size() && b[i] >= 0x20 && b[i] <= 0x3F) ++i;
-    const bool ends = i < b.size() && b[i] >= 0x40 && b[i] <= 0x7E;
-    return reject(ends ? i + 1 : i, used);
   }
   if (c.final == 0) return unfinished(b, timed_out, used);
   if (params_end == 0) params_end = i;
@@ -308,6 +335,34 @@ const char* rxvt_arrow(char final) {
   }
 }
 
+// A key of the keyboard protocols, by the Unicode code point of its unshifted key, with the
+// modifiers of parameter `mods`. Code points outside code page 437 and keys the PC lacks
+// (modifier keys alone, the protocol's private-use function keys) mean nothing.
+void protocol_key(int code, int mods_param, Item& it) {
+  const Mods m = mods_of_param(mods_param);
+  Key k;
+  switch (code) {
+    case 27: k = named("Esc", m); break;
+    case 13: k = named("Enter", m); break;
+    case 9: k = m.shift && !m.ctrl && !m.alt ? named("Shift-Tab") : named("Tab", m); break;
+    case 8:
+    case 127: k = named("Backspace", m); break;
+    default: {
+      if (code < 0x20 || code == 0x7F) return;
+      int c = code < 0x80 ? code : terminal_cp437_of(static_cast<char32_t>(code));
+      if (c < 0x20) return;
+      if (m.shift && c >= 'a' && c <= 'z') c -= 32;
+      if (m.ctrl && !m.alt && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+        c &= 0x1F;  // the control code the key would send, as a legacy terminal does
+      }
+      k = character(c);
+      k.mods = m;
+      break;
+    }
+  }
+  set_key(it, k);
+}
+
 void sgr_mouse(const Csi& c, Item& it) {
   if (c.count != 3 || c.odd || c.params[1] < 1 || c.params[2] < 1) return;
   const int b = c.params[0];
@@ -349,6 +404,15 @@ TerminalDecode decode_csi(std::string_view b, bool timed_out, TerminalPaste& pas
     return r;
   }
   if (c.priv != 0 || c.intermediate || c.odd) return r;  // replies and other terminals' keys
+  if (c.final == 'u') {  // sub-parameters (alternate keys, event types) are left out
+    if (c.count >= 1 && c.count <= 3) protocol_key(c.params[0], c.count >= 2 ? c.params[1] : 1, it);
+    return r;
+  }
+  if (c.sub) return r;
+  if (c.final == '~' && c.count == 3 && c.params[0] == 27) {
+    protocol_key(c.params[2], c.params[1], it);
+    return r;
+  }
   Mods mods = c.count >= 2 ? mods_of_param(c.params[1]) : Mods{};
   switch (c.final) {
     case '~': case '^': case '$': case '@': {
@@ -420,16 +484,23 @@ TerminalDecode decode_ss3(std::string_view b, bool timed_out, Item& it, std::siz
 }
 
 // Pre: b starts with ESC.
+// Pre: b starts with ESC. With a keyboard protocol in force Alt combinations come as
+// sequences of their own, so ESC before anything but [ or O is the Esc key; under
+// modifyOtherKeys, whose Esc is the plain byte, an ESC that ends what has come is Esc at once.
 TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
-                             std::size_t& used) {
+                             std::size_t& used, TerminalKeyboard kb) {
   const auto esc_key = [&] {
     it = {};
     set_key(it, named("Esc"));
     return complete(1, used);
   };
-  if (b.size() == 1) return timed_out ? esc_key() : TerminalDecode::NEED_MORE;
+  if (b.size() == 1) {
+    const bool at_once = kb == TerminalKeyboard::MODIFY_OTHER_KEYS;
+    return timed_out || at_once ? esc_key() : TerminalDecode::NEED_MORE;
+  }
   if (b[1] == '[') return decode_csi(b, timed_out, paste, it, used);
   if (b[1] == 'O') return decode_ss3(b, timed_out, it, used);
+  if (kb != TerminalKeyboard::LEGACY) return esc_key();
   if (b[1] == ESC) {
     // ESC before a control sequence: that key with Alt (urxvt's Meta, and terminals that send
     // Alt as ESC). Before anything else the first ESC is a key of its own.
@@ -437,7 +508,8 @@ TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& 
     if (b[2] != '[' && b[2] != 'O') return esc_key();
     TerminalPaste inner_paste = TerminalPaste::OFF;
     std::size_t inner_used = 0;
-    const TerminalDecode r = decode_escape(b.substr(1), timed_out, inner_paste, it, inner_used);
+    const TerminalDecode r =
+        decode_escape(b.substr(1), timed_out, inner_paste, it, inner_used, kb);
     if (r == TerminalDecode::NEED_MORE) return r;
     if (r != TerminalDecode::COMPLETE || it.kind != TerminalEventKind::KEY) return esc_key();
     it.key.mods.alt = true;
@@ -454,9 +526,9 @@ TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& 
 
 // Text and keys outside a paste.
 TerminalDecode decode_keys(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
-                           std::size_t& used) {
+                           std::size_t& used, TerminalKeyboard kb) {
   const auto c = static_cast<std::uint8_t>(b[0]);
-  if (c == ESC) return decode_escape(b, timed_out, paste, it, used);
+  if (c == ESC) return decode_escape(b, timed_out, paste, it, used, kb);
   if (c >= 0x80) return decode_utf8(b, timed_out, it, used);
   if (c == 0x03) {
     it.kind = TerminalEventKind::BREAK;
@@ -470,12 +542,12 @@ TerminalDecode decode_keys(std::string_view b, bool timed_out, TerminalPaste& pa
 // Inside a bracketed paste everything is text: characters, Enter for a line end (CR, LF or CR
 // LF), Tab; other controls and escape sequences mean nothing, except the paste's end.
 TerminalDecode decode_paste(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
-                            std::size_t& used) {
+                            std::size_t& used, TerminalKeyboard kb) {
   const auto c = static_cast<std::uint8_t>(b[0]);
   const bool after_cr = paste == TerminalPaste::AFTER_CR;
   paste = TerminalPaste::ON;
   if (c == ESC) {
-    const TerminalDecode r = decode_escape(b, timed_out, paste, it, used);
+    const TerminalDecode r = decode_escape(b, timed_out, paste, it, used, kb);
     if (r == TerminalDecode::NEED_MORE && after_cr) paste = TerminalPaste::AFTER_CR;
     it = {};
     return r;
@@ -495,14 +567,14 @@ TerminalDecode decode_paste(std::string_view b, bool timed_out, TerminalPaste& p
 }  // namespace
 
 TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
-                               TerminalEvent& ev, std::size_t& used) {
+                               TerminalEvent& ev, std::size_t& used, TerminalKeyboard keyboard) {
   ev = {};
   used = 0;
   if (bytes.empty()) return TerminalDecode::NEED_MORE;
   Item it;
   const TerminalDecode r = paste != TerminalPaste::OFF
-                               ? decode_paste(bytes, timed_out, paste, it, used)
-                               : decode_keys(bytes, timed_out, paste, it, used);
+                               ? decode_paste(bytes, timed_out, paste, it, used, keyboard)
+                               : decode_keys(bytes, timed_out, paste, it, used, keyboard);
   if (r != TerminalDecode::COMPLETE) return r;
   if (it.kind == TerminalEventKind::KEY) {
     const std::uint16_t w = word_of(it.key);
@@ -519,24 +591,25 @@ TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalP
 
 namespace {
 
-// A control sequence rejected for its length, with no final byte yet: the rest of it, still
-// to come, is skipped.
-bool cut_long_sequence(std::string_view pending, std::size_t pos, std::size_t used) {
-  if (used < CSI_MAX_BYTES || pos + used != pending.size()) return false;
-  if (pending[pos] != ESC || pending[pos + 1] != '[') return false;
-  const auto last = static_cast<std::uint8_t>(pending[pos + used - 1]);
-  return last >= 0x20 && last <= 0x3F;
+// A control sequence dropped for its length whose parameter bytes reach the end of what has
+// come: the rest of it, still to come, is skipped.
+bool long_sequence_open(std::string_view item) {
+  if (item.size() < CSI_MAX_BYTES || item[0] != ESC || item[1] != '[') return false;
+  for (std::size_t i = 2; i < item.size(); ++i) {
+    if (!is_csi_middle(item[i])) return false;
+  }
+  return true;
 }
 
 // Skips parameter and intermediate bytes, and the final byte that ends them.
 std::size_t skip_sequence(TerminalDecoder& d, std::size_t pos) {
   while (pos < d.pending.size()) {
-    const auto c = static_cast<std::uint8_t>(d.pending[pos]);
-    if (c >= 0x20 && c <= 0x3F) {
+    const char c = d.pending[pos];
+    if (is_csi_middle(c)) {
       ++pos;
       continue;
     }
-    if (c >= 0x40 && c <= 0x7E) ++pos;
+    if (is_csi_final(c)) ++pos;
     d.skipping = false;
     break;
   }
@@ -556,12 +629,18 @@ void decode_pending(TerminalDecoder& d, std::int64_t now_ms, bool fresh,
     const bool timed_out = now_ms - d.pending_since_ms >= TERMINAL_ESC_TIMEOUT_MS;
     TerminalEvent ev;
     std::size_t used = 0;
-    const TerminalDecode r = terminal_decode(std::string_view(d.pending).substr(pos), timed_out,
-                                             d.paste, ev, used);
+    const bool in_paste = d.paste != TerminalPaste::OFF;
+    const std::string_view rest = std::string_view(d.pending).substr(pos);
+    const TerminalDecode r = terminal_decode(rest, timed_out, d.paste, ev, used, d.keyboard);
     if (r == TerminalDecode::NEED_MORE) break;
     if (r == TerminalDecode::COMPLETE && ev.kind != TerminalEventKind::NONE) out.push_back(ev);
-    d.skipping = r == TerminalDecode::REJECTED && cut_long_sequence(d.pending, pos, used);
+    d.skipping = r == TerminalDecode::REJECTED && used == rest.size() && long_sequence_open(rest);
     pos += used;
+    if (in_paste && d.paste != TerminalPaste::OFF) {
+      d.paste_bytes += used;
+      if (d.paste_bytes >= TERMINAL_PASTE_MAX_BYTES) d.paste = TerminalPaste::OFF;
+    }
+    if (d.paste == TerminalPaste::OFF) d.paste_bytes = 0;
     if (fresh) d.pending_since_ms = now_ms;
   }
   d.pending.erase(0, pos);
@@ -573,6 +652,14 @@ void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int6
                            std::vector<TerminalEvent>& out) {
   terminal_decoder_tick(d, now_ms, out);  // what timed out before these bytes came
   if (bytes.empty()) return;
+  // A silence ends what an earlier read left open: a sequence being skipped, a paste.
+  const std::int64_t silence = now_ms - d.last_input_ms;
+  if (silence >= TERMINAL_ESC_TIMEOUT_MS) d.skipping = false;
+  if (silence >= TERMINAL_PASTE_SILENCE_MS) {
+    d.paste = TerminalPaste::OFF;
+    d.paste_bytes = 0;
+  }
+  d.last_input_ms = now_ms;
   if (d.pending.empty()) d.pending_since_ms = now_ms;
   d.pending.append(bytes);
   decode_pending(d, now_ms, true, out);

@@ -128,6 +128,87 @@ TEST(TerminalDecode, ModifiedKeys) {
   });
 }
 
+// The keyboard protocols' key reports: kitty's CSI code ; mods u (flag 1) and xterm's
+// modifyOtherKeys CSI 27 ; mods ; code ~. They mean the same in every mode.
+TEST(TerminalDecode, KeyboardProtocolReports) {
+  check_rows({
+      {__LINE__, "\x1b[27u", {"Esc"}},
+      {__LINE__, "\x1b[27;3u", {"Alt-Esc"}, 0x08},
+      {__LINE__, "\x1b[97;5u", {"Ctrl-A"}, 0x04},
+      {__LINE__, "\x1b[122;5u", {"Ctrl-Z"}, 0x04},
+      {__LINE__, "\x1b[97;3u", {"Alt-A"}, 0x08},
+      {__LINE__, "\x1b[97;7u", {"Alt-A"}, 0x0C},        // Ctrl-Alt: the BIOS reports Alt
+      {__LINE__, "\x1b[97;6u", {"Ctrl-A"}, 0x06},       // Ctrl-Shift
+      {__LINE__, "\x1b[49;3u", {"Alt-1"}, 0x08},
+      {__LINE__, "\x1b[13;5u", {"Ctrl-Enter"}, 0x04},
+      {__LINE__, "\x1b[13;3u", {"Alt-Enter"}, 0x08},
+      {__LINE__, "\x1b[9;2u", {"Shift-Tab"}},
+      {__LINE__, "\x1b[9;5u", {"Ctrl-Tab"}, 0x04},
+      {__LINE__, "\x1b[127;3u", {"Alt-Backspace"}, 0x08},
+      {__LINE__, "\x1b[97:65;5u", {"Ctrl-A"}, 0x04},    // with its shifted key, left out
+      {__LINE__, "\x1b[97;5:1u", {"Ctrl-A"}, 0x04},     // with an event type, left out
+      {__LINE__, "\x1b[233u", {"\x82"}},                // é by its code point
+      {__LINE__, "\x1b[57441;2u\x1b[57399u", {}},       // Shift alone, a keypad key: nothing
+      {__LINE__, "\x1b[1;5P\x1b[13;3~", {"Ctrl-F1", "Alt-F3"}, 0x08},  // function keys
+      {__LINE__, "\x1b[27;5;97~", {"Ctrl-A"}, 0x04},    // modifyOtherKeys
+      {__LINE__, "\x1b[27;3;120~", {"Alt-X"}, 0x08},
+      {__LINE__, "\x1b[27;5;13~", {"Ctrl-Enter"}, 0x04},
+      {__LINE__, "\x1b[27;1;27~", {"Esc"}},
+  });
+}
+
+// The Linux console's own keys (console_codes(4) and the default keymap), as they arrive.
+TEST(TerminalDecode, LinuxConsoleKeys) {
+  check_rows({
+      {__LINE__, "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {"F1", "F2", "F3", "F4", "F5"}},
+      {__LINE__, "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+       {"F6", "F7", "F8", "F9", "F10", "F11", "F12"}},
+      {__LINE__, "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
+       {"Home", "Ins", "Del", "End", "PgUp", "PgDn"}},
+      {__LINE__, "\x1b[A\x1b[B\x1b[C\x1b[D", {"Up", "Down", "Right", "Left"}},
+      {__LINE__, "\x1bOA\x1bOD", {"Up", "Left"}},       // in application cursor mode
+      {__LINE__, "\x1b[G", {}},                          // the keypad's 5: no PC key
+      {__LINE__, "\x1b[25~\x1b[34~", {"Shift-F3", "Shift-F10"}, 0x02},
+      {__LINE__, "\x1bq\x7f\x1b[[A", {"Alt-Q", "Backspace", "F1"}},
+  });
+}
+
+// What an ESC before other bytes means in each keyboard mode: with a protocol in force, Alt
+// combinations come as reports of their own, so ESC and a letter are two keys, at once.
+TEST(TerminalDecode, EscUnderEachKeyboardProtocol) {
+  using K = TerminalKeyboard;
+  struct Row {
+    int line;
+    K keyboard;
+    std::string bytes;
+    std::vector<const char*> at_once;     // decoded with no time passing
+    std::vector<const char*> after_wait;  // what the timeout adds
+  } const rows[] = {
+      {__LINE__, K::LEGACY, "\x1bq", {"Alt-Q"}, {}},
+      {__LINE__, K::KITTY, "\x1bq", {"Esc", "q"}, {}},
+      {__LINE__, K::MODIFY_OTHER_KEYS, "\x1bq", {"Esc", "q"}, {}},
+      {__LINE__, K::LEGACY, "\x1b", {}, {"Esc"}},
+      {__LINE__, K::KITTY, "\x1b", {}, {"Esc"}},  // kitty's Esc is CSI 27 u: this is cut short
+      {__LINE__, K::MODIFY_OTHER_KEYS, "\x1b", {"Esc"}, {}},
+      {__LINE__, K::KITTY, "\x1b[27u\x1b[27u", {"Esc", "Esc"}, {}},
+      {__LINE__, K::KITTY, "\x1b\x1b[A", {"Esc", "Up"}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalDecoder d;
+    d.keyboard = row.keyboard;
+    std::vector<TerminalEvent> out;
+    terminal_decoder_feed(d, row.bytes, 0, out);
+    std::vector<std::uint16_t> now, later;
+    for (const char* name : row.at_once) now.push_back(key_word(name));
+    for (const char* name : row.after_wait) later.push_back(key_word(name));
+    EXPECT_EQ(words_of(out), now);
+    out.clear();
+    terminal_decoder_tick(d, TERMINAL_ESC_TIMEOUT_MS, out);
+    EXPECT_EQ(words_of(out), later);
+  }
+}
+
 TEST(TerminalDecode, MalformedAndUnknownSequencesGiveNothing) {
   check_rows({
       {__LINE__, "\x1b[99~", {}},                        // no such key
@@ -227,6 +308,116 @@ TEST(TerminalDecode, SgrMouseReports) {
   }
   EXPECT_TRUE(decode_all("\x1b[<0;0;5M").empty());  // positions count from 1
   EXPECT_TRUE(decode_all("\x1b[<0;5M").empty());
+}
+
+// The faults a fuzzer found: an over-long sequence whose skipping no silence ended; keys lost
+// or kept depending on where a read ended; a paste never closed that swallowed every key.
+TEST(TerminalDecode, MalformedInputNeverSwallowsLaterTyping) {
+  const std::string long_csi = "\x1b[" + std::string(40, '1');
+  const std::string cut_csi = "\x1b[" + std::string(28, '0') + "-0";
+  struct Read {
+    std::string bytes;
+    std::int64_t at_ms;
+  };
+  struct Row {
+    int line;
+    std::vector<Read> reads;
+    std::vector<const char*> keys;
+  } const rows[] = {
+      {__LINE__, {{long_csi, 0}, {"12 ab", 10000}}, {"1", "2", "Space", "a", "b"}},
+      {__LINE__, {{long_csi + "~x", 0}}, {"x"}},
+      // Over-long: dropped up to its final byte however the reads cut it...
+      {__LINE__, {{cut_csi + "12", 0}}, {}},
+      {__LINE__, {{cut_csi, 0}, {"12", 0}}, {}},
+      {__LINE__, {{cut_csi.substr(0, 20), 0}, {cut_csi.substr(20) + "12", 0}}, {}},
+      // ...and what comes after a silence is typing again.
+      {__LINE__, {{cut_csi, 0}, {"12", 60}}, {"1", "2"}},
+      {__LINE__, {{"\x1b[200~", 0}, {"ab", 60000}}, {"a", "b"}},
+      {__LINE__, {{"\x1b[200~ab", 0}, {"cd", 500}}, {"a", "b", "c", "d"}},  // still the paste
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalDecoder d;
+    std::vector<TerminalEvent> out;
+    for (const Read& r : row.reads) terminal_decoder_feed(d, r.bytes, r.at_ms, out);
+    terminal_decoder_tick(d, row.reads.back().at_ms + TERMINAL_ESC_TIMEOUT_MS, out);
+    std::vector<std::uint16_t> expected;
+    for (const char* name : row.keys) expected.push_back(key_word(name));
+    EXPECT_EQ(words_of(out), expected);
+  }
+  // A paste as long as the limit ends there.
+  TerminalDecoder d;
+  std::vector<TerminalEvent> out;
+  terminal_decoder_feed(d, "\x1b[200~" + std::string(TERMINAL_PASTE_MAX_BYTES, 'a'), 0, out);
+  EXPECT_EQ(d.paste, TerminalPaste::OFF);
+}
+
+// Bytes for the properties below: pieces of the sequences terminals send, and noise.
+std::string random_input(std::mt19937& rng, int pieces) {
+  static const char* const PARTS[] = {
+      "\x1b", "\x1b[", "\x1bO", "[", "O", "A", "~", ";", "1", "2", "0", "5", "-", "$", "<",
+      "M", "m", "u", "27", "200~", "201~", "\r", "\n", "\t", "a", "q", "\xC3", "\xA9", "\xE2",
+      "\x96", "\x80", "\xFF", "\x7F", "\x01", " "};
+  std::string s;
+  for (int i = 0; i < pieces; ++i) {
+    s += rng() % 8 == 0 ? std::string(rng() % 40, '1') : PARTS[rng() % std::size(PARTS)];
+  }
+  return s;
+}
+
+std::vector<TerminalEvent> decode_in_pieces(const std::string& bytes, std::mt19937& rng,
+                                            TerminalKeyboard keyboard, bool whole) {
+  TerminalDecoder d;
+  d.keyboard = keyboard;
+  std::vector<TerminalEvent> out;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const std::size_t n = whole ? bytes.size() : std::min<std::size_t>(bytes.size() - pos, 1 + rng() % 40);
+    terminal_decoder_feed(d, std::string_view(bytes).substr(pos, n), 0, out);
+    pos += n;
+  }
+  terminal_decoder_tick(d, TERMINAL_ESC_TIMEOUT_MS, out);
+  return out;
+}
+
+bool same_events(const std::vector<TerminalEvent>& a, const std::vector<TerminalEvent>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].kind != b[i].kind || a[i].word != b[i].word || a[i].shift != b[i].shift ||
+        a[i].button != b[i].button || a[i].down != b[i].down || a[i].col != b[i].col ||
+        a[i].row != b[i].row) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The same bytes at the same moment decode the same however they are cut into reads.
+TEST(TerminalDecode, ReadBoundariesNeverChangeTheKeys) {
+  std::mt19937 rng(2024);
+  for (TerminalKeyboard kb : {TerminalKeyboard::LEGACY, TerminalKeyboard::KITTY}) {
+    for (int run = 0; run < 3000; ++run) {
+      const std::string bytes = random_input(rng, 1 + static_cast<int>(rng() % 12));
+      const auto whole = decode_in_pieces(bytes, rng, kb, true);
+      const auto split = decode_in_pieces(bytes, rng, kb, false);
+      ASSERT_TRUE(same_events(whole, split)) << "bytes: " << ::testing::PrintToString(bytes);
+    }
+  }
+}
+
+// Whatever came before, typing after a silence arrives whole: no state outlives it.
+TEST(TerminalDecode, TypingAfterASilenceIsNeverLost) {
+  std::mt19937 rng(99);
+  for (int run = 0; run < 3000; ++run) {
+    TerminalDecoder d;
+    std::vector<TerminalEvent> out;
+    terminal_decoder_feed(d, random_input(rng, 1 + static_cast<int>(rng() % 12)), 0, out);
+    out.clear();
+    terminal_decoder_feed(d, "hello", TERMINAL_PASTE_SILENCE_MS, out);
+    ASSERT_GE(out.size(), 5u);
+    const std::vector<TerminalEvent> last(out.end() - 5, out.end());
+    ASSERT_EQ(words_of(last), named_words({"h", "e", "l", "l", "o"})) << run;
+    EXPECT_TRUE(d.pending.empty());
+  }
 }
 
 // Seeded random bytes, fed in random pieces at random times: the decoder never keeps more than
