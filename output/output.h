@@ -2,9 +2,16 @@
 // regions, clearing, insertion and recolouring; opening, borders, titles and lines; cursor
 // movement and tab stops. Every cell written goes into the window's text buffer and, where the
 // cover map shows it visible, onto the screen in the same step.
+//
+// Text is code page 437, as a PC's screen holds it: every byte is a character, and none is a
+// control. '\n', '\r', '\t', 07h and the other control codes are shown as their PC glyphs (◙,
+// ♪, ○, •, ...), never acted on; move the cursor with window_goto and the other cursor
+// operations. Text in UTF-8 goes through the _utf8 forms below, which convert it first.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "window/window.h"
 
@@ -26,6 +33,25 @@ std::int16_t window_printf(Window& w, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 std::uint8_t window_get_char(const Window& w);
 void window_scroll(std::int16_t direction, Window& w);
+
+// ---- UTF-8 text ----
+
+/// Converts UTF-8 text to code page 437: each character the code page has becomes its byte
+/// (box, block, Greek, accented and symbol characters included; U+00A0 is FFh); any other
+/// character, the control characters U+0000-U+001F and U+007F, and each maximal malformed part
+/// (a stray continuation byte, a sequence cut short even at the end, an overlong form, a
+/// surrogate, a value past U+10FFFF) become '?'. Reads exactly `utf8`; the result never holds
+/// more bytes than `utf8` and never a 00h.
+std::string utf8_to_cp437(std::string_view utf8);
+/// window_put_string for UTF-8 text `s` (NUL-terminated; nullptr writes nothing).
+void window_put_string_utf8(const char* s, Window& w);
+/// window_put_string_at for UTF-8 text `s`: justification counts characters, not bytes.
+void window_put_string_at_utf8(std::int16_t x, std::int16_t y, const char* s, Window& w);
+/// window_printf whose format and arguments make UTF-8 text; like window_printf it writes at
+/// most 255 characters. Returns the characters the whole text converts to (at most 32767),
+/// -1 on a formatting error, 0 for a null format or a window without buffers.
+std::int16_t window_printf_utf8(Window& w, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 // ---- Scroll region, clearing, insertion, recolouring ----
 

@@ -7,6 +7,7 @@
 // through int86(), the memory array and clock_ticks().
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -350,6 +351,27 @@ std::uint32_t terminal_vga_rgb(int index);  // 0xRRGGBB of a VGA palette colour
 int terminal_nearest_256(int index);        // the nearest colour of the 256 palette (16..255)
 int terminal_ansi_of(int index);            // ANSI colour number 0..7 of PC colour index & 7
 
+/// How one code page 437 code is sent to a terminal: its bytes (1 to 3), and whether they are
+/// drawn from the terminal's line-drawing set (sent between its shift-in and shift-out).
+struct TerminalGlyph {
+  char bytes[3];
+  std::uint8_t size;
+  bool acs;
+};
+/// The glyphs of all 256 codes for one terminal and locale, made once at start.
+struct TerminalGlyphs {
+  std::array<TerminalGlyph, 256> glyph{};
+  std::string acs_start, acs_end;  ///< into and out of the line-drawing set (smacs, rmacs)
+};
+/// The glyph table for a terminal with capabilities `caps`. With `caps.utf8` every code is its
+/// UTF-8 glyph (terminal_glyph). Otherwise each is one byte, never a control (00h-1Fh, 7Fh-9Fh):
+/// printable ASCII as itself; the box, line, block and shade characters from the line-drawing
+/// set where the terminal has one (double and mixed lines as single lines with the same joins,
+/// shades as its checkerboard, blocks as its solid block or else the checkerboard); other
+/// characters as the locale's character set has them (caps.codeset, through iconv), else a
+/// fixed ASCII approximation (accents dropped; boxes as + - | =; pictures as the nearest ASCII).
+TerminalGlyphs terminal_glyphs_for(const TerminalCaps& caps);
+
 // One picture of the emulated display: what a frame makes the terminal show.
 struct TerminalPicture {
   int cols = 0, rows = 0;
@@ -366,6 +388,8 @@ struct TerminalPicture {
 // that changed and sends only those whose look changed.
 struct TerminalRenderer {
   TerminalCaps caps;
+  TerminalGlyphs glyphs = terminal_glyphs_for(TerminalCaps{});  // made from caps at start
+  bool acs_on = false;  // the terminal draws from its line-drawing set now
   int term_cols = 80, term_rows = 25;  // the terminal's size
   // Where the picture's top-left cell shows in the terminal (0-based column and row; 0, 0 is
   // the terminal's top-left). A change repaints everything. The terminal must have room for the

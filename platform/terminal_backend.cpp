@@ -111,6 +111,7 @@ void take_signals(Session& s) {
     terminal_size(s.out_fd, &s.renderer.term_cols, &s.renderer.term_rows);
     forget_terminal(s);
     s.renderer.cursor_on = 0;  // entering the terminal again hides the cursor
+    s.renderer.acs_on = false;  // and leaving it ended the line-drawing set
     s.renderer.cursor_kind = -1;
   }
 }
@@ -337,6 +338,7 @@ void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCa
   s.wake_fd = wake_fd;
   s.start_ns = monotonic_ns();
   s.renderer.caps = caps;
+  s.renderer.glyphs = terminal_glyphs_for(caps);
   s.decoder.keyboard = caps.keyboard;
   s.renderer.term_cols = cols;
   s.renderer.term_rows = rows;

@@ -9,7 +9,10 @@
 //   CSI ... m   SGR colours and effects;  CSI 2 J   erase the display
 //   CSI ? 25 l / h   cursor hidden / shown;  CSI n SP q   DECSCUSR cursor shape
 //   CSI ? 2026 h / l   begin / end a synchronized update (a frame shown whole)
-// Text is UTF-8 from the CP437 glyph table, so screen bytes never become control characters.
+// Text goes as the renderer's glyph table has it (terminal_charset.cpp): UTF-8 from the CP437
+// glyph table, or in a non-UTF-8 locale the line-drawing set, the locale's own bytes and ASCII,
+// entered with smacs and left with rmacs around the glyphs drawn from the set; so screen bytes
+// never become control characters. The cursor is hidden and shown only where terminfo has it.
 //
 // Preconditions: output processing is off (LF does not add CR), no scroll region is set, and the
 // terminal is large enough for the picture at its origin, so LF and RI never scroll: LF is only
@@ -142,7 +145,9 @@ int rewrite_cost(const TerminalRenderer& r, int from, int to, int y) {
   for (int x = from; x < to; ++x) {
     const std::uint32_t look = r.shown[static_cast<std::size_t>(y * r.cols + x)];
     if (look == LOOK_NONE || look_style_bits(look) != look_style_bits(r.pen_style)) return -1;
-    cost += static_cast<int>(terminal_glyph(look_char(look)).size());
+    const TerminalGlyph& g = r.glyphs.glyph[look_char(look)];
+    if (g.acs != r.acs_on) return -1;  // not without a shift in or out of the line-drawing set
+    cost += g.size;
   }
   return cost;
 }
@@ -174,7 +179,8 @@ void append_horizontal(std::string& out, const TerminalRenderer& r, int from, in
     }
   } else if (n > 0 && h.rewrite) {
     for (int x = from; x < to; ++x) {
-      out += terminal_glyph(look_char(r.shown[static_cast<std::size_t>(y * r.cols + x)]));
+      const TerminalGlyph& g = r.glyphs.glyph[look_char(r.shown[static_cast<std::size_t>(y * r.cols + x)])];
+      out.append(g.bytes, g.size);
     }
   } else if (n > 0) {
     append_count_sequence(out, n, 'C');
@@ -354,6 +360,28 @@ void end_frame(const TerminalRenderer& r, std::string& out) {
   if (r.caps.sync_update) out += "\x1b[?2026l";
 }
 
+// Appends the glyph of CP437 code c, shifting into or out of the line-drawing set first when
+// the glyph is (or is not) drawn from it.
+void put_glyph(TerminalRenderer& r, std::uint8_t c, std::string& out) {
+  const TerminalGlyph& g = r.glyphs.glyph[c];
+  if (g.acs != r.acs_on) {
+    out += g.acs ? r.glyphs.acs_start : r.glyphs.acs_end;
+    r.acs_on = g.acs;
+  }
+  out.append(g.bytes, g.size);
+}
+
+void leave_line_drawing(TerminalRenderer& r, std::string& out) {
+  if (!r.acs_on) return;
+  out += r.glyphs.acs_end;
+  r.acs_on = false;
+}
+
+void hide_cursor(TerminalRenderer& r, std::string& out) {
+  if (r.caps.cursor_hide) out += "\x1b[?25l";
+  r.cursor_on = 0;
+}
+
 void forget_screen(TerminalRenderer& r) {
   r.valid = false;
   r.pen_known = false;
@@ -371,10 +399,7 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
   start_frame(r, out);
   const std::size_t body = out.size();
   const bool show_cursor = cursor_shown(next);
-  if (!show_cursor && r.cursor_on != 0) {
-    out += "\x1b[?25l";
-    r.cursor_on = 0;
-  }
+  if (!show_cursor && r.cursor_on != 0) hide_cursor(r, out);
   if (!r.valid || r.cols != next.cols || r.rows != next.rows || r.mono != next.mono ||
       r.shown_origin_x != r.origin_x || r.shown_origin_y != r.origin_y) {
     // Repaint: the screen is erased and every cell is sent (`cells` starts as the complement
@@ -402,7 +427,7 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     const int y = static_cast<int>(i) / r.cols;
     move_pen(r, x, y, out);
     if (!pen_has_style(r, look)) set_style(r, look, out);
-    out += terminal_glyph(look_char(look));
+    put_glyph(r, look_char(look), out);
     r.shown[i] = look;
     if (x + r.origin_x == r.term_cols - 1) {
       r.pen_wrap = true;
@@ -422,7 +447,7 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
       }
     }
     if (r.cursor_on != 1) {
-      out += "\x1b[?25h";
+      if (r.caps.cursor_hide) out += "\x1b[?25h";
       r.cursor_on = 1;
     }
   }
@@ -441,7 +466,9 @@ void terminal_render_size_message(TerminalRenderer& r, int need_cols, int need_r
                            std::to_string(r.term_cols) + " by " + std::to_string(r.term_rows) +
                            ". Please make it larger.";
   start_frame(r, out);
-  out += "\x1b[m\x1b[2J\x1b[?25l";
+  leave_line_drawing(r, out);
+  out += "\x1b[m\x1b[2J";
+  hide_cursor(r, out);
   // Word-wrapped to the terminal's width, one line per row from the top.
   const std::size_t width = static_cast<std::size_t>(std::max(r.term_cols, 1));
   std::size_t pos = 0;
