@@ -25,6 +25,10 @@ enum : std::int16_t {
   KEY_PGDN = 337,
   KEY_INS = 338,
   KEY_DEL = 339,
+  /// The terminal changed size (RESIZE_KEY_WORD, 256 + FFh). Only a program that called
+  /// keyboard_resize_events(true) receives it; it then reads pc_terminal_size and may set a
+  /// new mode (VIDEO_MODE_TERMINAL) and lay its windows out again.
+  KEY_RESIZE = 511,
 };
 
 // The last event taken. Each keeps its value until the next event of its kind.

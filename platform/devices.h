@@ -14,11 +14,12 @@ inline constexpr std::uint16_t PC_FLAG_ZERO = 0x0040;  // the ZF bit of the flag
 
 inline constexpr std::uint16_t COLOUR_SEGMENT = 0xB800;
 inline constexpr std::uint16_t MONO_SEGMENT = 0xB000;
-// A mode set clears this much screen memory: one 16 KiB page, enough for every text size the
-// library supports (132 x 60 included).
+// A mode set clears at least this much screen memory: one 16 KiB page, enough for every stock
+// text size and 132 x 60; the mode of the terminal's size clears all of its cells.
 inline constexpr std::uint32_t SCREEN_CLEAR_BYTES = 0x4000;
 
-// The video adapter. `rows` follows the loaded font: 25 after every mode set.
+// The video adapter. `rows` follows the loaded font: after a mode set, 25 in the stock modes
+// and the mode's own count in the extended ones.
 struct VideoDevice {
   AdapterKind adapter;
   std::uint8_t mode;
@@ -35,7 +36,11 @@ struct KeyboardDevice {
   int head;   // index of the oldest word
   int count;  // words waiting, 0..KEYBOARD_BUFFER_WORDS
   std::uint8_t shift;
+  bool resize_events;  // RESIZE_KEY_WORD is delivered
 };
+
+// Whether `word` waits in the keyboard buffer.
+bool keyboard_holds(std::uint16_t word);
 
 inline constexpr int MOUSE_MAX_BUTTONS = 3;
 
@@ -93,6 +98,10 @@ void dos_service(Regs& r);            // interrupt 21h
 void mouse_driver_service(Regs& r);   // interrupt 33h
 void bios_clock_service(Regs& r);     // interrupt 1Ah
 void multiplex_service(Regs& r);      // interrupt 2Fh
+
+// The mouse driver takes the screen of a new mode: its ranges become the whole screen and the
+// pointer moves inside them (a driver watches mode sets; see int10.cpp for when).
+void mouse_device_screen_changed();
 
 // Power-on set-up of each device.
 void video_device_power_on(const PcConfig& config);

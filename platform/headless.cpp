@@ -12,12 +12,13 @@ namespace panelite {
 
 namespace {
 
-enum class StepKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE, TICKS, UNTIL, DO };
+enum class StepKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE, TICKS, UNTIL, DO, RESIZE };
 
 struct Step {
   StepKind kind;
   std::uint16_t word = 0;  // KEY
-  int a = 0, b = 0;        // MOVE: pixels; PRESS, RELEASE: button in a; TICKS, UNTIL: ticks in a
+  int a = 0, b = 0;        // MOVE: pixels; PRESS, RELEASE: button in a; TICKS, UNTIL: ticks in a;
+                           // RESIZE: columns, rows
   std::function<bool()> condition = {};
   std::function<void()> action = {};
   std::string what = {};
@@ -44,6 +45,7 @@ std::string describe(const Step& s) {
       return "press of button " + std::to_string(s.a) + " not seen by the program";
     case StepKind::UNTIL: return "waiting until " + s.what;
     case StepKind::TICKS: return "waiting " + std::to_string(s.a) + " ticks";
+    case StepKind::RESIZE: return "resize word held back by a full keyboard buffer";
     default: return "step";
   }
 }
@@ -62,6 +64,7 @@ struct HeadlessPC::Impl {
   long steps_played = 0;
 
   std::int32_t now = 0;
+  int term_cols = 80, term_rows = 25;  // the terminal the screen is shown in
   int polls_per_tick = 2;
   int polls = 0;  // idle points since the clock last moved
   long exhausted_limit = 100000;
@@ -122,6 +125,14 @@ struct HeadlessPC::Impl {
         }
         return false;
       case StepKind::DO: return true;  // played by play()
+      case StepKind::RESIZE:
+        if (!head_acted) {
+          term_cols = s.a;
+          term_rows = s.b;
+          head_acted = true;
+        }
+        return !keyboard_resize_events_on() || keyboard_holds(RESIZE_KEY_WORD) ||
+               keyboard_push(RESIZE_KEY_WORD);
     }
     return true;
   }
@@ -229,6 +240,11 @@ void HeadlessPC::idle(IdleKind kind) {
 }
 
 std::int32_t HeadlessPC::ticks() { return impl_->now; }
+
+void HeadlessPC::display_size(int* cols, int* rows) {
+  *cols = impl_->term_cols;
+  *rows = impl_->term_rows;
+}
 
 // ---- Screen reading ----
 
@@ -340,6 +356,11 @@ HeadlessPC& HeadlessPC::do_now(std::function<void()> action) {
   return *this;
 }
 
+HeadlessPC& HeadlessPC::resize(int cols, int rows) {
+  impl_->queue(make_step(StepKind::RESIZE, cols, rows));
+  return *this;
+}
+
 bool HeadlessPC::script_done() const { return impl_->script.empty(); }
 
 // ---- Immediate control ----
@@ -360,5 +381,10 @@ void HeadlessPC::set_exhausted_limit(long idle_points) {
 }
 
 void HeadlessPC::set_now(std::int32_t tick) { impl_->now = tick; }
+
+void HeadlessPC::set_terminal_size(int cols, int rows) {
+  impl_->term_cols = cols;
+  impl_->term_rows = rows;
+}
 
 }  // namespace panelite

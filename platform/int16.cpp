@@ -64,6 +64,18 @@ void keyboard_set_shift(std::uint8_t shift_byte) { keyboard().shift = shift_byte
 
 int keyboard_pending() { return keyboard().count; }
 
+bool keyboard_holds(std::uint16_t word) {
+  const KeyboardDevice& k = keyboard();
+  for (int i = 0; i < k.count; ++i) {
+    if (k.words[(k.head + i) % KEYBOARD_BUFFER_WORDS] == word) return true;
+  }
+  return false;
+}
+
+void keyboard_resize_events(bool on) { keyboard().resize_events = on; }
+
+bool keyboard_resize_events_on() { return keyboard().resize_events; }
+
 void keyboard_device_power_on() { keyboard() = {}; }
 
 }  // namespace panelite

@@ -190,6 +190,16 @@ void mouse_device_position(int* px, int* py) {
   if (py) *py = mouse().y;
 }
 
+void mouse_device_screen_changed() {
+  MouseDevice& m = mouse();
+  const VideoDevice& v = pc_devices().video;
+  m.x_min = 0;
+  m.x_max = static_cast<std::int16_t>(v.cols * 8 - 1);
+  m.y_min = 0;
+  m.y_max = static_cast<std::int16_t>(v.rows * 8 - 1);
+  keep_inside_ranges();
+}
+
 void mouse_device_power_on(const PcConfig& config) {
   MouseDevice& m = mouse();
   m = {};

@@ -93,12 +93,57 @@ struct VideoState {
 };
 VideoState video_state();
 
+/// @name Extended text modes of the emulated VGA
+/// BIOS mode numbers for interrupt 10h function 00h (AL) and VESA mode numbers for function
+/// 4F02h (BX). Only a VGA has them; other adapters ignore the numbers as they ignore any mode
+/// they lack. Each mode set clears the screen (unless asked not to), homes the cursor and gives
+/// the mode's rows; a program then calls video_set_mode(mode, cols, rows) with the same size.
+/// @{
+inline constexpr std::uint8_t VIDEO_MODE_80X60 = 0x26;   ///< 80 columns, 60 rows (8x8 font)
+inline constexpr std::uint8_t VIDEO_MODE_132X25 = 0x55;  ///< 132 columns, 25 rows (8x16 font)
+inline constexpr std::uint8_t VIDEO_MODE_132X43 = 0x54;  ///< 132 columns, 43 rows (8x8 font)
+inline constexpr std::uint8_t VIDEO_MODE_132X50 = 0x56;  ///< 132 columns, 50 rows (8x8 font)
+inline constexpr std::uint8_t VIDEO_MODE_132X60 = 0x57;  ///< 132 columns, 60 rows (8x8 font)
+/// The size of the terminal at the time of the mode set (pc_terminal_size), 1..255 each way.
+/// Its screen starts at B800h:0000h like the others and takes cols x rows x 2 bytes, which
+/// above 16384 cells runs on past BFFFFh. The font functions leave its rows alone.
+inline constexpr std::uint8_t VIDEO_MODE_TERMINAL = 0x70;
+inline constexpr std::uint16_t VESA_MODE_80X60 = 0x108;   ///< VESA number of VIDEO_MODE_80X60
+inline constexpr std::uint16_t VESA_MODE_132X25 = 0x109;  ///< VESA number of VIDEO_MODE_132X25
+inline constexpr std::uint16_t VESA_MODE_132X43 = 0x10A;  ///< VESA number of VIDEO_MODE_132X43
+inline constexpr std::uint16_t VESA_MODE_132X50 = 0x10B;  ///< VESA number of VIDEO_MODE_132X50
+inline constexpr std::uint16_t VESA_MODE_132X60 = 0x10C;  ///< VESA number of VIDEO_MODE_132X60
+/// @}
+
+/// The size of the terminal (or window) that the backend shows the PC's screen in, in
+/// character cells, each clamped to 1..255: the size VIDEO_MODE_TERMINAL takes. 80 by 25 when
+/// no backend runs or the backend has no terminal. Always succeeds.
+/// @param[out] cols columns; ignored when null.
+/// @param[out] rows rows; ignored when null.
+void pc_terminal_size(int* cols, int* rows);
+
 // Keyboard: the BIOS type-ahead buffer holds 15 words, as on a PC; a word pushed into a full
 // buffer is dropped (the PC beeps). Returns false when dropped.
 inline constexpr int KEYBOARD_BUFFER_WORDS = 15;
 bool keyboard_push(std::uint16_t scan_char_word);
 void keyboard_set_shift(std::uint8_t shift_byte);
 int keyboard_pending();  // words waiting
+
+/// The word put into the keyboard buffer when the terminal changes size, for a program that
+/// turned resize events on (keyboard_resize_events). No key of a PC keyboard gives it: scan code
+/// FFh is the keyboard's overrun code, which a BIOS never stores. key_read returns it as
+/// 256 + FFh, which input.h names KEY_RESIZE.
+inline constexpr std::uint16_t RESIZE_KEY_WORD = 0xFF00;
+/// Turns resize events on or off (off at power-on). While on, each change of the terminal's
+/// size puts RESIZE_KEY_WORD into the keyboard buffer, after the keys typed before it, unless
+/// one waits there already; the program then reads pc_terminal_size and may set a new mode.
+/// A program that never turns them on sees nothing of a resize. Powering the machine on
+/// (terminal_start, a new HeadlessPC) turns them off again.
+/// @param on true to deliver the resize word, false to stop.
+void keyboard_resize_events(bool on);
+/// Whether resize events are on (for backends).
+/// @return the value last given to keyboard_resize_events since power-on, else false.
+bool keyboard_resize_events_on();
 
 // Mouse driver device (interrupt 33h). Positions in pixel units (8 per text cell).
 void mouse_device_move(int px, int py);        // kept inside the ranges; motion counters grow
@@ -141,6 +186,12 @@ class Backend {
   virtual std::int32_t ticks() = 0;
   // Called after every service call (screen may have changed; a terminal may draw a frame).
   virtual void after_service(std::uint8_t /*vector*/) {}
+  /// The size of the terminal the screen is shown in, in cells (pc_terminal_size clamps it).
+  /// @param[out] cols, rows never null. The default is 80 by 25.
+  virtual void display_size(int* cols, int* rows) {
+    *cols = 80;
+    *rows = 25;
+  }
 };
 
 // The machine as a test or a program sets it up before the library starts.
@@ -220,6 +271,13 @@ class HeadlessPC final : public Backend {
   HeadlessPC& until(std::function<bool()> condition, std::string what, int max_ticks = 2000);
   HeadlessPC& until_text(int row, std::string_view text, int max_ticks = 2000);  // row contains it
   HeadlessPC& do_now(std::function<void()> action);  // runs at the next idle point
+  /// Script step: the terminal becomes cols x rows cells (pc_terminal_size reports it, clamped
+  /// to 1..255). With resize events on, RESIZE_KEY_WORD then goes into the keyboard buffer (as
+  /// soon as it has room, unless one waits there already); the step does not wait for the
+  /// program to take it.
+  /// @param cols, rows the new size in cells.
+  /// @return this PC, for chaining steps.
+  HeadlessPC& resize(int cols, int rows);
   bool script_done() const;
 
   // Immediate control.
@@ -227,10 +285,14 @@ class HeadlessPC final : public Backend {
   void set_polls_per_tick(int n);
   void set_exhausted_limit(long idle_points);
   void set_now(std::int32_t tick);
+  /// The terminal's size from now on, at once and with no resize event (80 x 25 unless set).
+  /// @param cols, rows the size in cells; pc_terminal_size clamps it to 1..255.
+  void set_terminal_size(int cols, int rows);
 
   // Backend.
   void idle(IdleKind kind) override;
   std::int32_t ticks() override;
+  void display_size(int* cols, int* rows) override;
 
   struct Impl;
 

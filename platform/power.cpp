@@ -1,4 +1,5 @@
 // Power on: a blank machine set up from the configuration, fed by the given backend.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/devices.h"
@@ -19,5 +20,12 @@ void pc_power_on(const PcConfig& config, Backend* backend) {
 }
 
 Backend* pc_backend() { return pc_devices().backend; }
+
+void pc_terminal_size(int* cols, int* rows) {
+  int c = 80, r = 25;
+  if (Backend* backend = pc_devices().backend) backend->display_size(&c, &r);
+  if (cols != nullptr) *cols = std::clamp(c, 1, 255);
+  if (rows != nullptr) *rows = std::clamp(r, 1, 255);
+}
 
 }  // namespace panelite

@@ -99,16 +99,33 @@ void forget_terminal(Session& s) {
   s.last_frame_ns = 0;  // the next chance draws
 }
 
+// A program that asked for resize events gets the resize word after the keys typed before the
+// resize; one waiting (in the queue or the BIOS buffer) stands for any number of resizes.
+void queue_resize_word(Session& s) {
+  if (!keyboard_resize_events_on() || keyboard_holds(RESIZE_KEY_WORD)) return;
+  for (const TerminalEvent& ev : s.keys) {
+    if (ev.word == RESIZE_KEY_WORD) return;
+  }
+  TerminalEvent ev;
+  ev.kind = TerminalEventKind::KEY;
+  ev.word = RESIZE_KEY_WORD;
+  if (s.keys.size() < KEY_QUEUE_MAX) s.keys.push_back(ev);
+}
+
 // What the signal handlers left for the main line.
 void take_signals(Session& s) {
   if (terminal_resized != 0) {
     terminal_resized = 0;
+    const int cols = s.renderer.term_cols, rows = s.renderer.term_rows;
     terminal_size(s.out_fd, &s.renderer.term_cols, &s.renderer.term_rows);
     forget_terminal(s);
+    if (s.renderer.term_cols != cols || s.renderer.term_rows != rows) queue_resize_word(s);
   }
   if (terminal_resumed != 0) {
     terminal_resumed = 0;
+    const int cols = s.renderer.term_cols, rows = s.renderer.term_rows;
     terminal_size(s.out_fd, &s.renderer.term_cols, &s.renderer.term_rows);
+    if (s.renderer.term_cols != cols || s.renderer.term_rows != rows) queue_resize_word(s);
     forget_terminal(s);
     s.renderer.cursor_on = 0;  // entering the terminal again hides the cursor
     s.renderer.acs_on = false;  // and leaving it ended the line-drawing set
@@ -284,6 +301,13 @@ class TerminalBackend final : public Backend {
   }
 
   std::int32_t ticks() override { return ticks_at(elapsed_ns()); }
+
+  void display_size(int* cols, int* rows) override {
+    Session& s = session();
+    if (s.active) take_signals(s);  // the size as it is now, not as of the last frame
+    *cols = s.renderer.term_cols;
+    *rows = s.renderer.term_rows;
+  }
 
   void after_service(std::uint8_t /*vector*/) override {
     Session& s = session();
