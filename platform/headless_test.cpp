@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/test_calls.h"
 
@@ -241,6 +242,47 @@ TEST(HeadlessBackend, DestructorUninstallsOnlyItself) {
   HeadlessPC newer;
   older.reset();
   EXPECT_EQ(pc_backend(), &newer);
+}
+
+// A resize step gives the new size, and the resize word only to a program that asked for it:
+// after the keys before it, before those after it, one word however often the size changed
+// while one was waiting.
+TEST(HeadlessScript, ResizeReachesOnlyAProgramThatAsked) {
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "resize events on" : "resize events off");
+    HeadlessPC pc;
+    if (asked) keyboard_resize_events(true);
+    pc.key("a").resize(120, 40).resize(100, 30).resize(132, 43).key("b");
+    std::vector<std::uint16_t> words;
+    while (!pc.script_done() || keyboard_pending() > 0) {
+      poll();
+      if (keyboard_pending() > 0) words.push_back(read_key());
+    }
+    std::vector<std::uint16_t> expected = {key_word("a")};
+    if (asked) expected.push_back(RESIZE_KEY_WORD);
+    expected.push_back(key_word("b"));
+    EXPECT_EQ(words, expected);
+    int cols = 0, rows = 0;
+    pc_terminal_size(&cols, &rows);
+    EXPECT_EQ(cols, 132);
+    EXPECT_EQ(rows, 43);
+  }
+  HeadlessPC fresh;
+  EXPECT_FALSE(keyboard_resize_events_on()) << "power-on turns them off";
+}
+
+// A full buffer holds the word back until there is room; no key in it is lost.
+TEST(HeadlessScript, ResizeWaitsForRoomInTheBuffer) {
+  HeadlessPC pc;
+  keyboard_resize_events(true);
+  for (int i = 0; i < KEYBOARD_BUFFER_WORDS; ++i) keyboard_push(key_word("x"));
+  pc.resize(90, 30);
+  for (int i = 0; i < 5; ++i) poll();
+  EXPECT_FALSE(pc.script_done());
+  for (int i = 0; i < KEYBOARD_BUFFER_WORDS; ++i) EXPECT_EQ(read_key(), key_word("x"));
+  poll();
+  EXPECT_TRUE(pc.script_done());
+  EXPECT_EQ(read_key(), RESIZE_KEY_WORD);
 }
 
 }  // namespace

@@ -78,15 +78,21 @@ class TerminalPty : public ::testing::Test {
 
   // Polls the keyboard, as a program at a prompt does, until the terminal shows `text` on
   // `row` (or 5 s pass).
+  // With `latest_repaint`, only what came from the last full repaint on is shown (what came
+  // before was for a terminal of another size).
   testing::TerminalModel poll_until_row(int row, std::string_view text, int rows = 25,
-                                        int cols = 80) {
+                                        int cols = 80, bool latest_repaint = false) {
     const auto until = Clock::now() + std::chrono::seconds(5);
     while (true) {
       Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0};
       int86(0x16, r, r);
       testing::TerminalModel m(cols, rows);
-      m.feed(received());
-      if (m.row_text(row).find(text) != std::string::npos || Clock::now() > until) return m;
+      const std::string got = received();
+      const std::size_t repaint = latest_repaint ? got.rfind("\x1b[m\x1b[2J") : 0;
+      m.feed(std::string_view(got).substr(repaint == std::string::npos ? 0 : repaint));
+      const bool shown = m.row_text(row).find(text) != std::string::npos;
+      // A frame for the old size can end in the right place too, scrolling as it goes.
+      if ((shown && (!latest_repaint || m.errors.empty())) || Clock::now() > until) return m;
     }
   }
 
@@ -358,6 +364,99 @@ TEST_F(TerminalPty, SmallerScreenIsCentredAndTheMouseCountsFromItsCorner) {
   EXPECT_EQ(m.row_text(0).substr(0, 3), "AB ");
   EXPECT_EQ(m.at(100, 31), testing::ModelCell{}) << "where the corner cell was";
   terminal_set_placement(TerminalPlacement::CENTRED);
+}
+
+// A resize reaches the program as the resize word only when it asked, after the keys typed
+// before it; pc_terminal_size tells the new size either way.
+TEST_F(TerminalPty, ResizeWordOnlyForAProgramThatAsked) {
+  start();
+  const auto next_key = [] {
+    Regs r{0x0000, 0, 0, 0, 0, 0, 0, 0};
+    int86(0x16, r, r);
+    return r.ax;
+  };
+  type("a");
+  EXPECT_EQ(next_key(), key_word("a"));
+  resize(100, 30);
+  type("b");
+  EXPECT_EQ(next_key(), key_word("b")) << "no word without resize events";
+  int cols = 0, rows = 0;
+  pc_terminal_size(&cols, &rows);
+  EXPECT_EQ(cols, 100);
+  EXPECT_EQ(rows, 30);
+
+  keyboard_resize_events(true);
+  type("c");
+  EXPECT_EQ(next_key(), key_word("c"));
+  type("d");
+  for (auto until = Clock::now() + std::chrono::seconds(5);
+       keyboard_pending() == 0 && Clock::now() < until;) {
+    Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0};
+    int86(0x16, r, r);  // until the backend has read it
+  }
+  resize(120, 40);
+  resize(132, 43);
+  EXPECT_EQ(next_key(), key_word("d"));
+  EXPECT_EQ(next_key(), RESIZE_KEY_WORD);
+  type("e");
+  EXPECT_EQ(next_key(), key_word("e")) << "one word for the two resizes";
+  pc_terminal_size(&cols, &rows);
+  EXPECT_EQ(cols, 132);
+  EXPECT_EQ(rows, 43);
+}
+
+// Each extended mode, set by BIOS number or by VESA number, shows whole in a terminal large
+// enough, centred, with its first and last cells in their places; a mouse report on the last
+// cell reaches the driver as that cell. The mode of the terminal's size fills the terminal.
+TEST_F(TerminalPty, ExtendedModesShowWholeAndCentred) {
+  start();
+  resize(140, 62);
+  struct Row {
+    std::uint8_t bios;
+    std::uint16_t vesa;  // 0: set through function 00h
+    int cols, rows;
+    int term_cols, term_rows;  // the terminal for it
+  };
+  const Row rows[] = {
+      {VIDEO_MODE_80X60, 0, 80, 60, 140, 62},
+      {VIDEO_MODE_132X25, VESA_MODE_132X25, 132, 25, 140, 62},
+      {VIDEO_MODE_132X43, 0, 132, 43, 140, 62},
+      {VIDEO_MODE_132X50, VESA_MODE_132X50, 132, 50, 140, 62},
+      {VIDEO_MODE_132X60, 0, 132, 60, 140, 62},
+      {VIDEO_MODE_TERMINAL, 0, 150, 50, 150, 50},
+      {VIDEO_MODE_TERMINAL, VIDEO_MODE_TERMINAL, 140, 62, 140, 62},  // 4F02h by its BIOS number
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.cols) + "x" + std::to_string(r.rows) +
+                 (r.vesa != 0 ? " through 4F02h" : " through 00h"));
+    resize(r.term_cols, r.term_rows);
+    int tc = 0, tr = 0;
+    pc_terminal_size(&tc, &tr);
+    ASSERT_EQ(tc, r.term_cols);
+    const auto ax = static_cast<std::uint16_t>(r.vesa != 0 ? 0x4F02 : r.bios);
+    Regs q{ax, r.vesa, 0, 0, 0, 0, 0, 0};
+    int86(0x10, q, q);
+    ASSERT_EQ(video_state().cols, r.cols);
+    ASSERT_EQ(video_state().rows, r.rows);
+    mem_write16({0, 0xB800}, 0x1E41);  // 'A'
+    mem_write16({static_cast<std::uint16_t>((r.rows * r.cols - 1) * 2), 0xB800}, 0x1E5A);  // 'Z'
+    const int ox = (r.term_cols - r.cols) / 2, oy = (r.term_rows - r.rows) / 2;
+    testing::TerminalModel m =
+        poll_until_row(oy + r.rows - 1, "Z", r.term_rows, r.term_cols, true);
+    EXPECT_EQ(m.row_text(oy).substr(static_cast<std::size_t>(ox), 2), "A ");
+    EXPECT_EQ(m.row_text(oy + r.rows - 1).substr(static_cast<std::size_t>(ox + r.cols - 2), 2), " Z");
+    for (const std::string& e : m.errors) ADD_FAILURE() << e;
+
+    type("\x1b[<35;" + std::to_string(ox + r.cols) + ";" + std::to_string(oy + r.rows) + "M");
+    Regs s{};
+    for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+      s = {0x0003, 0, 0, 0, 0, 0, 0, 0};
+      int86(0x33, s, s);
+      if (s.cx == (r.cols - 1) * 8 && s.dx == (r.rows - 1) * 8) break;
+    }
+    EXPECT_EQ(s.cx, (r.cols - 1) * 8);
+    EXPECT_EQ(s.dx, (r.rows - 1) * 8);
+  }
 }
 
 }  // namespace
