@@ -1,5 +1,8 @@
 // Panelite: a text-mode windowing library. One include for all of it.
 #pragma once
+#pragma GCC visibility push(default)
+
+#include <panelite/version.h>
 
 #include "entry/entry.h"
 #include "input/input.h"
@@ -16,3 +19,5 @@ namespace panelite {
 void library_reset_state();
 
 }  // namespace panelite
+
+#pragma GCC visibility pop

@@ -1,10 +1,11 @@
 // Masked field entry: the user edits one formatted field under a template and a mask.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
 
-#include "window/window.h"
+#include "../window/window.h"
 
 namespace panelite {
 
@@ -41,3 +42,5 @@ void entry_strip_fill(char* s, const char* tmpl);
 void entry_reset_state();
 
 }  // namespace panelite
+
+#pragma GCC visibility pop

@@ -1,9 +1,10 @@
 // Keyboard, timing, the event wait and the mouse driver interface.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "../platform/platform.h"
 
 namespace panelite {
 
@@ -87,3 +88,5 @@ void mouse_shutdown();
 void input_reset_state();
 
 }  // namespace panelite
+
+#pragma GCC visibility pop

@@ -1,10 +1,11 @@
 // Menus: bar and list menus floating above the window stack, selection by keys and mouse, and
 // two-level menu trees.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
-#include "window/window.h"
+#include "../window/window.h"
 
 namespace panelite {
 
@@ -49,3 +50,5 @@ std::int16_t menu_run_tree(Menu& bar, Menu* const* pulldowns, std::int16_t pulld
                            std::int16_t open_bar);
 
 }  // namespace panelite
+
+#pragma GCC visibility pop

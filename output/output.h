@@ -8,12 +8,13 @@
 // ♪, ○, •, ...), never acted on; move the cursor with window_goto and the other cursor
 // operations. Text in UTF-8 goes through the _utf8 forms below, which convert it first.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "window/window.h"
+#include "../window/window.h"
 
 namespace panelite {
 
@@ -100,3 +101,5 @@ void window_goto(std::int16_t row, std::int16_t column, Window& w);
 void window_backspace(std::int16_t count, Window& w);
 
 }  // namespace panelite
+
+#pragma GCC visibility pop

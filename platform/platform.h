@@ -6,6 +6,7 @@
 // Nothing here knows about windows or menus; the library above reaches the machine only
 // through int86(), the memory array and clock_ticks().
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstddef>
@@ -528,3 +529,5 @@ void terminal_decoder_tick(TerminalDecoder& d, std::int64_t now_ms,
 std::int64_t terminal_decoder_deadline(const TerminalDecoder& d);
 
 }  // namespace panelite
+
+#pragma GCC visibility pop

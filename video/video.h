@@ -1,10 +1,11 @@
 // Screen and video state: which text mode is in force, the screen's size and address, the
 // monochrome attribute mapping and the hardware cursor.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "../platform/platform.h"
 
 namespace panelite {
 
@@ -58,3 +59,5 @@ std::uint16_t* screen_span(int x, int y, int n);
 void video_reset_state();
 
 }  // namespace panelite
+
+#pragma GCC visibility pop

@@ -1,10 +1,11 @@
 // The window record, its buffers and their transfer to and from the screen; the window
 // manager's stack and cover maps; window movement.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "../platform/platform.h"
 
 namespace panelite {
 
@@ -155,3 +156,5 @@ void window_map_adjust_row(std::int16_t y, std::int16_t first, std::int16_t last
 void window_reset_state();
 
 }  // namespace panelite
+
+#pragma GCC visibility pop
