@@ -331,15 +331,18 @@ bool pen_has_style(const TerminalRenderer& r, std::uint32_t look) {
 
 // ---- The cursor ----
 
-// DECSCUSR shapes from the scan lines: a short cursor at the bottom of the cell is an
-// underline, one of about half the cell a bar, a taller one a block. All blink, as a PC's do.
+// DECSCUSR shape of a hardware cursor from its scan lines. A PC cursor is a run of lines across
+// the cell; the terminal offers an underline, a block and a vertical bar, and the bar looks like
+// no PC cursor. So a run of up to a third of the cell is an underline (the normal cursor, lines
+// 6-7 of 8), a taller one a block (the insert cursor, lines 4-7, and the full block). The cell
+// is taken to reach down to the shape's last line, and no PC font is shorter than 8 lines. Both
+// blink, as a PC's cursor does.
 int cursor_kind(std::uint16_t shape) {
   const int start = (shape >> 8) & 0x1F;
   const int end = shape & 0x1F;
   const int lines = end - start + 1;
-  if (3 * lines <= end + 1) return 3;      // blinking underline
-  if (3 * lines <= 2 * (end + 1)) return 5;  // blinking bar
-  return 1;                                  // blinking block
+  const int cell = std::max(end + 1, 8);
+  return 3 * lines <= cell ? 3 : 1;  // 3: blinking underline, 1: blinking block
 }
 
 // The hardware cursor is off when it is parked outside the screen, when bit 5 of its first scan

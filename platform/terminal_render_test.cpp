@@ -317,8 +317,15 @@ TEST(TerminalRender, CursorShapeFollowsTheScanLines) {
     int decscusr;  // 0: the cursor is hidden
   };
   const Row rows[] = {
-      {__LINE__, 0x0607, false, 3}, {__LINE__, 0x0407, false, 5}, {__LINE__, 0x0107, false, 1},
-      {__LINE__, 0x090A, true, 3},  {__LINE__, 0x060A, true, 5},  {__LINE__, 0x010A, true, 1},
+      // The library's shapes: normal an underline, insert (the lower half) and block a block.
+      {__LINE__, 0x0607, false, 3}, {__LINE__, 0x0407, false, 1}, {__LINE__, 0x0107, false, 1},
+      {__LINE__, 0x090A, true, 3},  {__LINE__, 0x060A, true, 1},  {__LINE__, 0x010A, true, 1},
+      // Other shapes a program may set go to the nearer of the two.
+      {__LINE__, 0x0707, false, 3},  // the last line alone
+      {__LINE__, 0x0000, false, 3},  // the first line alone: still thin, an underline
+      {__LINE__, 0x0507, false, 1},  // three lines of eight
+      {__LINE__, 0x0B0C, true, 3},   // a 14-line font's underline
+      {__LINE__, 0x000D, true, 1},   // a 14-line font's full cell
       {__LINE__, 0x2607, false, 0},  // bit 5 of the first line: no cursor
       {__LINE__, 0x0706, false, 0},  // first line after the last: no cursor
   };
