@@ -62,6 +62,7 @@ void put_cell(const RowCells& r, int k, std::uint8_t c, std::uint8_t a) {
   if (!s) return;
   s[0] = c;
   s[1] = a;
+  screen_memory_access(1);
 }
 
 // The loop shared by window_repeat_char and window_put_chars. `next` gives the next character,

@@ -88,6 +88,12 @@ struct PcDevices {
 // The one machine.
 PcDevices& pc_devices();
 
+// The length of a clock tick, 65536 / 1193182 s, in nanoseconds (rounded down).
+inline constexpr std::int64_t TICK_NS = 54'925'401;
+
+// Power-on state of the machine's speed: full speed, no operations counted.
+void machine_power_on();
+
 // Tells the backend (if any) that the program reached an idle point.
 void pc_idle(IdleKind kind);
 

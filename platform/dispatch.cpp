@@ -36,6 +36,7 @@ void int86(std::uint8_t vector, const Regs& in, Regs& out) {
   out = r;
   PcDevices& pc = pc_devices();
   if (pc.log_enabled) pc.log.push_back({vector, before, r});
+  machine_detail::spend(SERVICE_CALL_OPERATIONS);
   if (pc.backend) pc.backend->after_service(vector);
 }
 

@@ -66,7 +66,9 @@ struct HeadlessPC::Impl {
   std::int32_t now = 0;
   int term_cols = 80, term_rows = 25;  // the terminal the screen is shown in
   int polls_per_tick = 2;
-  int polls = 0;  // idle points since the clock last moved
+  int polls = 0;             // idle points since the clock last moved
+  std::int64_t work_ns = 0;  // emulated work (machine speed) since the clock last moved
+  std::function<void()> tick_hook;
   long exhausted_limit = 100000;
   long idle_after_end = 0;  // idle points since the script last ran out
   bool in_idle = false;
@@ -95,7 +97,19 @@ struct HeadlessPC::Impl {
                                   " steps played by tick " + std::to_string(now) + "; " + why);
   }
 
-  void tick() { now = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) + 1u); }
+  void tick() {
+    now = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) + 1u);
+    if (tick_hook) tick_hook();
+  }
+
+  // An idle point: every polls_per_tick of them end the tick, and with it the work done in it.
+  void idle_tick() {
+    if (polls_per_tick > 0 && ++polls >= polls_per_tick) {
+      polls = 0;
+      work_ns = 0;
+      tick();
+    }
+  }
 
   long elapsed() const { return static_cast<long>(now) - head_start; }
 
@@ -215,10 +229,7 @@ void HeadlessPC::idle(IdleKind kind) {
       throw HeadlessScriptExhausted("headless script: a scripted action waits for a key (" +
                                     d.where() + ")");
     }
-    if (d.polls_per_tick > 0 && ++d.polls >= d.polls_per_tick) {
-      d.polls = 0;
-      d.tick();
-    }
+    d.idle_tick();
     if (++d.nested_idle_points > d.exhausted_limit) {
       throw HeadlessScriptExhausted("headless script: a scripted action kept waiting for " +
                                     std::to_string(d.nested_idle_points) + " idle points (" +
@@ -232,10 +243,7 @@ void HeadlessPC::idle(IdleKind kind) {
     bool& flag;
     ~Leave() { flag = false; }
   } leave{d.in_idle};
-  if (d.polls_per_tick > 0 && ++d.polls >= d.polls_per_tick) {
-    d.polls = 0;
-    d.tick();
-  }
+  d.idle_tick();
   d.play(kind);
 }
 
@@ -244,6 +252,16 @@ std::int32_t HeadlessPC::ticks() { return impl_->now; }
 void HeadlessPC::display_size(int* cols, int* rows) {
   *cols = impl_->term_cols;
   *rows = impl_->term_rows;
+}
+
+void HeadlessPC::work(std::int64_t ns) {
+  Impl& d = *impl_;
+  d.work_ns += ns;
+  while (d.work_ns >= TICK_NS) {
+    d.work_ns -= TICK_NS;
+    d.polls = 0;  // the new tick began in the middle of the work
+    d.tick();
+  }
 }
 
 // ---- Screen reading ----
@@ -386,5 +404,7 @@ void HeadlessPC::set_terminal_size(int cols, int rows) {
   impl_->term_cols = cols;
   impl_->term_rows = rows;
 }
+
+void HeadlessPC::set_tick_hook(std::function<void()> hook) { impl_->tick_hook = std::move(hook); }
 
 }  // namespace panelite

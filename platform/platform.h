@@ -78,6 +78,50 @@ std::vector<CallRecord> call_log_of(std::uint8_t vector, int ah = -1);
 // like every other service; unlike the BIOS count it never wraps at midnight.
 std::int32_t clock_ticks();
 
+// ---- Machine speed ----------------------------------------------------------------------------
+
+/// What one BIOS, DOS or mouse-driver service call costs, in operations: every int86() call
+/// counts this many. One word of screen memory read or written counts one.
+inline constexpr std::uint32_t SERVICE_CALL_OPERATIONS = 16;
+
+/// Sets how fast the emulated PC works, in operations per clock tick (about 18.2 ticks a
+/// second; what counts as an operation: see SERVICE_CALL_OPERATIONS). With a speed set, the
+/// program's work takes emulated time: the headless backend's virtual clock moves with it, and
+/// the terminal backend shows a frame and waits whenever the work runs ahead of real time, so a
+/// loop takes as long as it would on a PC of that speed. Time the program spends waiting (for
+/// a key, for ticks) is not changed, and neither is the clock's rate.
+/// @param operations_per_tick 0 for full speed, the power-on setting: work takes no emulated
+///        time and a program runs as fast as the host allows.
+/// The setting lasts until it is set again or the machine is powered on again (pc_power_on(),
+/// terminal_start() or a new HeadlessPC), which makes it full speed.
+void machine_set_speed(std::uint32_t operations_per_tick);
+/// The speed set with machine_set_speed(), in operations per tick; 0 at full speed.
+std::uint32_t machine_speed();
+/// The operations the program has spent since power on, at any speed (a count, not a time).
+std::uint64_t machine_operations();
+
+/// The machine's work counter, for the inline screen_memory_access() and the dispatch point.
+namespace machine_detail {
+/// Operations spent since power on.
+extern std::uint64_t operations;
+/// The count at which the backend hears of the work next; never reached at full speed.
+extern std::uint64_t pace_at;
+/// Hands the work done since the last time to the backend as emulated time.
+void pace();
+/// Counts `n` operations; hands them on once the count reaches pace_at.
+inline void spend(std::uint32_t n) {
+  operations += n;
+  if (operations >= pace_at) pace();
+}
+}  // namespace machine_detail
+
+/// Counts `words` words of screen memory read or written by the program. The library calls it
+/// wherever it moves cells to or from the screen; a program that reaches screen memory itself
+/// may call it too. At full speed it only counts; with a speed set it may show a frame and
+/// wait, or move the headless clock, before it returns.
+/// @param words cells moved (a cell is one 16-bit word: character and attribute).
+inline void screen_memory_access(std::uint32_t words) { machine_detail::spend(words); }
+
 // ---- Devices ---------------------------------------------------------------------------------
 
 enum class AdapterKind : std::uint8_t { VGA, EGA, CGA, MDA };
@@ -193,6 +237,11 @@ class Backend {
     *cols = 80;
     *rows = 25;
   }
+  /// Only while a machine speed is set (machine_set_speed()): the program has kept the machine
+  /// busy for `ns` more nanoseconds of emulated time (more than 0) since the last call. Called
+  /// from inside the program's work, possibly between two screen writes of one operation, as
+  /// a monitor may show the screen at any moment.
+  virtual void work(std::int64_t /*ns*/) {}
 };
 
 // The machine as a test or a program sets it up before the library starts.
@@ -220,8 +269,12 @@ struct HeadlessScriptExhausted : std::runtime_error {
 
 // The deterministic PC for tests. Constructing one powers the machine on with it as backend.
 //
-// Time: the virtual clock moves only at idle points: by one tick every `polls_per_tick` idle
-// points (2 by default; 0 stops it, and then only advance_ticks() and ticks() steps move it).
+// Time: the virtual clock moves at idle points: by one tick every `polls_per_tick` idle points
+// (2 by default; 0 stops it, and then only advance_ticks() and ticks() steps move it). With a
+// machine speed set (machine_set_speed()) the program's work moves it as well, at any polls
+// setting: a tick for every tick's worth of operations. An idle point that ends a tick ends
+// the work counted into it, and work that ends a tick starts the idle points' count afresh, so
+// a program that works for part of each tick and then waits still sees one tick at a time.
 //
 // The script: a queue of steps that the backend plays at idle points, in order. Keys are
 // delivered one at a time, each only when the keyboard buffer is empty (the program has taken
@@ -289,11 +342,19 @@ class HeadlessPC final : public Backend {
   /// The terminal's size from now on, at once and with no resize event (80 x 25 unless set).
   /// @param cols, rows the size in cells; pc_terminal_size clamps it to 1..255.
   void set_terminal_size(int cols, int rows);
+  /// Installs `hook`, called each time the virtual clock has moved on by one tick at an idle
+  /// point, at a ticks() step or through the program's work; nullptr removes it. It shows a
+  /// test the screen as a monitor would show it at that tick, also half-way through a loop
+  /// that never polls. It runs inside the program, possibly between two screen writes of one
+  /// operation: it may read the screen, the clock and the library's state, and must not call
+  /// the library's operations.
+  void set_tick_hook(std::function<void()> hook);
 
   // Backend.
   void idle(IdleKind kind) override;
   std::int32_t ticks() override;
   void display_size(int* cols, int* rows) override;
+  void work(std::int64_t ns) override;
 
   struct Impl;
 

@@ -3,7 +3,8 @@
 // waits when the program only polls.
 //
 // Frames: one whenever 1/60 s has passed since the last at an idle point or after a service,
-// and always before a wait, so what the program wrote is seen before it waits on the user.
+// and always before a wait, so what the program wrote is seen before it waits on the user. With a
+// machine speed set, also whenever the program's work runs a frame ahead of real time.
 //
 // Placement: a screen smaller than the terminal shows centred both ways (or at the top-left,
 // as terminal_set_placement says), with the margin in the terminal's default colours. Mouse
@@ -63,6 +64,7 @@ struct Session {
   bool mouse_unseen = false;       // a mouse event came after the program's last mouse query
   std::uint32_t mouse_queries = 0; // the driver's query count when it came
   bool size_message = false;       // the terminal shows the size message, not the picture
+  std::int64_t machine_ns = 0;     // how far the machine's work has brought it (machine speed)
 };
 
 // Never destroyed: terminal_stop may run from an exit hook after static destructors.
@@ -278,6 +280,26 @@ void sleep_until_input(Session& s) {
   s.free_polls = FREE_POLLS;
 }
 
+// With a machine speed set, the program's work takes emulated time, and real time must keep up
+// with it: once the work is a frame's time ahead, the screen is shown and the backend sleeps
+// until real time has caught up. So a loop that takes two seconds on the chosen machine takes
+// about two seconds here and is seen frame by frame. Time the program spent waiting is not
+// owed: the machine's time never lags the real one.
+void pace(Session& s, std::int64_t ns) {
+  const std::int64_t now = elapsed_ns();
+  s.machine_ns = std::max(s.machine_ns, now) + ns;
+  if (s.machine_ns - now < FRAME_NS) return;
+  take_signals(s);
+  pump_input(s);
+  draw_frame(s);
+  for (std::int64_t left = s.machine_ns - elapsed_ns(); left > 0;
+       left = s.machine_ns - elapsed_ns()) {
+    const timespec wait{static_cast<time_t>(left / 1'000'000'000),
+                        static_cast<long>(left % 1'000'000'000)};
+    nanosleep(&wait, nullptr);  // a signal cuts it short: sleep on
+  }
+}
+
 class TerminalBackend final : public Backend {
  public:
   void idle(IdleKind kind) override {
@@ -315,6 +337,10 @@ class TerminalBackend final : public Backend {
     take_signals(s);
     pump_input(s);
     draw_frame(s);
+  }
+
+  void work(std::int64_t ns) override {
+    if (session().active) pace(session(), ns);
   }
 
  private:

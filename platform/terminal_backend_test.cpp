@@ -459,5 +459,43 @@ TEST_F(TerminalPty, ExtendedModesShowWholeAndCentred) {
   }
 }
 
+// With a machine speed set, a loop that never polls takes the machine's time in real time and
+// is shown while it runs; at full speed nothing of it shows until the program polls. The loop
+// writes the glyphs of codes 80h to 89h into the top left cell, one every 0.4 tick (22 ms,
+// longer than a frame) at 1000 operations a tick.
+TEST_F(TerminalPty, MachineSpeedShowsALoopFrameByFrame) {
+  start();
+  poll_until_row(0, " ");  // the first frame is out
+  auto loop = [] {
+    for (int i = 0; i < 10; ++i) {
+      mem_write16({0, 0xB800}, static_cast<std::uint16_t>(0x0700 | (0x80 + i)));
+      screen_memory_access(400);
+    }
+  };
+  auto glyphs_seen = [this](std::size_t from) {
+    const std::string out = received().substr(from);
+    int seen = 0;
+    for (int i = 0; i < 10; ++i) {
+      seen += out.find(terminal_glyph(static_cast<std::uint8_t>(0x80 + i))) != std::string::npos;
+    }
+    return seen;
+  };
+  std::size_t from = received().size();
+  loop();
+  EXPECT_EQ(glyphs_seen(from), 0) << "full speed: no frame while the loop runs";
+
+  machine_set_speed(1000);
+  from = received().size();
+  const std::int32_t ticks_before = clock_ticks();
+  const auto start_time = Clock::now();
+  loop();  // 4000 operations: 4 ticks, 220 ms
+  const auto took = Clock::now() - start_time;
+  EXPECT_GE(clock_ticks() - ticks_before, 3);
+  // The machine may end up to a frame ahead of real time; a loaded machine only makes it slower.
+  EXPECT_GE(took, std::chrono::milliseconds(190));
+  EXPECT_GE(glyphs_seen(from), 5) << "frames while the loop runs";
+  machine_set_speed(0);
+}
+
 }  // namespace
 }  // namespace panelite

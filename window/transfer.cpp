@@ -45,14 +45,19 @@ void transfer_cells(bool to_screen, std::uint8_t* buf, const Window& w, int i0, 
     } else {
       std::memcpy(cells, span, static_cast<std::size_t>(count) * 2);
     }
+    screen_memory_access(static_cast<std::uint32_t>(count));
     return;
   }
+  std::uint32_t moved = 0;
   for (int k = 0; k < count; ++k) {
     if (map && map[k] != 0) continue;
     auto* screen =
         span ? span + k * 2 : reinterpret_cast<std::uint8_t*>(screen_cell(lo + k, sy));
-    if (screen) copy_cell(to_screen, screen, cells + k * 2);
+    if (!screen) continue;
+    copy_cell(to_screen, screen, cells + k * 2);
+    ++moved;
   }
+  screen_memory_access(moved);
 }
 
 bool inside_window(const Window& w, int i, int j) {
