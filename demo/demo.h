@@ -14,6 +14,14 @@ namespace panelite {
 // for the whole run; the demonstrations and the prompts write into it directly.
 extern Window main_window;
 
+/// The speed the demonstration runs its machine at, in operations per clock tick (see
+/// machine_set_speed()): that of a PC of the time the program was written for, so that the
+/// loops it runs without a pause (the recolouring, the raising, the pop-ups closing in, the
+/// windows scrolling while they move) take about as long as they took there, about a second
+/// each, and are seen. The heaviest step of the opening banner, a new colour (some 1,700
+/// operations), still fits in the one tick the banner gives each step.
+inline constexpr std::uint32_t DEMO_MACHINE_SPEED = 2000;
+
 // Runs the whole program on whatever backend is powered on: set-up, the banner, the welcome
 // screens, the six demonstrations, the last prompt and teardown (the video mode found at start
 // is set again). Returns the exit status: 0, or 1 when the main window could not be created.

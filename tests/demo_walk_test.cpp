@@ -704,9 +704,14 @@ class Walk {
     pc_.do_now([this] {
       EXPECT_EQ(banner_.failure(), "");
       const std::vector<std::int32_t>& ticks = banner_.step_ticks();
+      // One step per clock tick. The first step comes at the first tick after the set-up,
+      // wherever in that tick the machine's work on the set-up ended, and may run into the next
+      // tick, which then brings the second step at once.
+      ASSERT_GE(ticks.size(), 2u);
+      EXPECT_LE(ticks[1] - ticks[0], 1);
       int not_one = 0;
-      for (std::size_t i = 1; i < ticks.size(); ++i) not_one += ticks[i] - ticks[i - 1] != 1;
-      EXPECT_EQ(not_one, 0) << "one step per clock tick";
+      for (std::size_t i = 2; i < ticks.size(); ++i) not_one += ticks[i] - ticks[i - 1] != 1;
+      EXPECT_EQ(not_one, 0) << "one step per clock tick: " << ::testing::PrintToString(ticks);
       ASSERT_EQ(banner_.rotations().size(), 8u);
       for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE("rotation " + std::to_string(i + 1));
@@ -1331,6 +1336,7 @@ class DemoWalk : public testing::PcTest {
  protected:
   void walk(const WalkPlan& plan) {
     machine().set_polls_per_tick(4);  // several polls a tick: the banner steps once a tick
+    machine_set_speed(DEMO_MACHINE_SPEED);  // as the program runs it
     Walk w(machine(), plan);
     w.script();
     int status = -1;
