@@ -389,9 +389,10 @@ TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
   EXPECT_EQ(testing::model_pc_colour(m.at(col, row).fg), 14) << "yellow on blue";
   EXPECT_EQ(testing::model_pc_colour(m.at(col, row).bg), 1);
   t.keys("Space");
-  screen = t.wait_for_text("Here is a list of the main features");
-  EXPECT_NE(screen.find("Powerful menuing capability with full mouse support!"), std::string::npos)
-      << screen;
+  // The list is drawn line by line at the machine's speed: its last feature line comes after
+  // its header.
+  screen = t.wait_for_text("Powerful menuing capability with full mouse support!");
+  EXPECT_NE(screen.find("Here is a list of the main features"), std::string::npos) << screen;
   t.keys("C-c");
   screen = t.wait_for_text("tty-");
   EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
