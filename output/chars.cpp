@@ -53,17 +53,28 @@ RowCells row_at_cursor(const Window& w) {
   return r;
 }
 
-void put_cell(const RowCells& r, int k, std::uint8_t c, std::uint8_t a) {
+// Returns the screen words written: 1, or 0 when the cell is covered or off the screen.
+std::uint32_t put_cell(const RowCells& r, int k, std::uint8_t c, std::uint8_t a) {
   r.buf[k * 2] = c;
   r.buf[k * 2 + 1] = a;
-  if (k < r.lo || k >= r.hi || (r.map && r.map[k] != 0)) return;
+  if (k < r.lo || k >= r.hi || (r.map && r.map[k] != 0)) return 0;
   std::uint8_t* s = r.screen ? r.screen + (k - r.lo) * 2
                              : reinterpret_cast<std::uint8_t*>(screen_cell(r.sx + k, r.sy));
-  if (!s) return;
+  if (!s) return 0;
   s[0] = c;
   s[1] = a;
-  screen_memory_access(1);
+  return 1;
 }
+
+// The screen words written along one row, counted for the machine's time once the row is
+// done (whichever way the run leaves it), so that a cell costs a counter increment only.
+struct RowWords {
+  std::uint32_t n = 0;
+  RowWords() = default;
+  RowWords(const RowWords&) = delete;
+  RowWords& operator=(const RowWords&) = delete;
+  ~RowWords() { screen_memory_access(n); }
+};
 
 // The loop shared by window_repeat_char and window_put_chars. `next` gives the next character,
 // or -1 at the end of the text. With WF_ADVANCE set the cursor wraps at the right edge whatever
@@ -78,13 +89,14 @@ void put_run(std::int16_t n, Window& w, Next next) {
   int left = n;
   while (left > 0 && cursor_inside(w)) {
     const RowCells row = row_at_cursor(w);
+    RowWords words;
     for (int k = 0;; ++k) {
       if (left <= 0) return;
       const int c = next();
       if (c < 0) return;
       --left;
       if (k >= row.count) return;  // WF_ADVANCE clear: the run ends at the right edge
-      put_cell(row, k, static_cast<std::uint8_t>(c), a);
+      words.n += put_cell(row, k, static_cast<std::uint8_t>(c), a);
       if (!advance) continue;
       if (++w.cur_x < width) continue;
       w.cur_x = 0;
@@ -102,7 +114,7 @@ void put_run(std::int16_t n, Window& w, Next next) {
 
 void window_put_char(std::uint8_t c, Window& w) {
   if (!cursor_inside(w)) return;
-  put_cell(row_at_cursor(w), 0, c, attr_for_adapter(w.attr));
+  screen_memory_access(put_cell(row_at_cursor(w), 0, c, attr_for_adapter(w.attr)));
   if (w.flags & WF_ADVANCE) window_advance_cursor(w);
 }
 
