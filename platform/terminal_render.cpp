@@ -5,28 +5,40 @@
 // https://invisible-island.net/xterm/ctlseqs/ctlseqs.html):
 //   CSI row ; col H   CUP, absolute move (1-based; "CSI H" is the home cell, "CSI row H" column 1)
 //   CSI n A / B / C / D   CUU, CUD, CUF, CUB: up, down, right, left by n (n = 1 left out)
+//   CSI n G / CSI n d     CHA, VPA: to column n of this row, to row n of this column
 //   ESC M   RI, up one row;  CR, LF, BS   column 0, down one row, left one column
 //   CSI ... m   SGR colours and effects;  CSI 2 J   erase the display
+//   CSI n X / CSI K       ECH, EL: erase n cells / to the end of the row, in the pen's background
+//   CSI n b               REP: the glyph just written, n more times
+//   CSI t ; b r, CSI r    DECSTBM: scroll region rows t..b, and back to the whole screen
+//   CSI n S / CSI n T     SU, SD: the scroll region's rows up / down by n
+//   CSI n L / CSI n M     IL, DL: n blank rows inserted / rows deleted at the cursor's row
 //   CSI ? 25 l / h   cursor hidden / shown;  CSI n SP q   DECSCUSR cursor shape
 //   CSI ? 2026 h / l   begin / end a synchronized update (a frame shown whole)
+// Erasing, repeating and scrolling are used only where TerminalCaps says the terminal has them,
+// and each is priced against writing the cells: a frame never costs more than writing every
+// changed cell would.
 // Text goes as the renderer's glyph table has it (terminal_charset.cpp): UTF-8 from the CP437
 // glyph table, or in a non-UTF-8 locale the line-drawing set, the locale's own bytes and ASCII,
 // entered with smacs and left with rmacs around the glyphs drawn from the set; so screen bytes
 // never become control characters. The cursor is hidden and shown only where terminfo has it.
 //
-// Preconditions: output processing is off (LF does not add CR), no scroll region is set, and the
-// terminal is large enough for the picture at its origin, so LF and RI never scroll: LF is only
-// sent above the target row and RI below it.
+// Preconditions: output processing is off (LF does not add CR), no scroll region is set between
+// frames, and the terminal is large enough for the picture at its origin, so LF and RI never
+// scroll: LF is only sent above the target row and RI below it.
 //
 // The picture's top-left cell shows at the renderer's origin; positions below are the picture's
-// own, and only the moves that name a terminal column or row (CUP, and CR, which goes to the
-// terminal's column 0, left of the picture when the origin is not) add the origin. The margin
-// around the picture is what the erase leaves: blanks in the terminal's default colours. After a glyph in the terminal's last column the cursor waits
-// to wrap, and terminals differ in how relative moves act on that state; only CR and CUP are
-// used from it.
+// own, and only what names a terminal column or row (CUP, CHA, VPA, the scroll region's rows,
+// and CR, which goes to the terminal's column 0, left of the picture when the origin is not)
+// adds the origin. The margin around the picture is what the erase leaves: blanks in the
+// terminal's default colours. After a glyph in the terminal's last column the cursor waits to
+// wrap: the next glyph lands at the start of the next row, but terminals differ in how relative
+// moves act on that state, so only CR, CHA and CUP move from it.
 #include <algorithm>
-#include <charconv>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/terminal_internal.h"
 
@@ -34,61 +46,148 @@ namespace panelite {
 
 namespace {
 
-constexpr std::string_view CSI = "\x1b[";
+// What a frame may send: per cell a move (at most a CUP, 10 bytes), a full SGR (up to 42), a
+// glyph (up to 3) and an erase or repeat (up to 6), and a shift into or out of the line-drawing
+// set; per frame the update brackets, cursor sequences, the erase and a scroll.
+constexpr std::size_t CELL_BYTES = 64;
+constexpr std::size_t FRAME_BYTES = 160;
 
-// What a frame may send: per cell a move (a CUP, up to 10 bytes), a full SGR (up to 42) and a
-// glyph (up to 3); per frame the update brackets, cursor sequences and the erase.
-constexpr std::size_t CELL_BYTES = 56;
-constexpr std::size_t FRAME_BYTES = 64;
+// ---- Output ----
 
-int digits(int n) {
-  int d = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++d;
+// Bytes go straight into a buffer sized for the frame's worst case, so writing one is a store
+// and the frame is appended to the caller's string in one copy.
+struct Out {
+  char* p;
+  void put(char c) { *p++ = c; }
+  void put(std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
   }
-  return d;
+  void csi() {
+    p[0] = '\x1b';
+    p[1] = '[';
+    p += 2;
+  }
+  void number(int n) {
+    char text[12];
+    int k = 0;
+    do {
+      text[k++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n > 0);
+    while (k > 0) *p++ = text[--k];
+  }
+};
+
+// A scratch buffer of at least `bytes`, kept from frame to frame (one per use, so that a priced
+// alternative and the frame itself do not share one).
+char* scratch(int which, std::size_t bytes) {
+  static thread_local std::vector<char> buffers[2];
+  std::vector<char>& b = buffers[which];
+  if (b.size() < bytes) b.resize(bytes);
+  return b.data();
 }
 
-// Numbers are formatted on the stack and appended: a frame makes no temporary strings.
-void append_number(std::string& out, int n) {
-  char text[12];
-  const char* end = std::to_chars(text, text + sizeof text, n).ptr;
-  out.append(text, static_cast<std::size_t>(end - text));
-}
+int digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5; }
 
 // CSI n X, with n left out when it is 1.
-void append_count_sequence(std::string& out, int n, char final) {
-  out += CSI;
-  if (n != 1) append_number(out, n);
-  out += final;
+void count_sequence(Out& o, int n, char final) {
+  o.csi();
+  if (n != 1) o.number(n);
+  o.put(final);
 }
 int count_sequence_cost(int n) { return 3 + (n != 1 ? digits(n) : 0); }
 
-// The style bits of every attribute, for colour (0) and monochrome (1) adapters.
-const std::array<std::uint32_t, 256>& style_bits(bool mono) {
+// ---- Glyphs ----
+
+// The one place where a frame turns a character into what the terminal is sent: the glyph
+// table made for the terminal and locale at start, shifting into or out of the line-drawing set
+// first when the glyph is (or is not) drawn from it.
+void put_glyph(TerminalRenderer& r, Out& o, std::uint8_t c) {
+  const TerminalGlyph& g = r.glyphs.glyph[c];
+  if (g.acs != r.acs_on) {
+    o.put(g.acs ? r.glyphs.acs_start : r.glyphs.acs_end);
+    r.acs_on = g.acs;
+  }
+  std::memcpy(o.p, g.bytes, sizeof g.bytes);  // only `size` of them count
+  o.p += g.size;
+}
+
+// The bytes of the shifts around the line-drawing set.
+std::size_t shift_bytes(const TerminalRenderer& r) {
+  return r.glyphs.acs_start.size() + r.glyphs.acs_end.size();
+}
+
+// ---- Looks ----
+
+// A blank shows only its background and underline: its foreground and blink are left out of
+// its look, so that recolouring the text colour of empty cells sends nothing.
+constexpr std::uint32_t LOOK_FG = 0xFu << 8;
+constexpr std::uint32_t LOOK_BLINK = 1u << 16;
+constexpr std::uint32_t LOOK_UNDERLINE = 1u << 17;
+constexpr std::uint32_t BLANK_HIDES = LOOK_FG | LOOK_BLINK;
+
+bool is_blank(std::uint32_t look) { return look_char(look) == 0x20; }
+
+// The style bits of every attribute, for colour (0) and monochrome (1) adapters, and for blank
+// cells (2, 3) with what a blank does not show left out.
+const std::array<std::uint32_t, 256>* style_bits(bool mono) {
   static const auto tables = [] {
-    std::array<std::array<std::uint32_t, 256>, 2> t{};
+    std::array<std::array<std::uint32_t, 256>, 4> t{};
     for (int m = 0; m < 2; ++m) {
       for (int a = 0; a < 256; ++a) {
         t[m][a] = look_pack(0x20, terminal_style(static_cast<std::uint8_t>(a), m == 1)) & ~0xFFu;
+        t[m + 2][a] = t[m][a] & ~BLANK_HIDES;
       }
     }
     return t;
   }();
-  return tables[mono ? 1 : 0];
+  return mono ? &tables[1] : &tables[0];
 }
 
-std::uint32_t look_of(std::uint16_t cell, const std::array<std::uint32_t, 256>& bits) {
+struct LookTables {
+  const std::array<std::uint32_t, 256>& text;
+  const std::array<std::uint32_t, 256>& blank;
+};
+
+LookTables look_tables(bool mono) {
+  const std::array<std::uint32_t, 256>* t = style_bits(mono);
+  return {t[0], t[2]};
+}
+
+std::uint32_t look_of(std::uint16_t cell, const LookTables& t) {
   const std::uint32_t ch = cell & 0xFFu;
-  return bits[cell >> 8] | (ch != 0 ? ch : 0x20u);
+  if (ch == 0x20 || ch == 0x00) return t.blank[cell >> 8] | 0x20u;
+  return t.text[cell >> 8] | ch;
+}
+
+// True when a cell written with the pen shows `look`.
+bool pen_fits(const TerminalRenderer& r, std::uint32_t look) {
+  if (!r.style_known) return false;
+  const std::uint32_t mask = is_blank(look) ? ~(BLANK_HIDES | 0xFFu) : ~0xFFu;
+  return ((r.pen_style ^ look) & mask) == 0;
 }
 
 // The first cell from i on (below n) that differs from the cell the terminal's look of it was
 // made from, or n. Most cells of most frames are unchanged, so this scan is the renderer's hot
-// loop: it compares four cells at a time.
+// loop: it compares 32 cells at a time where the machine has 16-byte vectors, 4 otherwise.
 std::size_t next_change(const std::uint16_t* last, const std::uint16_t* next, std::size_t i,
                         std::size_t n) {
+#if defined(__SSE2__)
+  // 32 cells (four 16-byte vectors of each) per step.
+  const auto load = [](const std::uint16_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  while (i + 32 <= n) {
+    const __m128i x = _mm_or_si128(_mm_xor_si128(load(last + i), load(next + i)),
+                                   _mm_xor_si128(load(last + i + 8), load(next + i + 8)));
+    const __m128i y = _mm_or_si128(_mm_xor_si128(load(last + i + 16), load(next + i + 16)),
+                                   _mm_xor_si128(load(last + i + 24), load(next + i + 24)));
+    const __m128i any = _mm_or_si128(x, y);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) break;
+    i += 32;
+  }
+#endif
   while (i + 4 <= n) {
     std::uint64_t a, b;
     std::memcpy(&a, last + i, sizeof a);
@@ -106,14 +205,14 @@ int cup_cost(int x, int y) {
   return 3 + (y > 0 ? digits(y + 1) : 0) + (x > 0 ? 1 + digits(x + 1) : 0);
 }
 
-void append_cup(std::string& out, int x, int y) {
-  out += CSI;
-  if (y > 0) append_number(out, y + 1);
+void cup(Out& o, int x, int y) {
+  o.csi();
+  if (y > 0) o.number(y + 1);
   if (x > 0) {
-    out += ';';
-    append_number(out, x + 1);
+    o.put(';');
+    o.number(x + 1);
   }
-  out += 'H';
+  o.put('H');
 }
 
 int vertical_cost(int dy) {
@@ -123,31 +222,33 @@ int vertical_cost(int dy) {
   return 0;
 }
 
-void append_vertical(std::string& out, int dy) {
+void vertical(Out& o, int dy) {
   if (dy > 0) {
     if (dy <= count_sequence_cost(dy)) {
-      out.append(static_cast<std::size_t>(dy), '\n');
+      for (int k = 0; k < dy; ++k) o.put('\n');
     } else {
-      append_count_sequence(out, dy, 'B');
+      count_sequence(o, dy, 'B');
     }
   } else if (dy == -1) {
-    out += "\x1bM";
+    o.put("\x1bM");
   } else if (dy < 0) {
-    append_count_sequence(out, -dy, 'A');
+    count_sequence(o, -dy, 'A');
   }
 }
 
 // Moving right over cells that already show what they should, in the pen's style, can be done
-// by writing them again: the bytes of their glyphs. -1 when that is not possible.
-int rewrite_cost(const TerminalRenderer& r, int from, int to, int y) {
+// by writing them again: the bytes of their glyphs. -1 when that is not possible or dearer
+// than `limit`.
+int rewrite_cost(const TerminalRenderer& r, int from, int to, int y, int limit) {
   if (!r.style_known || from < 0) return -1;  // the margin is not in `shown`
   int cost = 0;
   for (int x = from; x < to; ++x) {
     const std::uint32_t look = r.shown[static_cast<std::size_t>(y * r.cols + x)];
-    if (look == LOOK_NONE || look_style_bits(look) != look_style_bits(r.pen_style)) return -1;
+    if (look == LOOK_NONE || !pen_fits(r, look)) return -1;
     const TerminalGlyph& g = r.glyphs.glyph[look_char(look)];
     if (g.acs != r.acs_on) return -1;  // not without a shift in or out of the line-drawing set
     cost += g.size;
+    if (cost > limit) return -1;
   }
   return cost;
 }
@@ -163,64 +264,83 @@ Horizontal horizontal(const TerminalRenderer& r, int from, int to, int y) {
   if (n == 0) return {0, false};
   if (n < 0) return {std::min(-n, count_sequence_cost(-n)), false};
   const int move = count_sequence_cost(n);
-  const int rewrite = rewrite_cost(r, from, to, y);
-  if (rewrite >= 0 && rewrite <= move) return {rewrite, true};
+  const int rewrite = rewrite_cost(r, from, to, y, move);
+  if (rewrite >= 0) return {rewrite, true};
   return {move, false};
 }
 
-void append_horizontal(std::string& out, const TerminalRenderer& r, int from, int to, int y,
-                       const Horizontal& h) {
+void put_horizontal(Out& o, TerminalRenderer& r, int from, int to, int y,
+                    const Horizontal& h) {
   const int n = to - from;
   if (n < 0) {
     if (-n <= count_sequence_cost(-n)) {
-      out.append(static_cast<std::size_t>(-n), '\b');
+      for (int k = 0; k < -n; ++k) o.put('\b');
     } else {
-      append_count_sequence(out, -n, 'D');
+      count_sequence(o, -n, 'D');
     }
   } else if (n > 0 && h.rewrite) {
     for (int x = from; x < to; ++x) {
-      const TerminalGlyph& g = r.glyphs.glyph[look_char(r.shown[static_cast<std::size_t>(y * r.cols + x)])];
-      out.append(g.bytes, g.size);
+      put_glyph(r, o, look_char(r.shown[static_cast<std::size_t>(y * r.cols + x)]));
     }
   } else if (n > 0) {
-    append_count_sequence(out, n, 'C');
+    count_sequence(o, n, 'C');
   }
 }
 
-// Moves the pen to (x, y) the cheapest way: absolute; relative from where it is; or carriage
-// return, then relative.
-void move_pen(TerminalRenderer& r, int x, int y, std::string& out) {
+// Moves the pen to (x, y) the cheapest way: absolute; relative from where it is; carriage
+// return, then relative; to the column (CHA) or the row (VPA), then relative. `printing`: a
+// glyph follows, so a pen waiting to wrap at the end of the row above is already there.
+void move_pen(TerminalRenderer& r, int x, int y, bool printing, Out& o) {
   if (r.pen_known && !r.pen_wrap && r.pen_x == x && r.pen_y == y) return;
-  enum { ABSOLUTE, RELATIVE, RETURN } way = ABSOLUTE;
-  int best = cup_cost(x + r.origin_x, y + r.origin_y);
+  if (r.pen_known && r.pen_wrap && printing && x == 0 && r.origin_x == 0 && y == r.pen_y + 1) {
+    r.pen_wrap = false;  // the glyph wraps to it
+    r.pen_x = 0;
+    r.pen_y = y;
+    return;
+  }
+  enum { ABSOLUTE, RELATIVE, RETURN, COLUMN, ROW } way = ABSOLUTE;
+  const int tx = x + r.origin_x, ty = y + r.origin_y;  // in the terminal
+  int best = cup_cost(tx, ty);
   Horizontal relative{0, false}, from_return{0, false};
   if (r.pen_known) {
     const int dy = y - r.pen_y;
-    if (!r.pen_wrap) {
-      relative = horizontal(r, r.pen_x, x, y);
-      const int cost = vertical_cost(dy) + relative.cost;
+    const int v = vertical_cost(dy);
+    const auto consider = [&](int cost, decltype(way) w) {
       if (cost < best) {
         best = cost;
-        way = RELATIVE;
+        way = w;
       }
+    };
+    if (!r.pen_wrap) {
+      relative = horizontal(r, r.pen_x, x, y);
+      consider(v + relative.cost, RELATIVE);
+      if (dy != 0) consider(count_sequence_cost(ty + 1) + relative.cost, ROW);
     }
-    from_return = horizontal(r, -r.origin_x, x, y);
-    const int cost = 1 + vertical_cost(dy) + from_return.cost;
-    if (cost < best) {
-      best = cost;
-      way = RETURN;
+    if (best > 1 + v) {
+      from_return = horizontal(r, -r.origin_x, x, y);
+      consider(1 + v + from_return.cost, RETURN);
     }
+    if (tx > 0) consider(count_sequence_cost(tx + 1) + v, COLUMN);
   }
+  const int dy = y - r.pen_y;
   switch (way) {
-    case ABSOLUTE: append_cup(out, x + r.origin_x, y + r.origin_y); break;
+    case ABSOLUTE: cup(o, tx, ty); break;
     case RELATIVE:
-      append_vertical(out, y - r.pen_y);
-      append_horizontal(out, r, r.pen_x, x, y, relative);
+      vertical(o, dy);
+      put_horizontal(o, r, r.pen_x, x, y, relative);
       break;
     case RETURN:
-      out += '\r';
-      append_vertical(out, y - r.pen_y);
-      append_horizontal(out, r, -r.origin_x, x, y, from_return);
+      o.put('\r');
+      vertical(o, dy);
+      put_horizontal(o, r, -r.origin_x, x, y, from_return);
+      break;
+    case COLUMN:
+      count_sequence(o, tx + 1, 'G');  // first: it ends a pending wrap as CR does
+      vertical(o, dy);
+      break;
+    case ROW:
+      count_sequence(o, ty + 1, 'd');
+      put_horizontal(o, r, r.pen_x, x, y, relative);
       break;
   }
   r.pen_known = true;
@@ -277,18 +397,18 @@ struct SgrParams {
     for (std::size_t i = 0; i < count; ++i) n += part[i].size();
     return n;
   }
-  void append_to(std::string& out) const {
+  void put(Out& o) const {
     for (std::size_t i = 0; i < count; ++i) {
-      if (i > 0) out += ';';
-      out += part[i];
+      if (i > 0) o.put(';');
+      o.put(part[i]);
     }
   }
 };
 
-// A reset, then every part of the style.
+// A reset (an empty first parameter), then every part of the style.
 SgrParams full_style(const TerminalStyle& s, const ColourTexts& colours) {
   SgrParams p;
-  p.add("0");
+  p.add("");
   p.add(colours[0][s.fg & 15].view());
   p.add(colours[1][s.bg & 15].view());
   if (s.blink) p.add("5");
@@ -307,26 +427,323 @@ SgrParams changed_style(const TerminalStyle& from, const TerminalStyle& to,
   return p;
 }
 
-bool pen_has_style(const TerminalRenderer& r, std::uint32_t look) {
-  return r.style_known && look_style_bits(r.pen_style) == look_style_bits(look);
-}
-
-// Gives the pen the style of `look`: the changed parts only, or a reset with all parts when
-// that is shorter. Called only when the style changes, and kept out of line: inlined into the
-// per-cell loop, it slows every cell of a frame by more than it saves on a change.
-[[gnu::noinline]] void set_style(TerminalRenderer& r, std::uint32_t look, std::string& out) {
-  const TerminalStyle to = look_style(look);
+// Gives the pen the style of `look`, whose cell has attribute bits `attr` (for a blank, only
+// what a blank shows: the pen keeps its foreground and blink, or takes those of the attribute
+// when it has none yet): the changed parts only, or a reset with all parts when that is
+// shorter. Kept out of line: inlined into the per-cell loop, it slows every cell of a frame by
+// more than it saves on a change.
+[[gnu::noinline]] void set_style(TerminalRenderer& r, std::uint32_t look, std::uint32_t attr,
+                                 Out& o) {
+  std::uint32_t bits = look & ~0xFFu;
+  if (is_blank(look)) bits |= (r.style_known ? r.pen_style : attr) & BLANK_HIDES;
+  const TerminalStyle to = look_style(bits);
   const ColourTexts& colours = colour_texts(r.caps.colours);
   SgrParams params = full_style(to, colours);
   if (r.style_known) {
     const SgrParams changed = changed_style(look_style(r.pen_style), to, colours);
     if (changed.size() < params.size()) params = changed;
   }
-  out += CSI;
-  params.append_to(out);
-  out += 'm';
+  o.csi();
+  params.put(o);
+  o.put('m');
   r.style_known = true;
-  r.pen_style = look & ~0xFFu;
+  r.pen_style = bits;
+}
+
+// ---- The cells ----
+
+// After `n` glyphs written from column x of the picture's row: where the pen is.
+void advance_pen(TerminalRenderer& r, int x, int n) {
+  if (x + r.origin_x + n >= r.term_cols) {
+    r.pen_x = r.term_cols - 1 - r.origin_x;
+    r.pen_wrap = true;
+  } else {
+    r.pen_x = x + n;
+  }
+}
+
+// Records that cells i .. i + n - 1 show `look`.
+void record(TerminalRenderer& r, const std::uint16_t* cells, std::size_t i, std::size_t n,
+            std::uint32_t look) {
+  for (std::size_t k = i; k < i + n; ++k) {
+    r.cells[k] = cells[k];
+    r.shown[k] = look;
+  }
+}
+
+// Brings cell i (at x, y) to `look`, with the cells after it on its row that should look the
+// same when that is cheaper, and returns how many cells it covered (at least 1). A run of one
+// glyph is written once and repeated (REP); a run of blanks is erased (ECH, or EL when it
+// reaches the end of the row). A run takes in cells that already show the look and ends at the
+// last one that needs it; each way is priced against writing the cells that need it and moving
+// over the others, as a frame without these sequences does.
+std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTables& t,
+                  std::size_t i, int x, int y, std::uint32_t look, Out& o) {
+  const std::uint16_t* cells = next.cells.data();
+  const TerminalGlyph& g = r.glyphs.glyph[look_char(look)];
+  const bool blank = is_blank(look);
+  const bool erasable = blank && (look & LOOK_UNDERLINE) == 0 && (r.caps.ech || r.caps.el);
+  if (!r.caps.rep && !erasable) {
+    move_pen(r, x, y, true, o);
+    if (!pen_fits(r, look)) set_style(r, look, t.text[cells[i] >> 8], o);
+    put_glyph(r, o, look_char(look));
+    record(r, cells, i, 1, look);
+    advance_pen(r, x, 1);
+    return 1;
+  }
+  // The run: `end` past the last cell that should show the look, `last` past the last that
+  // needs it; `direct` what writing them one by one costs from the first to `last`.
+  const std::size_t row_end = i + static_cast<std::size_t>(r.cols - x);
+  std::size_t end = i + 1, last = i + 1;
+  int direct = g.size;
+  for (; end < row_end; ++end) {
+    const bool same = blank ? look_of(cells[end], t) == look : cells[end] == cells[i];
+    if (!same) break;
+    if (r.shown[end] != look) {
+      const int gap = static_cast<int>(end - last);
+      if (gap > 0) direct += std::min(gap * g.size, count_sequence_cost(gap));
+      direct += g.size;
+      last = end + 1;
+    }
+  }
+  const int n = static_cast<int>(last - i);
+  if (erasable && n > 1) {
+    // Erasing leaves the pen at the run's start: the cell right after the run, if it is
+    // written next, costs a move that writing the blanks would not.
+    const bool follows = last < row_end && look_of(cells[last], t) != r.shown[last];
+    const int after = follows ? count_sequence_cost(n) : 0;
+    int erase = -1;
+    bool to_end = false;
+    if (r.caps.el && end == row_end && r.origin_x + x + static_cast<int>(end - i) == r.term_cols) {
+      erase = 3 + after;
+      to_end = true;
+    }
+    if (r.caps.ech && (erase < 0 || count_sequence_cost(n) + after < erase)) {
+      erase = count_sequence_cost(n) + after;
+      to_end = false;
+    }
+    const int write = r.caps.rep ? std::min(direct, 1 + count_sequence_cost(n - 1)) : direct;
+    if (erase >= 0 && erase < write) {
+      move_pen(r, x, y, false, o);
+      if (!pen_fits(r, look)) set_style(r, look, t.text[cells[i] >> 8], o);
+      if (to_end) {
+        o.put("\x1b[K");
+        record(r, cells, i, end - i, look);  // everything to the end shows the look now
+        return end - i;
+      }
+      count_sequence(o, n, 'X');
+      record(r, cells, i, last - i, look);
+      return last - i;
+    }
+  }
+  // Some terminals lose track of the pending wrap after a repeat that ends one column short of
+  // the last: the glyph written next then goes to the next row. Such a run ends a cell earlier,
+  // and that cell is written as it comes.
+  const int repeat = r.origin_x + x + n == r.term_cols - 1 ? n - 1 : n;
+  const bool repeating =
+      repeat > 1 && r.caps.rep && g.size + count_sequence_cost(repeat - 1) + (n - repeat) * g.size < direct;
+  move_pen(r, x, y, true, o);
+  if (!pen_fits(r, look)) set_style(r, look, t.text[cells[i] >> 8], o);
+  put_glyph(r, o, look_char(look));
+  if (repeating) {
+    count_sequence(o, repeat - 1, 'b');
+    record(r, cells, i, static_cast<std::size_t>(repeat), look);
+    advance_pen(r, x, repeat);
+    return static_cast<std::size_t>(repeat);
+  }
+  record(r, cells, i, 1, look);
+  advance_pen(r, x, 1);
+  return 1;
+}
+
+// Every cell whose look changed, in row order.
+void render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o) {
+  const std::size_t count = std::min(r.cells.size(), next.cells.size());
+  const LookTables t = look_tables(next.mono);
+  const std::uint16_t* want = next.cells.data();
+  const std::size_t cols = static_cast<std::size_t>(r.cols);
+  std::size_t i = 0;
+  std::size_t row_start = 0;
+  int y = 0;
+  while ((i = next_change(r.cells.data(), want, i, count)) < count) {
+    while (i >= row_start + cols) {
+      row_start += cols;
+      ++y;
+    }
+    const std::uint32_t look = look_of(want[i], t);
+    if (look == r.shown[i]) {  // another cell that looks the same (00h and 20h)
+      r.cells[i] = want[i];
+      ++i;
+      continue;
+    }
+    i += paint(r, next, t, i, static_cast<int>(i - row_start), y, look, o);
+  }
+}
+
+// ---- Scrolling ----
+
+// Rows of the picture that moved as a block: rows top..bottom are to show what rows top + shift
+// .. bottom + shift showed (shift > 0: up), or shift 0 when no block moved.
+struct Block {
+  int top = 0, bottom = -1, shift = 0;
+};
+
+// The largest shift looked for: more rows than this moved at once are written.
+constexpr int MAX_SHIFT = 8;
+
+// The block of rows that, moved, puts most changed rows right (or nearer right), when row y0 or
+// y1 (the first two that changed) is one of them: rows are compared as the terminal shows them
+// now (`cells`) and as they should be. Looking at those two rows first keeps the search off frames that did
+// not scroll, where it would cost more than the frame.
+Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, int y0, int y1) {
+  const int rows = r.rows;
+  const std::size_t w = static_cast<std::size_t>(r.cols);
+  const auto same = [&](int y, int from) {
+    return from >= 0 && from < rows &&
+           std::memcmp(next.cells.data() + y * w, r.cells.data() + from * w, w * 2) == 0;
+  };
+  const auto changed = [&](int y) { return !same(y, y); };
+  // Whether the shift puts a good part of row y right: cells that row `from` shows and the row
+  // itself does not, at least an eighth of the row.
+  const auto shift_helps = [&](int y, int from) {
+    const std::uint16_t* want = next.cells.data() + y * w;
+    const std::uint16_t* moved = r.cells.data() + from * w;
+    const std::uint16_t* stays = r.cells.data() + y * w;
+    std::size_t n = 0;
+    for (std::size_t x = 0; x < w; ++x) n += want[x] == moved[x] && want[x] != stays[x];
+    return 8 * n >= w;
+  };
+  Block best;
+  int best_score = 1;  // a block must put at least 2 changed rows right
+  for (int d = -MAX_SHIFT; d <= MAX_SHIFT; ++d) {
+    if (d == 0) continue;
+    // The probes: the first two rows that changed and the last two.
+    bool probe = same(y0, y0 + d) || same(y1, y1 + d);
+    for (int y = rows - 1, seen = 0; !probe && y > y1 && seen < 2; --y) {
+      if (!changed(y)) continue;
+      ++seen;
+      probe = same(y, y + d);
+    }
+    if (!probe) continue;
+    int start = -1, score = 0;
+    int end = -1, loose = 0;  // the last row that matched whole; rows near right since then
+    const int lo = std::max(0, -d), hi = std::min(rows, rows - d);
+    for (int y = lo; y <= hi; ++y) {
+      bool extends = false;
+      if (y < hi && same(y, y + d)) {
+        const bool c = changed(y);
+        extends = c || start >= 0;  // unchanged rows that also match may end a block
+        if (extends) {
+          if (start < 0) start = y;
+          score += c + loose;
+          loose = 0;
+          end = y;
+        }
+      } else if (y < hi && start >= 0 && shift_helps(y, y + d)) {
+        // Partly the row it moved from: part of the block where something else covers part of
+        // it (a window over a scrolling one), if rows that match whole follow; the frame is
+        // priced scrolled and written, and what the scroll puts wrong is written.
+        extends = true;
+        ++loose;
+      }
+      if (extends) continue;
+      if (start >= 0 && score > best_score) {
+        best_score = score;
+        best = {start, end, d};
+      }
+      start = end = -1;
+      score = loose = 0;
+    }
+  }
+  return best;
+}
+
+// Sends the terminal's rows of the block's span moving by its shift (the cheapest way the
+// terminal offers), and makes the renderer's record of the screen follow. false when the
+// terminal offers no way.
+bool scroll_block(TerminalRenderer& r, const TerminalPicture& next, const Block& b, Out& o) {
+  const int n = std::abs(b.shift);
+  // The span: the rows that move and the rows they leave blank.
+  const int top = b.shift > 0 ? b.top : b.top + b.shift;
+  const int bottom = b.shift > 0 ? b.bottom + b.shift : b.bottom;
+  const int t = top + r.origin_y, u = bottom + r.origin_y;  // in the terminal
+  const bool whole_screen = t == 0 && u == r.term_rows - 1;
+  // A region (DECSTBM) scrolled by SU / SD, or by LF at its bottom row / RI at its top row;
+  // or the rows deleted and inserted (DL, IL), which move every row below them too, so the
+  // rows under the span are put back by the second operation unless the span reaches the
+  // terminal's last row.
+  const bool su_sd = r.caps.scroll_su_sd;
+  int region = -1, lines = -1;
+  if (r.caps.scroll_region) {
+    const int set = 4 + digits(t + 1) + digits(u + 1) + 3;  // and "CSI r" after
+    if (su_sd) {
+      region = count_sequence_cost(n) + (whole_screen ? 0 : set);
+    } else {
+      region = set + cup_cost(0, b.shift > 0 ? u : t) + (b.shift > 0 ? n : 2 * n);
+    }
+  }
+  if (r.caps.insert_delete_line) {
+    lines = cup_cost(0, t) + count_sequence_cost(n);
+    if (u < r.term_rows - 1) lines += cup_cost(0, u - n + 1) + count_sequence_cost(n);
+  }
+  if (region < 0 && lines < 0) return false;
+  // The rows left blank take the pen's background, also outside the picture: with a margin
+  // around it, the default colours first.
+  if (r.term_cols > r.cols || r.term_rows > r.rows) {
+    o.put("\x1b[m");
+    r.style_known = false;
+  }
+  if (region >= 0 && (lines < 0 || region <= lines)) {
+    const bool set = !(su_sd && whole_screen);
+    if (set) {
+      o.csi();
+      o.number(t + 1);
+      o.put(';');
+      o.number(u + 1);
+      o.put('r');
+    }
+    if (su_sd) {
+      count_sequence(o, n, b.shift > 0 ? 'S' : 'T');
+    } else if (b.shift > 0) {
+      cup(o, 0, u);
+      for (int k = 0; k < n; ++k) o.put('\n');
+    } else {
+      cup(o, 0, t);
+      for (int k = 0; k < n; ++k) o.put("\x1bM");
+    }
+    if (set) o.put("\x1b[r");
+  } else if (b.shift > 0) {
+    cup(o, 0, t);
+    count_sequence(o, n, 'M');
+    if (u < r.term_rows - 1) {
+      cup(o, 0, u - n + 1);
+      count_sequence(o, n, 'L');
+    }
+  } else {
+    if (u < r.term_rows - 1) {
+      cup(o, 0, u - n + 1);
+      count_sequence(o, n, 'M');
+    }
+    cup(o, 0, t);
+    count_sequence(o, n, 'L');
+  }
+  r.pen_known = false;  // the region and the line operations leave the cursor where they like
+  // The record moves with the rows; the rows left blank are unknown until painted.
+  const std::size_t w = static_cast<std::size_t>(r.cols);
+  const auto row = [&](auto& v, int y) { return v.begin() + static_cast<std::ptrdiff_t>(y * w); };
+  if (b.shift > 0) {
+    std::copy(row(r.cells, top + n), row(r.cells, bottom + 1), row(r.cells, top));
+    std::copy(row(r.shown, top + n), row(r.shown, bottom + 1), row(r.shown, top));
+  } else {
+    std::copy_backward(row(r.cells, top), row(r.cells, bottom + 1 - n), row(r.cells, bottom + 1));
+    std::copy_backward(row(r.shown, top), row(r.shown, bottom + 1 - n), row(r.shown, bottom + 1));
+  }
+  const int blank_from = b.shift > 0 ? bottom - n + 1 : top;
+  for (std::size_t k = blank_from * w; k < (blank_from + n) * w; ++k) {
+    r.shown[k] = LOOK_NONE;
+    r.cells[k] = static_cast<std::uint16_t>(~next.cells[k]);
+  }
+  return true;
 }
 
 // ---- The cursor ----
@@ -363,28 +780,6 @@ void end_frame(const TerminalRenderer& r, std::string& out) {
   if (r.caps.sync_update) out += "\x1b[?2026l";
 }
 
-// Appends the glyph of CP437 code c, shifting into or out of the line-drawing set first when
-// the glyph is (or is not) drawn from it.
-void put_glyph(TerminalRenderer& r, std::uint8_t c, std::string& out) {
-  const TerminalGlyph& g = r.glyphs.glyph[c];
-  if (g.acs != r.acs_on) {
-    out += g.acs ? r.glyphs.acs_start : r.glyphs.acs_end;
-    r.acs_on = g.acs;
-  }
-  out.append(g.bytes, g.size);
-}
-
-void leave_line_drawing(TerminalRenderer& r, std::string& out) {
-  if (!r.acs_on) return;
-  out += r.glyphs.acs_end;
-  r.acs_on = false;
-}
-
-void hide_cursor(TerminalRenderer& r, std::string& out) {
-  if (r.caps.cursor_hide) out += "\x1b[?25l";
-  r.cursor_on = 0;
-}
-
 void forget_screen(TerminalRenderer& r) {
   r.valid = false;
   r.pen_known = false;
@@ -395,19 +790,21 @@ void forget_screen(TerminalRenderer& r) {
 
 void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::string& out) {
   const std::size_t count = static_cast<std::size_t>(std::max(0, next.cols * next.rows));
-  // Room for every cell with a move, a full SGR and its glyph, taken once: the frame appends
-  // straight into `out` and does not grow it (a no-op when a reused string has the room).
-  out.reserve(out.size() + FRAME_BYTES + count * CELL_BYTES);
-  const std::size_t start = out.size();
-  start_frame(r, out);
-  const std::size_t body = out.size();
+  const std::size_t bound = FRAME_BYTES + count * (CELL_BYTES + shift_bytes(r));
+  Out o{scratch(0, bound)};
+  const char* const begin = o.p;
+  if (r.caps.sync_update) o.put("\x1b[?2026h");
+  const char* const body = o.p;
   const bool show_cursor = cursor_shown(next);
-  if (!show_cursor && r.cursor_on != 0) hide_cursor(r, out);
+  if (!show_cursor && r.cursor_on != 0) {
+    if (r.caps.cursor_hide) o.put("\x1b[?25l");
+    r.cursor_on = 0;
+  }
   if (!r.valid || r.cols != next.cols || r.rows != next.rows || r.mono != next.mono ||
       r.shown_origin_x != r.origin_x || r.shown_origin_y != r.origin_y) {
     // Repaint: the screen is erased and every cell is sent (`cells` starts as the complement
     // of the picture, so that every cell is looked at).
-    out += "\x1b[m\x1b[2J";
+    o.put("\x1b[m\x1b[2J");
     r.style_known = false;
     r.cols = next.cols;
     r.rows = next.rows;
@@ -418,48 +815,55 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     r.cells.assign(count, 0);
     for (std::size_t i = 0; i < std::min(count, next.cells.size()); ++i) r.cells[i] = ~next.cells[i];
   }
-  const std::size_t cells = std::min(count, next.cells.size());
-  const std::array<std::uint32_t, 256>& bits = style_bits(next.mono);
-  for (std::size_t i = 0;; ++i) {
-    i = next_change(r.cells.data(), next.cells.data(), i, cells);
-    if (i >= cells) break;
-    r.cells[i] = next.cells[i];
-    const std::uint32_t look = look_of(next.cells[i], bits);
-    if (look == r.shown[i]) continue;  // another cell that looks the same (00h and 20h)
-    const int x = static_cast<int>(i) % r.cols;
-    const int y = static_cast<int>(i) / r.cols;
-    move_pen(r, x, y, out);
-    if (!pen_has_style(r, look)) set_style(r, look, out);
-    put_glyph(r, look_char(look), out);
-    r.shown[i] = look;
-    if (x + r.origin_x == r.term_cols - 1) {
-      r.pen_wrap = true;
-    } else {
-      ++r.pen_x;
+  bool rendered = false;
+  if ((r.caps.scroll_region || r.caps.insert_delete_line) && r.valid && next.cells.size() >= count) {
+    // Rows that moved as a block: priced both ways, scrolled and written, the cheaper kept.
+    const std::size_t cols = static_cast<std::size_t>(r.cols);
+    const std::size_t first = next_change(r.cells.data(), next.cells.data(), 0, count);
+    const std::size_t second =
+        first < count ? next_change(r.cells.data(), next.cells.data(), (first / cols + 1) * cols, count)
+                      : count;
+    const Block b = second < count ? moved_block(r, next, static_cast<int>(first / cols),
+                                                 static_cast<int>(second / cols))
+                                   : Block{};
+    if (b.shift != 0) {
+      TerminalRenderer scrolled = r;
+      Out s{scratch(1, bound)};
+      const char* const s_begin = s.p;
+      if (scroll_block(scrolled, next, b, s)) {
+        render_cells(scrolled, next, s);
+        const char* const w_begin = o.p;
+        render_cells(r, next, o);
+        rendered = true;
+        if (s.p - s_begin < o.p - w_begin) {
+          o.p = const_cast<char*>(w_begin);
+          o.put(std::string_view(s_begin, static_cast<std::size_t>(s.p - s_begin)));
+          r = std::move(scrolled);
+        }
+      }
     }
   }
+  r.valid = true;
+  if (!rendered) render_cells(r, next, o);
   if (show_cursor) {
-    move_pen(r, next.cursor_x, next.cursor_y, out);
+    move_pen(r, next.cursor_x, next.cursor_y, false, o);
     if (r.caps.cursor_shapes) {
       const int kind = cursor_kind(next.cursor_shape);
       if (kind != r.cursor_kind) {
-        out += CSI;
-        append_number(out, kind);
-        out += " q";
+        o.csi();
+        o.number(kind);
+        o.put(" q");
         r.cursor_kind = kind;
       }
     }
     if (r.cursor_on != 1) {
-      if (r.caps.cursor_hide) out += "\x1b[?25h";
+      if (r.caps.cursor_hide) o.put("\x1b[?25h");
       r.cursor_on = 1;
     }
   }
-  r.valid = true;
-  if (out.size() == body) {
-    out.resize(start);  // nothing changed: no frame at all
-    return;
-  }
-  end_frame(r, out);
+  if (o.p == body) return;  // nothing changed: no frame at all
+  if (r.caps.sync_update) o.put("\x1b[?2026l");
+  out.append(begin, static_cast<std::size_t>(o.p - begin));
 }
 
 void terminal_render_size_message(TerminalRenderer& r, int need_cols, int need_rows,
@@ -469,19 +873,25 @@ void terminal_render_size_message(TerminalRenderer& r, int need_cols, int need_r
                            std::to_string(r.term_cols) + " by " + std::to_string(r.term_rows) +
                            ". Please make it larger.";
   start_frame(r, out);
-  leave_line_drawing(r, out);
+  if (r.acs_on) {
+    out += r.glyphs.acs_end;
+    r.acs_on = false;
+  }
   out += "\x1b[m\x1b[2J";
-  hide_cursor(r, out);
+  if (r.caps.cursor_hide) out += "\x1b[?25l";
   // Word-wrapped to the terminal's width, one line per row from the top.
   const std::size_t width = static_cast<std::size_t>(std::max(r.term_cols, 1));
   std::size_t pos = 0;
+  char move[32];
   for (int row = 0; row < r.term_rows && pos < text.size(); ++row) {
     std::size_t end = std::min(text.size(), pos + width);
     if (end < text.size()) {
       const std::size_t space = text.rfind(' ', end);
       if (space != std::string::npos && space > pos) end = space;
     }
-    append_cup(out, 0, row);
+    Out o{move};
+    cup(o, 0, row);
+    out.append(move, static_cast<std::size_t>(o.p - move));
     out.append(text, pos, end - pos);
     pos = end;
     while (pos < text.size() && text[pos] == ' ') ++pos;

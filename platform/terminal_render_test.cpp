@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "tests/terminal_model.h"
+#include "tests/vterm_screen.h"
 
 namespace panelite {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using testing::ModelCell;
 using testing::TerminalModel;
 using testing::model_pc_colour;
+using testing::VtermScreen;
 
 TerminalPicture blank_picture(int cols = 80, int rows = 25, bool mono = false) {
   TerminalPicture p;
@@ -45,13 +47,40 @@ void expect_shows(const TerminalModel& m, const TerminalPicture& p, int ox = 0, 
       const std::uint16_t cell = p.cells[static_cast<std::size_t>(y * p.cols + x)];
       const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(cell >> 8), p.mono);
       const ModelCell& c = m.at(x + ox, y + oy);
-      const bool ok = c.ch == decode_glyph(terminal_glyph(static_cast<std::uint8_t>(cell))) &&
-                      model_pc_colour(c.fg) == s.fg && model_pc_colour(c.bg) == s.bg &&
-                      c.blink == s.blink && c.underline == s.underline;
+      const char32_t glyph = decode_glyph(terminal_glyph(static_cast<std::uint8_t>(cell)));
+      // A blank shows no foreground and nothing to blink.
+      const bool ok = c.ch == glyph && model_pc_colour(c.bg) == s.bg && c.underline == s.underline &&
+                      (glyph == U' ' || (model_pc_colour(c.fg) == s.fg && c.blink == s.blink));
       if (!ok && ++wrong <= 5) ADD_FAILURE() << "cell " << x << "," << y << " word " << std::hex << cell;
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// The same, on a real terminal emulator.
+void expect_shows(const VtermScreen& v, const TerminalPicture& p, int ox = 0, int oy = 0) {
+  int wrong = 0;
+  for (int y = 0; y < p.rows; ++y) {
+    for (int x = 0; x < p.cols; ++x) {
+      const std::uint16_t cell = p.cells[static_cast<std::size_t>(y * p.cols + x)];
+      const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(cell >> 8), p.mono);
+      const testing::VtermCell c = v.cell(x + ox, y + oy);
+      const char32_t glyph = decode_glyph(terminal_glyph(static_cast<std::uint8_t>(cell)));
+      const bool ok = c.ch == glyph && model_pc_colour(c.bg) == s.bg && c.underline == s.underline &&
+                      (glyph == U' ' || (model_pc_colour(c.fg) == s.fg && c.blink == s.blink));
+      if (!ok && ++wrong <= 5) ADD_FAILURE() << "vterm cell " << x << "," << y << " word " << std::hex << cell;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// What a cell shows: a blank, no foreground and nothing to blink.
+ModelCell look(ModelCell c) {
+  if (c.ch == U' ') {
+    c.fg = {};
+    c.blink = false;
+  }
+  return c;
 }
 
 void expect_clean(const TerminalModel& m) {
@@ -136,18 +165,39 @@ struct FrameSetup {
   int term_cols, term_rows;
   int cols, rows;
   int origin_x = 0, origin_y = 0;
+  // What the terminal offers besides writing cells: ALL as xterm; CELLS nothing; LINES only IL
+  // and DL; REGION a scroll region moved by LF and RI, without SU and SD.
+  enum { ALL, CELLS, LINES, REGION } ops = ALL;
 };
+
+void offer(TerminalCaps& caps, int ops) {
+  const bool all = ops == FrameSetup::ALL;
+  caps.rep = caps.ech = caps.el = ops != FrameSetup::CELLS;
+  caps.scroll_region = all || ops == FrameSetup::REGION;
+  caps.scroll_su_sd = all;
+  caps.insert_delete_line = all || ops == FrameSetup::LINES;
+}
+
+// The same terminal without erase, repeat and scrolling: what writing every changed cell costs.
+TerminalRenderer cells_only(const TerminalRenderer& r) {
+  TerminalRenderer plain = r;
+  offer(plain.caps, FrameSetup::CELLS);
+  return plain;
+}
 
 void PrintTo(const FrameSetup& s, std::ostream* os) { *os << s.name; }
 
 class RandomFrames : public ::testing::TestWithParam<FrameSetup> {};
 
-// Seeded random sequences of changes: after every frame the terminal shows the picture, and
-// after the last one it is exactly what a full repaint of the same picture gives.
+// Seeded random sequences of changes: after every frame the terminal (the model, and libvterm
+// from the same bytes) shows the picture; no frame costs more than writing the changed cells
+// would from the same state; after the last one the screen is exactly what a full repaint of
+// the same picture gives.
 TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   const FrameSetup& s = GetParam();
   std::mt19937 rng(20240607);
   TerminalRenderer r;
+  offer(r.caps, s.ops);
   r.caps.colours = s.colours;
   r.caps.sync_update = s.sync;
   r.term_cols = s.term_cols;
@@ -155,10 +205,12 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   r.origin_x = s.origin_x;
   r.origin_y = s.origin_y;
   TerminalModel m(s.term_cols, s.term_rows);
+  VtermScreen v(s.term_cols, s.term_rows, true);
   TerminalPicture p = blank_picture(s.cols, s.rows, s.mono);
   const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::size_t bytes = 0, cell_bytes = 0;
   for (int step = 0; step < 300; ++step) {
-    switch (pick(6)) {
+    switch (pick(8)) {
       case 0:  // a few scattered cells
         for (int k = pick(8); k >= 0; --k) {
           put(p, pick(s.cols), pick(s.rows), static_cast<std::uint8_t>(pick(256)),
@@ -186,16 +238,56 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
         p.cursor_y = pick(s.rows + 3);
         p.cursor_shape = std::array<std::uint16_t, 4>{0x0607, 0x0407, 0x0107, 0x2000}[pick(4)];
         break;
-      case 4:  // scrolling: every row moves up one
-        std::copy(p.cells.begin() + s.cols, p.cells.end(), p.cells.begin());
+      case 4: {  // scrolling: a block of rows moves up or down, over the full width or part
+        const int top = pick(s.rows - 1), bottom = top + 1 + pick(s.rows - top - 1);
+        const int n = 1 + pick(std::min(3, bottom - top));
+        const bool up = pick(2) == 0;
+        const int x0 = pick(3) == 0 ? pick(s.cols / 2) : 0;
+        const int x1 = pick(3) == 0 ? s.cols - pick(s.cols / 2) : s.cols;
+        const auto attr = static_cast<std::uint8_t>(pick(256));
+        const auto at = [&](int x, int y) { return &p.cells[static_cast<std::size_t>(y * s.cols + x)]; };
+        for (int k = 0; k <= bottom - top; ++k) {
+          const int y = up ? top + k : bottom - k;
+          const int from = up ? y + n : y - n;
+          for (int x = x0; x < x1; ++x) {
+            *at(x, y) = from >= top && from <= bottom ? *at(x, from) : static_cast<std::uint16_t>(attr << 8 | 0x20);
+          }
+        }
+        // A new line of text in the row the block left, now and then.
+        if (pick(2) == 0) {
+          const int y = up ? bottom : top;
+          for (int x = x0; x < x1 && x < x0 + 20; ++x) *at(x, y) = static_cast<std::uint16_t>(attr << 8 | ('a' + x % 26));
+        }
         break;
+      }
+      case 5: {  // a run of one glyph, as borders are drawn
+        const int y = pick(s.rows), x = pick(s.cols), n = pick(s.cols - x) + 1;
+        const auto ch = std::array<std::uint8_t, 4>{0xC4, 0xCD, 'x', 0xB0}[pick(4)];
+        const auto attr = static_cast<std::uint8_t>(pick(256));
+        for (int i = 0; i < n; ++i) put(p, x + i, y, ch, attr);
+        break;
+      }
       default:  // nothing changes
         break;
     }
     SCOPED_TRACE(step);
-    frame(r, m, p);
+    TerminalRenderer plain = cells_only(r);
+    std::string per_cell;
+    terminal_render(plain, p, per_cell);
+    std::string out;
+    terminal_render(r, p, out);
+    m.feed(out);
+    v.feed(out);
+    expect_clean(m);
+    EXPECT_LE(out.size(), per_cell.size()) << "dearer than writing the cells";
+    bytes += out.size();
+    cell_bytes += per_cell.size();
     expect_shows(m, p, s.origin_x, s.origin_y);
+    expect_shows(v, p, s.origin_x, s.origin_y);
     if (::testing::Test::HasFailure()) return;
+  }
+  if (s.ops != FrameSetup::CELLS) {
+    EXPECT_LT(bytes, cell_bytes) << "the terminal's operations save";
   }
   // Around the picture, nothing but the erased margin.
   for (int y = 0; y < s.term_rows; ++y) {
@@ -218,7 +310,7 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   for (int y = 0; y < s.rows; ++y) {
     for (int x = 0; x < s.cols; ++x) {
       const int tx = x + s.origin_x, ty = y + s.origin_y;
-      ASSERT_EQ(m.at(tx, ty), full.at(tx, ty)) << x << "," << y;
+      ASSERT_EQ(look(m.at(tx, ty)), look(full.at(tx, ty))) << x << "," << y;
     }
   }
   EXPECT_EQ(m.cursor_visible, full.cursor_visible);
@@ -241,7 +333,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // only, and a picture that ends in the terminal's last column and row.
                       FrameSetup{"centred", TerminalColours::TRUECOLOUR, false, true, 120, 40, 80, 25, 20, 7},
                       FrameSetup{"centred_40cols", TerminalColours::ANSI16, false, false, 81, 26, 40, 25, 20, 0},
-                      FrameSetup{"bottom_right", TerminalColours::PALETTE256, true, false, 90, 30, 80, 25, 10, 5}),
+                      FrameSetup{"bottom_right", TerminalColours::PALETTE256, true, false, 90, 30, 80, 25, 10, 5},
+                      // Terminals that offer less: no erase, repeat or scrolling; only IL and
+                      // DL (with margins, which they move too); a region without SU and SD.
+                      FrameSetup{"cells_only", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS},
+                      FrameSetup{"lines_centred", TerminalColours::ANSI16, false, false, 100, 31, 80, 25, 10, 3, FrameSetup::LINES},
+                      FrameSetup{"region_by_lf", TerminalColours::TRUECOLOUR, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::REGION}),
     [](const ::testing::TestParamInfo<FrameSetup>& info) { return std::string(info.param.name); });
 
 // After a frame of a blank 80 x 25 screen (light grey on black, cursor hidden), each row's
@@ -277,6 +374,101 @@ TEST(TerminalRender, ChangesCostTheFewestBytes) {
     out.clear();
     terminal_render(r, p, out);
     EXPECT_EQ(out, row.bytes);
+  }
+}
+
+// Runs of blanks are erased, runs of one glyph repeated, and rows that moved as a block are
+// scrolled, each only where it is cheaper than writing the cells and where the terminal has it.
+TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
+  struct Row {
+    int line;
+    int ops;
+    std::vector<std::array<int, 5>> runs;  // x, y, length, character, attribute
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {__LINE__, FrameSetup::ALL, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[44m\x1b[20X"},
+      {__LINE__, FrameSetup::ALL, {{60, 5, 20, ' ', 0x17}}, "\x1b[6;61H\x1b[44m\x1b[K"},
+      // Blanks whose text colour differs look the same: erased together.
+      {__LINE__, FrameSetup::ALL, {{10, 5, 10, ' ', 0x17}, {20, 5, 10, 0, 0x1E}}, "\x1b[6;11H\x1b[44m\x1b[20X"},
+      // A short run costs less written. One that a glyph follows at once is repeated: erased,
+      // it would need a move to the glyph.
+      {__LINE__, FrameSetup::ALL, {{10, 5, 4, ' ', 0x17}}, "\x1b[6;11H\x1b[44m    "},
+      {__LINE__, FrameSetup::ALL, {{10, 5, 6, ' ', 0x17}, {16, 5, 1, 'A', 0x17}}, "\x1b[6;11H\x1b[44m \x1b[5bA"},
+      {__LINE__, FrameSetup::ALL, {{5, 3, 10, 0xC4, 0x07}}, "\x1b[4;6H\xE2\x94\x80\x1b[9b"},
+      {__LINE__, FrameSetup::ALL, {{5, 3, 5, 'A', 0x07}}, "\x1b[4;6HAAAAA"},
+      {__LINE__, FrameSetup::ALL, {{5, 3, 6, 'A', 0x07}}, "\x1b[4;6HA\x1b[5b"},
+      {__LINE__, FrameSetup::CELLS, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[44m                    "},
+      {__LINE__, FrameSetup::CELLS, {{5, 3, 6, 'A', 0x07}}, "\x1b[4;6HAAAAAA"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalRenderer r;
+    offer(r.caps, row.ops);
+    TerminalPicture p = blank_picture();
+    std::string out;
+    terminal_render(r, p, out);
+    for (const auto& c : row.runs) {
+      for (int k = 0; k < c[2]; ++k) put(p, c[0] + k, c[1], static_cast<std::uint8_t>(c[3]), static_cast<std::uint8_t>(c[4]));
+    }
+    out.clear();
+    terminal_render(r, p, out);
+    EXPECT_EQ(out, row.bytes);
+  }
+}
+
+// A log window over the full width, rows 2 to 22 with a border: each new line moves its
+// interior up by one. The terminal is told to scroll those rows, and only the new line is
+// written, by whichever means the terminal offers.
+TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
+  struct Row {
+    int line;
+    int ops;
+    std::string scroll;  // how the frame begins
+  };
+  const Row rows[] = {
+      {__LINE__, FrameSetup::ALL, "\x1b[4;22r\x1b[S\x1b[r"},
+      {__LINE__, FrameSetup::REGION, "\x1b[4;22r\x1b[22H\n\x1b[r"},
+      {__LINE__, FrameSetup::LINES, "\x1b[4H\x1b[M\x1b[22H\x1b[L"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalRenderer r;
+    offer(r.caps, row.ops);
+    TerminalPicture p = blank_picture();
+    const auto line = [&](int y, int n) {
+      put(p, 0, y, 0xB3, 0x1F);
+      put(p, 79, y, 0xB3, 0x1F);
+      const std::string text = "Line " + std::to_string(n) + " of the log";
+      for (int x = 1; x < 79; ++x) {
+        put(p, x, y, x - 1 < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[x - 1]) : ' ', 0x1F);
+      }
+    };
+    for (int y = 3; y <= 21; ++y) line(y, y);
+    TerminalModel m(80, 25);
+    frame(r, m, p);
+    for (int y = 3; y < 21; ++y) std::copy_n(&p.cells[(y + 1) * 80], 80, &p.cells[y * 80]);
+    line(21, 22);
+    std::string out;
+    terminal_render(r, p, out);
+    EXPECT_EQ(out.substr(0, row.scroll.size()), row.scroll);
+    EXPECT_LT(out.size(), 60u) << "the new line only";
+    m.feed(out);
+    expect_clean(m);
+    expect_shows(m, p);
+  }
+  // A terminal with no way to scroll gets the rows written.
+  TerminalRenderer r;
+  offer(r.caps, FrameSetup::CELLS);
+  TerminalPicture p = blank_picture();
+  for (int y = 0; y < 25; ++y) put(p, 0, y, static_cast<std::uint8_t>('a' + y), 0x07);
+  std::string out;
+  terminal_render(r, p, out);
+  std::copy(p.cells.begin() + 80, p.cells.end(), p.cells.begin());
+  out.clear();
+  terminal_render(r, p, out);
+  for (const char* op : {"r", "S", "L", "M"}) {
+    EXPECT_EQ(out.find(std::string("\x1b[") + op), std::string::npos) << op;
   }
 }
 
@@ -364,8 +556,9 @@ TEST(TerminalRender, CursorShapeFollowsTheScanLines) {
   EXPECT_EQ(out, "\x1b[?25l");
 }
 
-// With an origin every address moves by it: absolute moves, a carriage return (which lands in
-// the margin, so the move on from it counts the margin) and the cursor; relative moves do not.
+// With an origin every address moves by it: absolute moves (CUP, VPA), a carriage return (which
+// lands in the margin, so the move on from it counts the margin) and the cursor; relative moves
+// do not.
 TEST(TerminalRender, OriginShiftsEveryAddress) {
   struct Row {
     int line;
@@ -376,10 +569,11 @@ TEST(TerminalRender, OriginShiftsEveryAddress) {
   };
   const Row rows[] = {
       {__LINE__, 20, 7, {{40, 12}}, -1, -1, "\x1b[20;61HA"},
-      {__LINE__, 20, 7, {{0, 0}}, -1, -1, "\x1b[8;21HA"},
+      {__LINE__, 20, 7, {{0, 0}}, -1, -1, "\x1b[8dA"},  // the repaint left the pen in column 0
       {__LINE__, 20, 7, {{40, 12}, {2, 13}}, -1, -1, "\x1b[20;61HA\n\x1b[39DA"},
       {__LINE__, 1, 0, {{40, 12}, {0, 13}}, -1, -1, "\x1b[13;42HA\r\n\x1b[CA"},
-      {__LINE__, 20, 7, {}, 0, 0, "\x1b[8;21H\x1b[3 q\x1b[?25h"},
+      {__LINE__, 20, 7, {}, 0, 0, "\x1b[8d\x1b[3 q\x1b[?25h"},
+      {__LINE__, 20, 7, {{5, 24}, {40, 2}}, -1, -1, "\x1b[10;61HA\x1b[32;26HA"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);

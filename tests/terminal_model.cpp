@@ -79,7 +79,7 @@ int model_pc_colour(const ModelColour& c) {
 }
 
 TerminalModel::TerminalModel(int cols, int rows)
-    : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(cols * rows)) {}
+    : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(cols * rows)), bottom_(rows - 1) {}
 
 const ModelCell& TerminalModel::at(int x, int y) const {
   static const ModelCell off_grid{};
@@ -112,11 +112,37 @@ void TerminalModel::feed_capture(std::string_view text) {
 }
 
 void TerminalModel::line_feed() {
+  if (region_set_ && cursor_y == bottom_) {
+    scroll(top_, bottom_, 1);
+    return;
+  }
   if (cursor_y == rows_ - 1) {
     errors.push_back("scrolled");
     return;
   }
   ++cursor_y;
+}
+
+ModelCell TerminalModel::erased() const { return ModelCell{U' ', pen_.fg, pen_.bg, false, false}; }
+
+void TerminalModel::erase(int x, int y, int n) {
+  for (int k = x; k < std::min(cols_, x + n); ++k) cells_[static_cast<std::size_t>(y * cols_ + k)] = erased();
+}
+
+// Rows top..bottom move up by n (down for n < 0); the rows they leave are erased.
+void TerminalModel::scroll(int top, int bottom, int n) {
+  const int h = bottom - top + 1;
+  if (n == 0 || h <= 0) return;
+  const int k = std::min(std::abs(n), h);
+  std::vector<ModelCell> rows(cells_.begin() + top * cols_, cells_.begin() + (bottom + 1) * cols_);
+  for (int y = top; y <= bottom; ++y) {
+    const int from = n > 0 ? y + k : y - k;
+    for (int x = 0; x < cols_; ++x) {
+      cells_[static_cast<std::size_t>(y * cols_ + x)] =
+          from >= top && from <= bottom ? rows[static_cast<std::size_t>((from - top) * cols_ + x)]
+                                        : erased();
+    }
+  }
 }
 
 void TerminalModel::print(char32_t ch) {
@@ -137,6 +163,8 @@ void TerminalModel::print(char32_t ch) {
   ModelCell& c = cells_[static_cast<std::size_t>(cursor_y * cols_ + cursor_x)];
   c = pen_;
   c.ch = ch;
+  last_ = ch;
+  printed_ = true;
   if (cursor_x == cols_ - 1) {
     wrap_pending = true;
   } else {
@@ -145,6 +173,7 @@ void TerminalModel::print(char32_t ch) {
 }
 
 void TerminalModel::control(unsigned char c) {
+  printed_ = false;
   switch (c) {
     case '\r':
       cursor_x = 0;
@@ -202,6 +231,8 @@ void TerminalModel::feed(std::string_view b) {
 }
 
 std::size_t TerminalModel::escape(std::string_view b, std::size_t i) {
+  after_glyph_ = printed_;
+  printed_ = false;
   if (i + 1 >= b.size()) {
     errors.push_back("ESC at the end");
     return b.size();
@@ -209,7 +240,9 @@ std::size_t TerminalModel::escape(std::string_view b, std::size_t i) {
   const char kind = b[i + 1];
   if (kind == 'M') {  // RI
     wrap_pending = false;
-    if (cursor_y == 0) {
+    if (region_set_ && cursor_y == top_) {
+      scroll(top_, bottom_, -1);
+    } else if (cursor_y == 0) {
       errors.push_back("scrolled down");
     } else {
       --cursor_y;
@@ -265,6 +298,14 @@ void TerminalModel::csi(std::string_view params, std::string_view inter, char fi
   }
   const std::vector<int> p = numbers(params);
   const int n = first_or(p, 0, 1);
+  if (final == 'b') {  // REP: only straight after a glyph, as terminals differ otherwise
+    if (!after_glyph_) {
+      errors.push_back("REP not after a glyph");
+      return;
+    }
+    for (int k = 0; k < n; ++k) print(last_);
+    return;
+  }
   if (final != 'm' && final != 'c') wrap_pending = false;
   switch (final) {
     case 'H':
@@ -279,6 +320,38 @@ void TerminalModel::csi(std::string_view params, std::string_view inter, char fi
     case 'J':
       if (p[0] != 2) errors.push_back("CSI " + all);
       for (ModelCell& c : cells_) c = ModelCell{U' ', pen_.fg, pen_.bg, false, false};
+      break;
+    case 'G': cursor_x = std::min(cols_ - 1, n - 1); break;
+    case 'd':
+      cursor_y = n - 1;
+      if (cursor_y >= rows_) errors.push_back("VPA outside: " + all);
+      break;
+    case 'X': erase(cursor_x, cursor_y, n); break;
+    case 'K':
+      if (!p.empty() && p[0] != 0) errors.push_back("CSI " + all);
+      erase(cursor_x, cursor_y, cols_ - cursor_x);
+      break;
+    case 'r':
+      top_ = first_or(p, 0, 1) - 1;
+      bottom_ = first_or(p, 1, rows_) - 1;
+      if (top_ < 0 || bottom_ >= rows_ || top_ >= bottom_) {
+        errors.push_back("bad scroll region: " + all);
+        top_ = 0;
+        bottom_ = rows_ - 1;
+      }
+      region_set_ = !p.empty() && !params.empty();
+      cursor_x = cursor_y = 0;
+      break;
+    case 'S': scroll(top_, bottom_, n); break;
+    case 'T': scroll(top_, bottom_, -n); break;
+    case 'L':
+    case 'M':
+      if (cursor_y < top_ || cursor_y > bottom_) {
+        errors.push_back("IL/DL outside the scroll region");
+        break;
+      }
+      scroll(cursor_y, bottom_, final == 'M' ? n : -n);
+      cursor_x = 0;
       break;
     case 'm': sgr(params); break;
     case 'c': break;  // a query

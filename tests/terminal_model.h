@@ -1,6 +1,9 @@
 // A small terminal for tests: it reads the control sequences the terminal backend emits (and
 // what tmux's capture-pane -e prints) into a grid of cells, and records everything it does not
 // know as an error, so a test can say both "the terminal shows this" and "nothing else came".
+// Besides moves, colours and text it knows erasing (ED 2, EL, ECH, in the pen's colours),
+// repeating (REP, only straight after a glyph) and scrolling (DECSTBM, SU, SD, IL, DL, and LF
+// and RI at the edges of a region that was set); LF or RI at the edge of the screen is an error.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +51,7 @@ class TerminalModel {
   int cursor_shape = 0;  // the last DECSCUSR parameter
   bool in_sync = false;  // inside a synchronized update
   int sync_frames = 0;   // synchronized updates ended
-  std::vector<std::string> errors;  // what it did not understand, or a scroll
+  std::vector<std::string> errors;  // what it did not understand, or an unasked-for scroll
 
  private:
   void print(char32_t ch);
@@ -57,11 +60,19 @@ class TerminalModel {
   void csi(std::string_view params, std::string_view intermediates, char final);
   void sgr(std::string_view params);
   void line_feed();
+  ModelCell erased() const;  // a cell as erasing leaves it: blank in the pen's colours
+  void erase(int x, int y, int n);
+  void scroll(int top, int bottom, int n);
 
   int cols_, rows_;
   bool capture_ = false;
   std::vector<ModelCell> cells_;
   ModelCell pen_;
+  int top_ = 0, bottom_;  // the scroll region, inclusive
+  bool region_set_ = false;  // set by DECSTBM with bounds: LF and RI scroll inside it
+  char32_t last_ = U' ';  // the last glyph printed, for REP
+  bool printed_ = false;  // the last thing received was a glyph
+  bool after_glyph_ = false;  // the sequence being read came straight after a glyph
 };
 
 }  // namespace panelite::testing

@@ -59,11 +59,16 @@ TEST(ScreenModel, ReplaysTheRendererIntoItsPictures) {
             }
           }
           ASSERT_EQ(shown, glyph) << "frame " << frame << " cell " << x << "," << y;
+          const bool blank = got.ch == U' ';  // shows no foreground and nothing to blink
           if (colours == panelite::TerminalColours::PALETTE256) {
-            ASSERT_EQ(got.fg, panelite::terminal_nearest_256(style.fg)) << x << "," << y;
+            if (!blank) {
+              ASSERT_EQ(got.fg, panelite::terminal_nearest_256(style.fg)) << x << "," << y;
+            }
             ASSERT_EQ(got.bg, panelite::terminal_nearest_256(style.bg)) << x << "," << y;
           }
-          ASSERT_EQ((got.flags & CELL_BLINK) != 0, style.blink) << x << "," << y;
+          if (!blank) {
+            ASSERT_EQ((got.flags & CELL_BLINK) != 0, style.blink) << x << "," << y;
+          }
         }
       }
     }
