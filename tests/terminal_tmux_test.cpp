@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "tests/terminal_model.h"
 
@@ -89,6 +91,12 @@ class Tmux {
     return out;
   }
   void keys(const std::string& keys) { run(tmux("send-keys -t t " + keys)); }
+  // Several tmux commands in one call, joined by " ; ".
+  void commands(const std::vector<std::string>& list) {
+    std::string joined;
+    for (const std::string& c : list) joined += (joined.empty() ? "" : " \\; ") + c;
+    run(tmux(joined));
+  }
   void resize(int cols, int rows) {
     run(tmux("resize-window -t t -x " + std::to_string(cols) + " -y " + std::to_string(rows)));
   }
@@ -433,6 +441,109 @@ TEST_F(TerminalTmux, DemoInASmallPaneSaysWhatSizeItNeeds) {
   t.keys("C-c");
   screen = t.wait_for_text("tty-");
   EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
+}
+#endif
+
+#ifdef PANELITE_WHOLE_TERMINAL_PROGRAM
+const std::string WHOLE = PANELITE_WHOLE_TERMINAL_PROGRAM;
+
+// Text lines with the blanks at their ends taken off, as capture-pane gives them.
+std::vector<std::string> trimmed_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The example's screen at cols x rows as the emulated PC holds it (its headless print), with
+// the status line as it reads after `keys` keys, the last of them `last`.
+std::vector<std::string> whole_terminal_screen(int cols, int rows, int keys = 0,
+                                               char last = 0) {
+  std::vector<std::string> lines = trimmed_lines(
+      run(WHOLE + " --print " + std::to_string(cols) + " " + std::to_string(rows) + " </dev/null"));
+  if (!lines.empty() && keys > 0) {
+    lines.back() = " q: quit | keys: " + std::to_string(keys) + " | last: key '" + last + "'";
+  }
+  return lines;
+}
+
+// Waits until every row of the pane is the expected row; returns the last capture.
+std::string wait_for_screen(Tmux& t, const std::vector<std::string>& expected) {
+  return t.wait_for([&](const std::string& s) { return trimmed_lines(s) == expected; });
+}
+
+void expect_screen(const std::string& capture, const std::vector<std::string>& expected) {
+  const std::vector<std::string> got = trimmed_lines(capture);
+  ASSERT_EQ(got.size(), expected.size()) << capture;
+  for (std::size_t y = 0; y < got.size(); ++y) {
+    EXPECT_EQ(got[y], expected[y]) << "row " << y;
+  }
+}
+
+// The example fills each pane, and lays itself out again for each new size with no cell of the
+// old layout left; its colours are those of its windows, from the first cell to the last.
+TEST_F(TerminalTmux, WholeTerminalFillsThePaneAndFollowsResizes) {
+  Tmux t;
+  t.start("env COLORTERM=truecolor " + WHOLE, 80, 25);
+  struct Size {
+    int cols, rows;
+  };
+  const Size sizes[] = {{80, 25}, {132, 43}, {120, 40}, {200, 60}, {80, 25}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    t.resize(size.cols, size.rows);
+    const std::vector<std::string> expected = whole_terminal_screen(size.cols, size.rows);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(size.rows));
+    expect_screen(wait_for_screen(t, expected), expected);
+    const testing::TerminalModel m = t.model(size.cols, size.rows, true);
+    for (const auto& [x, y, fg, bg] :
+         {std::array{0, 0, 15, 1}, {size.cols - 1, size.rows - 2, 15, 1},
+          {size.cols - 1, size.rows - 1, 0, 7},
+          {(size.cols - 40) / 2 + 1, (size.rows - 9) / 2 + 1, 14, 4}}) {  // the middle window
+      EXPECT_EQ(testing::model_pc_colour(m.at(x, y).fg), fg) << x << "," << y;
+      EXPECT_EQ(testing::model_pc_colour(m.at(x, y).bg), bg) << x << "," << y;
+    }
+  }
+  t.keys("x");
+  expect_screen(wait_for_screen(t, whole_terminal_screen(80, 25, 1, 'x')),
+                whole_terminal_screen(80, 25, 1, 'x'));
+  t.keys("q");
+  const std::string screen = t.wait_for_text("tty-");
+  EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
+  expect_restored(t, screen);
+}
+
+// Fifty resizes in about a second with keys typed in between: every key arrives, and the
+// screen ends as the last size lays it out.
+TEST_F(TerminalTmux, WholeTerminalThroughAResizeStorm) {
+  Tmux t;
+  t.start(WHOLE, 100, 30);
+  ASSERT_EQ(trimmed_lines(wait_for_screen(t, whole_terminal_screen(100, 30))),
+            whole_terminal_screen(100, 30));
+  const std::string letters = "abcdefghij";
+  for (int batch = 0; batch < 10; ++batch) {
+    std::vector<std::string> list;
+    for (int i = 0; i < 5; ++i) {
+      const int n = batch * 5 + i;
+      list.push_back("resize-window -t t -x " + std::to_string(60 + n % 7 * 20) + " -y " +
+                     std::to_string(20 + n % 5 * 8));
+    }
+    list.push_back("send-keys -t t " + std::string(1, letters[static_cast<std::size_t>(batch)]));
+    t.commands(list);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  }
+  t.resize(132, 43);
+  const std::vector<std::string> expected = whole_terminal_screen(132, 43, 10, 'j');
+  expect_screen(wait_for_screen(t, expected), expected);
+  t.keys("q");
+  EXPECT_NE(t.wait_for_text("tty-").find("exit=0"), std::string::npos);
 }
 #endif
 
