@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "panelite.h"
+#include <panelite/panelite.h>
 
 using namespace panelite;
 

@@ -170,11 +170,12 @@ void apply(Session& s, const TerminalEvent& ev) {
       if (s.keys.size() < KEY_QUEUE_MAX) s.keys.push_back(ev);
       break;
     case TerminalEventKind::MOUSE: {
-      // The cell of the screen as the terminal shows it now. Outside it (the margin), the
+      // The cell of the screen as the terminal last showed it (also between a resize and the
+      // frame after it: the user pointed at what was shown). Outside it (the margin), the
       // pointer stays at the nearest edge cell and a press is not seen; a release still is, so
       // no button stays held down.
       const TerminalRenderer& r = s.renderer;
-      const bool placed = r.valid && !s.size_message;
+      const bool placed = r.cols > 0 && r.rows > 0 && !s.size_message;
       int col = ev.col - (placed ? r.origin_x : 0);
       int row = ev.row - (placed ? r.origin_y : 0);
       const bool inside = !placed || (col >= 0 && col < r.cols && row >= 0 && row < r.rows);

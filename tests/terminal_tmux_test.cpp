@@ -425,6 +425,21 @@ TEST_F(TerminalTmux, DemoInALargerPaneIsCentred) {
   for (const auto& [x, y] : {std::pair{20, 7}, {99, 7}, {20, 31}, {99, 31}}) {
     EXPECT_NE(testing::model_pc_colour(m.at(x, y).fg), -1) << x << "," << y;
   }
+  // The demonstration never asked for resize events: a resize centres its screen anew and
+  // answers no prompt, so the banner stays until a key.
+  t.resize(100, 30);
+  testing::TerminalModel after = t.model(100, 30, true);
+  for (auto until = Clock::now() + std::chrono::seconds(10);
+       testing::model_pc_colour(after.at(10, 2).fg) == -1 && Clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    after = t.model(100, 30, true);  // until the screen's corner is at (10, 2)
+  }
+  screen = t.capture();
+  EXPECT_EQ(after.at(9, 2), testing::ModelCell{}) << screen;
+  EXPECT_NE(testing::model_pc_colour(after.at(10, 2).fg), -1) << screen;
+  EXPECT_NE(testing::model_pc_colour(after.at(89, 26).fg), -1) << screen;
+  EXPECT_EQ(after.at(90, 27), testing::ModelCell{}) << screen;
+  EXPECT_NE(screen.find("Thank you for watching!"), std::string::npos) << screen;
   t.keys("C-c");
   screen = t.wait_for_text("tty-");
   EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
