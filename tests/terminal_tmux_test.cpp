@@ -503,7 +503,7 @@ void expect_screen(const std::string& capture, const std::vector<std::string>& e
 }
 
 // The example fills each pane, and lays itself out again for each new size with no cell of the
-// old layout left; its colours are those of its windows, from the first cell to the last.
+// old layout left; its colours are those of its windows, from the first cell to the status line.
 TEST_F(TerminalTmux, WholeTerminalFillsThePaneAndFollowsResizes) {
   Tmux t;
   t.start("env COLORTERM=truecolor " + WHOLE, 80, 25);
@@ -520,7 +520,7 @@ TEST_F(TerminalTmux, WholeTerminalFillsThePaneAndFollowsResizes) {
     const testing::TerminalModel m = t.model(size.cols, size.rows, true);
     for (const auto& [x, y, fg, bg] :
          {std::array{0, 0, 15, 1}, {size.cols - 1, size.rows - 2, 15, 1},
-          {size.cols - 1, size.rows - 1, 0, 7},
+          {1, size.rows - 1, 0, 7},  // the status line's 'q'
           {(size.cols - 40) / 2 + 1, (size.rows - 9) / 2 + 1, 14, 4}}) {  // the middle window
       EXPECT_EQ(testing::model_pc_colour(m.at(x, y).fg), fg) << x << "," << y;
       EXPECT_EQ(testing::model_pc_colour(m.at(x, y).bg), bg) << x << "," << y;
