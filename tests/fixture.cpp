@@ -2,19 +2,11 @@
 
 namespace panelite::testing {
 
-void PcTest::SetUp() {
-  library_reset_state();
-  pc_ = std::make_unique<HeadlessPC>(config());
-}
+void PcTest::SetUp() { session_ = std::make_unique<testkit::Session>(config()); }
 
-void PcTest::TearDown() {
-  library_reset_state();
-  pc_.reset();
-}
+void PcTest::TearDown() { session_.reset(); }
 
-void PcTest::start_screen(int cols, int rows) {
-  video_init(static_cast<std::int16_t>(cols), static_cast<std::int16_t>(rows));
-}
+void PcTest::start_screen(int cols, int rows) { session_->start_screen(cols, rows); }
 
 PcConfig MonoPcTest::config() const { return mono_config(); }
 

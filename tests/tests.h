@@ -10,24 +10,26 @@
 #include <string>
 
 #include "panelite.h"
+#include "testing/testing.h"
 
 namespace panelite::testing {
 
-// A test on a fresh headless PC. Override config() to choose the adapter, mode, mouse driver or
-// multitasker; the machine is powered on in SetUp, before the test body runs.
+// A test on a fresh headless PC: a session of the testing kit (testing/testing.h), as a user's
+// test has one. Override config() to choose the adapter, mode, mouse driver or multitasker; the
+// machine is powered on in SetUp, before the test body runs.
 class PcTest : public ::testing::Test {
  protected:
   virtual PcConfig config() const { return {}; }
   void SetUp() override;
   void TearDown() override;
 
-  HeadlessPC& machine() { return *pc_; }
+  HeadlessPC& machine() { return session_->pc(); }
 
   // video_init(80, 25) on the configured machine, as a program starts.
   void start_screen(int cols = 80, int rows = 25);
 
  private:
-  std::unique_ptr<HeadlessPC> pc_;
+  std::unique_ptr<testkit::Session> session_;
 };
 
 // A monochrome adapter started in mode 7.

@@ -1,0 +1,119 @@
+// The headless testing kit: a program's tests run it on the headless PC, script the user and
+// check the screen, with any test framework or none. A failing check carries a dump of the
+// screen (text, colours, attributes) that says which cell differs.
+#pragma once
+#pragma GCC visibility push(default)
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../panelite.h"
+
+/// The headless testing kit (library Panelite::testing, pkg-config panelite-testing).
+namespace panelite::testkit {
+
+/// A headless PC for one test, set up in one line: `panelite::testkit::Session s;`.
+///
+/// Constructing a Session puts every library global back to its power-on value and powers on a
+/// HeadlessPC with `config`; destroying it does the same reset, so the next test starts clean.
+/// The library has one machine, so only one Session may exist at a time. Script the user and
+/// read the screen through pc() (or `->`): `s->key("Enter").type("42").ticks(3);`.
+class Session {
+ public:
+  /// Powers on a headless PC with `config` (adapter, start mode and rows, mouse driver).
+  /// Throws std::logic_error when another Session exists.
+  explicit Session(const PcConfig& config = {});
+  /// Resets the library's globals and turns the headless PC off.
+  ~Session();
+  /// Not copyable: a Session stands for the one machine.
+  Session(const Session&) = delete;
+  /// Not assignable: a Session stands for the one machine.
+  Session& operator=(const Session&) = delete;
+
+  /// The headless PC: scripting (key, type, mouse_move, click, ticks, until_text, ...) and
+  /// reading (char_at, attr_at, row_text, cursor_x, ...). Valid while the Session lives.
+  HeadlessPC& pc() { return *pc_; }
+  /// The headless PC, read-only.
+  const HeadlessPC& pc() const { return *pc_; }
+  /// The headless PC's members: `s->key("Esc")`.
+  HeadlessPC* operator->() { return pc_.get(); }
+
+  /// Starts the screen as a program does: video_init(cols, rows), in character cells (the
+  /// library keeps the size within what the adapter offers).
+  void start_screen(int cols = 80, int rows = 25);
+
+ private:
+  std::unique_ptr<HeadlessPC> pc_;
+};
+
+/// A screen position: column x and row y, in character cells from 0 (top left).
+struct Cell {
+  int x = 0;  ///< column, from 0
+  int y = 0;  ///< row, from 0
+  /// Cells are equal when both coordinates are.
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+/// Row y of the screen as UTF-8 text, one glyph per cell (CP437 codes shown as the terminal
+/// backend shows them; 00h and FFh as blanks). Trailing blanks are kept. An empty string when
+/// y is outside the screen.
+std::string row_utf8(const HeadlessPC& pc, int y);
+
+/// The whole screen as UTF-8 text: every row as row_utf8() gives it, each ended by '\n'.
+std::string screen_utf8(const HeadlessPC& pc);
+
+/// The whole screen as UTF-8 text with its colours as ANSI escape sequences (24-bit SGR
+/// colours from the VGA palette; blink and underline as SGR 5 and 4; a monochrome adapter as
+/// it shows its attributes). Every row ends with a reset (ESC [0m) and '\n', so the text can go
+/// to a terminal or a log as it is.
+std::string screen_ansi(const HeadlessPC& pc);
+
+/// A compact grid of the screen's attributes, one character per cell, aligned with the text:
+/// '.' stands for the attribute most cells have, and every other attribute for a letter
+/// (A, B, ..., in order of first appearance; then a..z, 0..9, and '?' for the rest). A legend
+/// after the grid names each character's attribute byte in hexadecimal and its colours.
+std::string attribute_grid(const HeadlessPC& pc);
+
+/// A readable dump of the whole screen for a failure message: the size, adapter and cursor; the
+/// text with row numbers and a column ruler; the attribute grid with its legend; and the text
+/// in colour (screen_ansi()).
+std::string screen_dump(const HeadlessPC& pc);
+
+/// The first cell (row by row, left to right) where `utf8` starts on one row of the screen,
+/// compared glyph by glyph as row_utf8() shows the cells. std::nullopt when it is nowhere or
+/// `utf8` is empty.
+std::optional<Cell> find_text(const HeadlessPC& pc, std::string_view utf8);
+
+/// The outcome of a check: true when the screen held what was expected. When false, `report`
+/// says which cells differ (expected and found), marks them under the screen text and adds
+/// screen_dump(). Use it with any framework: `EXPECT_TRUE(c) << c.report;` or
+/// `if (!c) { std::cerr << c.report; return 1; }`.
+struct Check {
+  bool ok = true;      ///< the screen held what was expected
+  std::string report;  ///< empty when ok; otherwise what differs and the screen dump
+  /// True when ok.
+  explicit operator bool() const { return ok; }
+};
+
+/// Checks that the screen shows `utf8` from cell (x, y) on, one glyph per cell along row y
+/// (x and y in cells from 0). Fails, saying so, when the text would run past the end of the
+/// row or (x, y) lies outside the screen; bytes that are not UTF-8 fail as U+FFFD.
+Check check_text(const HeadlessPC& pc, int x, int y, std::string_view utf8);
+
+/// Checks rows of the screen from row `first_row` on (from 0): row first_row + i must start
+/// with expected[i] (UTF-8, compared as check_text() does); cells past the end of each
+/// expected row are not looked at. Every differing cell is reported, not only the first.
+Check check_rows(const HeadlessPC& pc, int first_row, const std::vector<std::string>& expected);
+
+/// Checks that the `n` cells from (x, y) along row y all have attribute byte `attr` (as
+/// screen memory holds it). Fails, saying so, when they run past the end of the row or
+/// (x, y) lies outside the screen; n <= 0 checks nothing and passes.
+Check check_attr(const HeadlessPC& pc, int x, int y, int n, std::uint8_t attr);
+
+}  // namespace panelite::testkit
+
+#pragma GCC visibility pop
