@@ -103,7 +103,7 @@ int count_sequence_cost(int n) { return 3 + (n != 1 ? digits(n) : 0); }
 // The one place where a frame turns a character into what the terminal is sent: the glyph
 // table made for the terminal and locale at start, shifting into or out of the line-drawing set
 // first when the glyph is (or is not) drawn from it.
-void put_glyph(TerminalRenderer& r, Out& o, std::uint8_t c) {
+inline void put_glyph(TerminalRenderer& r, Out& o, std::uint8_t c) {
   const TerminalGlyph& g = r.glyphs.glyph[c];
   if (g.acs != r.acs_on) {
     o.put(g.acs ? r.glyphs.acs_start : r.glyphs.acs_end);
@@ -290,8 +290,15 @@ void put_horizontal(Out& o, TerminalRenderer& r, int from, int to, int y,
 // Moves the pen to (x, y) the cheapest way: absolute; relative from where it is; carriage
 // return, then relative; to the column (CHA) or the row (VPA), then relative. `printing`: a
 // glyph follows, so a pen waiting to wrap at the end of the row above is already there.
-void move_pen(TerminalRenderer& r, int x, int y, bool printing, Out& o) {
+[[gnu::noinline]] void move_pen_far(TerminalRenderer& r, int x, int y, bool printing, Out& o);
+
+// Where the pen already is costs nothing, and is the common case: checked in line.
+inline void move_pen(TerminalRenderer& r, int x, int y, bool printing, Out& o) {
   if (r.pen_known && !r.pen_wrap && r.pen_x == x && r.pen_y == y) return;
+  move_pen_far(r, x, y, printing, o);
+}
+
+void move_pen_far(TerminalRenderer& r, int x, int y, bool printing, Out& o) {
   if (r.pen_known && r.pen_wrap && printing && x == 0 && r.origin_x == 0 && y == r.pen_y + 1) {
     r.pen_wrap = false;  // the glyph wraps to it
     r.pen_x = 0;
@@ -565,18 +572,36 @@ void render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o) {
   std::size_t i = 0;
   std::size_t row_start = 0;
   int y = 0;
-  while ((i = next_change(r.cells.data(), want, i, count)) < count) {
+  std::uint16_t* have = r.cells.data();
+  while (i < count) {
+    if (have[i] == want[i]) {  // the scan, unless the cell right after the last changed too
+      i = next_change(have, want, i, count);
+      if (i >= count) break;
+    }
     while (i >= row_start + cols) {
       row_start += cols;
       ++y;
     }
-    const std::uint32_t look = look_of(want[i], t);
+    const std::uint16_t cell = want[i];
+    const std::uint32_t look = look_of(cell, t);
     if (look == r.shown[i]) {  // another cell that looks the same (00h and 20h)
-      r.cells[i] = want[i];
+      have[i] = cell;
       ++i;
       continue;
     }
-    i += paint(r, next, t, i, static_cast<int>(i - row_start), y, look, o);
+    const int x = static_cast<int>(i - row_start);
+    if (!is_blank(look) && (i + 1 == row_start + cols || want[i + 1] != cell)) {
+      // A glyph unlike the next cell, the common case: no run to price.
+      move_pen(r, x, y, true, o);
+      if (!pen_fits(r, look)) set_style(r, look, t.text[cell >> 8], o);
+      put_glyph(r, o, look_char(look));
+      have[i] = cell;
+      r.shown[i] = look;
+      advance_pen(r, x, 1);
+      ++i;
+      continue;
+    }
+    i += paint(r, next, t, i, x, y, look, o);
   }
 }
 
@@ -615,15 +640,15 @@ Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, int y0
   };
   Block best;
   int best_score = 1;  // a block must put at least 2 changed rows right
+  // The probes: the first two rows that changed and the last two.
+  int probes[4] = {y0, y1, y1, y1};
+  for (int y = rows - 1, seen = 0; y > y1 && seen < 2; --y) {
+    if (changed(y)) probes[2 + seen++] = y;
+  }
   for (int d = -MAX_SHIFT; d <= MAX_SHIFT; ++d) {
     if (d == 0) continue;
-    // The probes: the first two rows that changed and the last two.
-    bool probe = same(y0, y0 + d) || same(y1, y1 + d);
-    for (int y = rows - 1, seen = 0; !probe && y > y1 && seen < 2; --y) {
-      if (!changed(y)) continue;
-      ++seen;
-      probe = same(y, y + d);
-    }
+    bool probe = false;
+    for (int k = 0; k < 4 && !probe; ++k) probe = (k < 2 || probes[k] != y1) && same(probes[k], probes[k] + d);
     if (!probe) continue;
     int start = -1, score = 0;
     int end = -1, loose = 0;  // the last row that matched whole; rows near right since then
