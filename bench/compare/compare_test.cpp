@@ -147,6 +147,44 @@ TEST(MinimumModel, PricesMovesColoursAndGlyphs) {
   }
 }
 
+// With the protocol's operations: runs repeated and erased, rows moved by scrolling; and never
+// more than the per-cell price.
+TEST(MinimumModel, PricesRepeatEraseAndScrolling) {
+  const std::vector<Cell> before = blank_screen();
+  struct Case {
+    const char* what;
+    int from, count, shift;  // cells from..from+count-1 get the look; shift: rows moved first
+    Cell look;
+    std::uint64_t bytes;
+  } cases[] = {
+      // CSI 3;5H, the reset SGR with both colours, the glyph and CSI 9b
+      {"repeat", 2 * 80 + 4, 10, 0, glyph(U'\u2500', 231, 16), 6 + 20 + 3 + 4},
+      // CSI 3;5H, CSI ;48;5;19m, CSI 10X
+      {"erase", 2 * 80 + 4, 10, 0, glyph(U' ', COLOUR_DEFAULT, 19), 6 + 11 + 5},
+      // CSI 3;71H, CSI ;48;5;19m, CSI K
+      {"erase to the end", 2 * 80 + 70, 10, 0, glyph(U' ', COLOUR_DEFAULT, 19), 7 + 11 + 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Cell> after = before;
+    for (int k = 0; k < c.count; ++k) after[static_cast<std::size_t>(c.from + k)] = c.look;
+    MinimumModel model(SCREEN_COLS, SCREEN_ROWS, true);
+    EXPECT_EQ(model.frame(before, after), c.bytes);
+  }
+  // Rows of text moved up by one over the whole screen: CSI S and the new last row only.
+  std::vector<Cell> text = before;
+  for (int y = 0; y < SCREEN_ROWS; ++y) text[static_cast<std::size_t>(y * SCREEN_COLS)] = glyph(U'a' + y, 231, 16);
+  std::vector<Cell> up(text.begin() + SCREEN_COLS, text.end());
+  up.insert(up.end(), before.begin(), before.begin() + SCREEN_COLS);
+  MinimumModel cells(SCREEN_COLS, SCREEN_ROWS), protocol(SCREEN_COLS, SCREEN_ROWS, true);
+  cells.frame(before, text);
+  protocol.frame(before, text);
+  const std::uint64_t per_cell = cells.frame(text, up);
+  const std::uint64_t scrolled = protocol.frame(text, up);
+  EXPECT_LT(scrolled, 3u + 4 + 20 + 4) << "CSI S, then the blank last row (a move, colours, EL)";
+  EXPECT_GT(per_cell, 25u * 2) << "every row's glyph written again";
+}
+
 TEST(MinimumModel, ColourParameters) {
   EXPECT_EQ(colour_parameter(true, 4), "34");
   EXPECT_EQ(colour_parameter(false, 12), "104");

@@ -119,12 +119,12 @@ int MinimumModel::horizontal_cost(const std::vector<Cell>& screen, int from, int
   return std::min(best, rewrite);
 }
 
-int MinimumModel::move_cost(const std::vector<Cell>& screen, int x, int y) const {
+int MinimumModel::move_cost(const std::vector<Cell>& screen, int x, int y, bool printing) const {
   if (!pen_known_) return cup_cost(x, y);
   if (wrap_pending_) {
     // Only moves that are the same on every terminal from the pending wrap: going on writing
     // (the wrap itself), CR, and absolute moves.
-    if (x == 0 && y == pen_y_ + 1 && y < rows_) return 0;
+    if (printing && x == 0 && y == pen_y_ + 1 && y < rows_) return 0;
     return std::min({cup_cost(x, y), 1 + vertical_cost(y - pen_y_) + horizontal_cost(screen, 0, x, y),
                      absolute_cost(x) + vertical_cost(y - pen_y_)});
   }
@@ -160,12 +160,81 @@ Cell MinimumModel::pen_for(const std::vector<Cell>& to, const std::vector<Cell>&
   return keep;
 }
 
-std::uint64_t MinimumModel::frame(const std::vector<Cell>& from, const std::vector<Cell>& to) {
+// With the protocol's operations: a run of cells from changed cell i that should look the same
+// is written once and repeated (REP), or, for blanks, erased (ECH, or EL to the end of the row),
+// when that is cheaper than pricing its cells one by one. Returns the run's bytes and sets
+// *covered to the cells it brought up to date, or returns -1 when the cell goes on its own.
+int MinimumModel::run(const std::vector<Cell>& from, const std::vector<Cell>& to, int i,
+                      int* covered) {
+  const Cell& look = to[static_cast<std::size_t>(i)];
+  const int x = i % cols_;
+  const int row_end = i - x + cols_;
+  const int glyph = utf8_length(look.ch);
+  int end = i + 1, last = i + 1;
+  int direct = glyph;  // the cells one by one, moving over those that need nothing
+  for (; end < row_end && to[static_cast<std::size_t>(end)] == look; ++end) {
+    if (from[static_cast<std::size_t>(end)] == look) continue;
+    const int gap = end - last;
+    if (gap > 0) direct += std::min(gap * glyph, count_cost(gap));
+    direct += glyph;
+    last = end + 1;
+  }
+  const int n = last - i;
+  if (n < 2) return -1;
+  const Cell* pen = style_known_ ? &style_ : nullptr;
+  if (blank(look) && (look.flags & CELL_UNDERLINE) == 0) {
+    const bool follows = last < row_end && to[static_cast<std::size_t>(last)] != from[static_cast<std::size_t>(last)];
+    const int after = follows ? count_cost(n) : 0;
+    const bool to_end = end == row_end;
+    const int erase = std::min(to_end ? 3 : 1 << 20, count_cost(n)) + after;
+    if (erase < std::min(direct, glyph + count_cost(n - 1))) {
+      const int bytes = move_cost(to, x, i / cols_, false) +
+                        (pen_shows(look) ? 0 : sgr_cost(pen, look)) + erase - after;
+      if (!pen_shows(look)) {
+        style_ = pen_for(to, from, i, look);
+        style_known_ = true;
+      }
+      pen_known_ = true;
+      wrap_pending_ = false;
+      pen_x_ = x;
+      pen_y_ = i / cols_;
+      *covered = (to_end && 3 <= count_cost(n) ? end : last) - i;
+      return bytes;
+    }
+  }
+  if (glyph + count_cost(n - 1) >= direct) return -1;
+  int bytes = move_cost(to, x, i / cols_);
+  if (!pen_shows(look)) {
+    const Cell next = pen_for(to, from, i, look);
+    bytes += sgr_cost(pen, next);
+    style_ = next;
+    style_known_ = true;
+  }
+  bytes += glyph + count_cost(n - 1);
+  const int end_x = x + n - 1;
+  pen_known_ = true;
+  pen_y_ = i / cols_;
+  wrap_pending_ = end_x == cols_ - 1;
+  pen_x_ = wrap_pending_ ? end_x : end_x + 1;
+  *covered = n;
+  return bytes;
+}
+
+std::uint64_t MinimumModel::cells(const std::vector<Cell>& from, const std::vector<Cell>& to) {
   std::uint64_t bytes = 0;
   const int cells = std::min(static_cast<int>(std::min(from.size(), to.size())), cols_ * rows_);
   for (int i = 0; i < cells; ++i) {
     const Cell& look = to[static_cast<std::size_t>(i)];
     if (look == from[static_cast<std::size_t>(i)]) continue;
+    if (protocol_) {
+      int covered = 0;
+      const int r = run(from, to, i, &covered);
+      if (r >= 0) {
+        bytes += static_cast<std::uint64_t>(r);
+        i += covered - 1;
+        continue;
+      }
+    }
     const int x = i % cols_;
     const int y = i / cols_;
     bytes += static_cast<std::uint64_t>(move_cost(to, x, y));
@@ -182,6 +251,76 @@ std::uint64_t MinimumModel::frame(const std::vector<Cell>& from, const std::vect
     pen_x_ = wrap_pending_ ? x : x + 1;
   }
   return bytes;
+}
+
+// Rows top..bottom of `to` are rows top + shift .. bottom + shift of `from`: the longest such
+// block of whole rows with at least two rows that changed, or shift 0.
+struct MovedRows {
+  int top = 0, bottom = -1, shift = 0;
+};
+
+MovedRows moved_rows(const std::vector<Cell>& from, const std::vector<Cell>& to, int cols, int rows) {
+  const auto row_equal = [&](int a, const std::vector<Cell>& va, int b, const std::vector<Cell>& vb) {
+    return std::equal(va.begin() + a * cols, va.begin() + (a + 1) * cols, vb.begin() + b * cols);
+  };
+  MovedRows best;
+  int best_score = 1;
+  for (int d = -(rows - 1); d < rows; ++d) {
+    if (d == 0) continue;
+    int start = -1, score = 0;
+    const int lo = std::max(0, -d), hi = std::min(rows, rows - d);
+    for (int y = lo; y <= hi; ++y) {
+      bool extends = false;
+      if (y < hi && row_equal(y, to, y + d, from)) {
+        const bool changed = !row_equal(y, to, y, from);
+        extends = changed || start >= 0;
+        if (extends) {
+          if (start < 0) start = y;
+          score += changed;
+        }
+      }
+      if (extends) continue;
+      if (start >= 0 && score > best_score) {
+        best_score = score;
+        best = {start, y - 1, d};
+      }
+      start = -1;
+      score = 0;
+    }
+  }
+  return best;
+}
+
+std::uint64_t MinimumModel::frame(const std::vector<Cell>& from, const std::vector<Cell>& to) {
+  if (!protocol_) return cells(from, to);
+  const MovedRows m = moved_rows(from, to, cols_, rows_);
+  if (m.shift == 0) return cells(from, to);
+  // The rows scrolled: the span is the rows that move and those they leave blank.
+  const int n = std::abs(m.shift);
+  const int top = m.shift > 0 ? m.top : m.top + m.shift;
+  const int bottom = m.shift > 0 ? m.bottom + m.shift : m.bottom;
+  int scroll = count_cost(n);  // SU or SD
+  if (!(top == 0 && bottom == rows_ - 1)) scroll += 4 + digits(top + 1) + digits(bottom + 1) + 3;
+  int lines = cup_cost(0, top) + count_cost(n);  // DL / IL, and IL / DL to put back the rows below
+  if (bottom < rows_ - 1) lines += cup_cost(0, bottom - n + 1) + count_cost(n);
+  std::vector<Cell> moved = from;
+  Cell unknown;
+  unknown.ch = 0xFFFFFFFF;  // a cell no look equals: the rows left blank are priced whole
+  for (int y = top; y <= bottom; ++y) {
+    const int source = y + m.shift;
+    for (int x = 0; x < cols_; ++x) {
+      const bool inside = source >= top && source <= bottom;
+      moved[static_cast<std::size_t>(y * cols_ + x)] =
+          inside ? from[static_cast<std::size_t>(source * cols_ + x)] : unknown;
+    }
+  }
+  MinimumModel scrolled = *this;
+  scrolled.pen_known_ = false;
+  const std::uint64_t with_scroll = static_cast<std::uint64_t>(std::min(scroll, lines)) + scrolled.cells(moved, to);
+  MinimumModel written = *this;
+  const std::uint64_t without = written.cells(from, to);
+  *this = with_scroll < without ? scrolled : written;
+  return std::min(with_scroll, without);
 }
 
 }  // namespace compare

@@ -21,19 +21,25 @@ int utf8_length(char32_t ch);
 
 class MinimumModel {
  public:
-  MinimumModel(int cols, int rows) : cols_(cols), rows_(rows) {}
+  // `protocol`: also the terminal's erase (ECH, EL), repeat (REP) and scrolling (a scroll
+  // region with SU / SD, or IL / DL); without it every changed cell is priced on its own.
+  MinimumModel(int cols, int rows, bool protocol = false)
+      : cols_(cols), rows_(rows), protocol_(protocol) {}
   // The bytes that bring the terminal from showing `from` to showing `to` (cell looks, row by
   // row), from where the previous frame left the pen.
   std::uint64_t frame(const std::vector<Cell>& from, const std::vector<Cell>& to);
 
  private:
-  int move_cost(const std::vector<Cell>& screen, int x, int y) const;
+  std::uint64_t cells(const std::vector<Cell>& from, const std::vector<Cell>& to);
+  int run(const std::vector<Cell>& from, const std::vector<Cell>& to, int i, int* covered);
+  int move_cost(const std::vector<Cell>& screen, int x, int y, bool printing = true) const;
   int horizontal_cost(const std::vector<Cell>& screen, int from, int to, int y) const;
   bool pen_shows(const Cell& look) const;
   Cell pen_for(const std::vector<Cell>& to, const std::vector<Cell>& from, int i,
                const Cell& look) const;
 
   int cols_, rows_;
+  bool protocol_;
   bool pen_known_ = false;  // where the cursor is
   int pen_x_ = 0, pen_y_ = 0;
   bool wrap_pending_ = false;  // a glyph went into the last column

@@ -1,17 +1,23 @@
 // The ncurses side of the comparison: the screens of workloads.h with ncurses and its panel
 // library, the way a program written for them would do it: one panel per window, a derived
 // window for each bordered window's interior, wprintw with scrollok, wbkgd to recolour,
-// new_panel / hide_panel / del_panel, and update_panels + doupdate after every step.
+// new_panel / hide_panel / del_panel, and update_panels + doupdate after every step, paced as
+// Panelite's side is (a pause of just over 1/60 s before each update).
 //
 // Usage: compare_ncurses WORKLOAD RESULT_FILE, on a terminal (compare_report gives it a
 // pseudo-terminal of 80 by 25 with TERM=xterm-256color).
 //
 // Settings that let ncurses do its best: the cursor is hidden and every window leaves it alone
 // (leaveok), so no update ends with a cursor move; no typeahead checks interrupt an update; nonl
-// lets it move down with LF. Colours are pairs of the two palette colours that the Panelite
+// lets it move down with LF; use_default_colors, so that it need not set colours again after
+// every update; borders drawn with the wide-character set (box_set with WACS_ lines), which in a
+// UTF-8 locale go out as the UTF-8 glyphs, as Panelite's do, not through the line-drawing set. Colours are pairs of the two palette colours that the Panelite
 // renderer shows for the same PC attribute, so both sides put exactly the same screen up.
+#define NCURSES_WIDECHAR 1  // the wide-character calls (box_set and the WACS_ lines)
 #include <curses.h>
 #include <panel.h>
+
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -30,13 +36,17 @@ chtype colour_of(std::uint8_t a) { return COLOR_PAIR((a & 0x7F) + 1); }
 
 void init_pairs() {
   start_color();
+  use_default_colors();
   for (int a = 0; a < 128; ++a) {
     init_pair(static_cast<short>(a + 1), static_cast<short>(panelite::terminal_nearest_256(a & 15)),
               static_cast<short>(panelite::terminal_nearest_256((a >> 4) & 7)));
   }
 }
 
+constexpr useconds_t FRAME_PAUSE_US = 17'000;  // as Panelite's side
+
 void update() {
+  counter_pause(FRAME_PAUSE_US);
   update_panels();
   doupdate();
   counter_frame();
@@ -54,7 +64,7 @@ Framed open_box(const WindowLayout& b) {
   f.outer = newwin(b.height(), b.width(), b.y1, b.x1);
   leaveok(f.outer, TRUE);
   wbkgd(f.outer, ' ' | colour_of(b.attr));
-  box(f.outer, 0, 0);
+  box_set(f.outer, WACS_VLINE, WACS_HLINE);
   const int column = title_column(b.width(), static_cast<int>(b.title.size()));
   if (column >= 0) mvwaddstr(f.outer, 0, column, b.title.c_str());
   f.inner = derwin(f.outer, b.interior_height(), b.interior_width(), 1, 1);
@@ -98,6 +108,26 @@ void run_covered(Workload w) {
   counter_start();
   for (const std::string& s : strings) {
     wprintw(bottom.inner, "%s", s.c_str());
+    update();
+  }
+  counter_stop();
+}
+
+void run_scrolling(bool covered) {
+  Framed log = open_box(scroll_window());
+  Framed cover;
+  if (covered) {
+    cover = open_box(scroll_cover_window());
+    write_lines(cover, scroll_cover_lines());
+  }
+  scrollok(log.inner, TRUE);
+  wmove(log.inner, getmaxy(log.inner) - 1, 0);
+  std::vector<std::string> strings;
+  for (int n = 0; n < SCROLL_LINES; ++n) strings.push_back(scroll_string(n));
+  update();
+  counter_start();
+  for (const std::string& s : strings) {
+    wprintw(log.inner, "%s", s.c_str());
     update();
   }
   counter_stop();
@@ -193,6 +223,8 @@ int main(int argc, char** argv) {
     case Workload::RECOLOUR: run_recolour(); break;
     case Workload::POPUPS: run_popups(); break;
     case Workload::FULL_REDRAW: run_full_redraw(); break;
+    case Workload::SCROLLING: run_scrolling(false); break;
+    case Workload::SCROLLING_COVERED: run_scrolling(true); break;
   }
   endwin();  // the screen stays allocated: delscreen would leave the panel library's own record
              // of the standard screen behind, unreachable

@@ -30,7 +30,7 @@ constexpr useconds_t FRAME_PAUSE_US = 17'000;  // just over 1/60 s
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
 void frame() {
-  usleep(FRAME_PAUSE_US);
+  counter_pause(FRAME_PAUSE_US);
   key_poll();
 }
 
@@ -153,6 +153,29 @@ void run_full_redraw() {
   remove_all();
 }
 
+void run_scrolling(bool covered) {
+  Window log{};
+  create_box(scroll_window(), false, log);
+  window_show(log);
+  Window cover{};
+  if (covered) {
+    create_box(scroll_cover_window(), false, cover);
+    window_show(cover);
+    write_lines(cover, scroll_cover_lines());
+  }
+  window_goto(i16(scroll_window().interior_height()), 1, log);  // the last row, counted from 1
+  std::vector<std::string> strings;
+  for (int n = 0; n < SCROLL_LINES; ++n) strings.push_back(scroll_string(n));
+  update();
+  counter_start();
+  for (const std::string& s : strings) {
+    window_put_string(s.c_str(), log);
+    update();
+  }
+  counter_stop();
+  remove_all();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,6 +197,8 @@ int main(int argc, char** argv) {
     case Workload::RECOLOUR: run_recolour(); break;
     case Workload::POPUPS: run_popups(); break;
     case Workload::FULL_REDRAW: run_full_redraw(); break;
+    case Workload::SCROLLING: run_scrolling(false); break;
+    case Workload::SCROLLING_COVERED: run_scrolling(true); break;
   }
   terminal_stop();
   if (!counter_save(argv[2])) {

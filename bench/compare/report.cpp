@@ -91,22 +91,24 @@ std::string compare_screens(const SideFigures& a, const SideFigures& b) {
   return "";
 }
 
-std::vector<std::uint64_t> minimum_of(const std::vector<std::vector<Cell>>& screens) {
-  MinimumModel model(SCREEN_COLS, SCREEN_ROWS);
+std::vector<std::uint64_t> minimum_of(const std::vector<std::vector<Cell>>& screens, bool protocol) {
+  MinimumModel model(SCREEN_COLS, SCREEN_ROWS, protocol);
   std::vector<std::uint64_t> bytes;
   for (std::size_t f = 1; f < screens.size(); ++f) bytes.push_back(model.frame(screens[f - 1], screens[f]));
   return bytes;
 }
 
-void print_frames(const SideFigures& p, const SideFigures& n, const std::vector<std::uint64_t>& minimum) {
-  std::printf("frame  P bytes  nc bytes  minimum\n");
+void print_frames(const SideFigures& p, const SideFigures& n, const std::vector<std::uint64_t>& minimum,
+                  const std::vector<std::uint64_t>& protocol) {
+  std::printf("frame  P bytes  nc bytes  per-cell  protocol\n");
   Totals pb = p.native.start, nb = n.native.start;
   for (std::size_t f = 0; f < minimum.size(); ++f) {
     const Totals& pa = p.native.frames[f];
     const Totals& na = n.native.frames[f];
-    std::printf("%5zu %8llu %9llu %8llu\n", f + 1, static_cast<unsigned long long>(pa.bytes - pb.bytes),
+    std::printf("%5zu %8llu %9llu %9llu %9llu\n", f + 1, static_cast<unsigned long long>(pa.bytes - pb.bytes),
                 static_cast<unsigned long long>(na.bytes - nb.bytes),
-                static_cast<unsigned long long>(minimum[f]));
+                static_cast<unsigned long long>(minimum[f]),
+                static_cast<unsigned long long>(protocol[f]));
     pb = pa;
     nb = na;
   }
@@ -116,7 +118,8 @@ struct Row {
   Workload workload;
   int frames = 0;
   SideFigures panelite, ncurses;
-  std::uint64_t minimum = 0;
+  std::uint64_t minimum = 0;   // every changed cell on its own
+  std::uint64_t protocol = 0;  // with erase, repeat and scrolling
   std::string screens;  // empty: identical
 };
 
@@ -157,30 +160,44 @@ bool parse_options(int argc, char** argv, Options* o) {
   return true;
 }
 
+std::string cpu_text(std::int64_t ns) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ns) / 1e6);
+  return text;
+}
+
 void print_table(const std::vector<Row>& rows) {
-  std::printf("\n%-17s %6s %10s %10s %10s %6s %6s %8s %9s %13s %13s %6s\n", "workload", "frames",
-              "P bytes", "nc bytes", "minimum", "P/min", "P/nc", "P writes", "nc writes",
-              "P instr", "nc instr", "P/nc");
+  std::printf("\n%-17s %6s %9s %9s %9s %9s %6s %6s %6s %7s %8s %7s %7s %5s %12s %12s %6s\n",
+              "workload", "frames", "P bytes", "nc bytes", "per-cell", "protocol", "P/cell",
+              "P/prot", "P/nc", "P wr", "nc wr", "P ms", "nc ms", "nc/P", "P instr",
+              "nc instr", "P/nc");
   for (const Row& r : rows) {
     const double pb = static_cast<double>(r.panelite.bytes());
     const std::string instr_ratio =
         (r.panelite.instructions && r.ncurses.instructions)
             ? ratio_text(static_cast<double>(*r.panelite.instructions), static_cast<double>(*r.ncurses.instructions))
             : "-";
-    std::printf("%-17s %6d %10llu %10llu %10llu %6s %6s %8llu %9llu %13s %13s %6s\n",
+    char cpu_ratio[16];
+    std::snprintf(cpu_ratio, sizeof cpu_ratio, "%.1f",
+                  ratio(static_cast<double>(r.ncurses.native.cpu_ns), static_cast<double>(r.panelite.native.cpu_ns)));
+    std::printf("%-17s %6d %9llu %9llu %9llu %9llu %6s %6s %6s %7llu %8llu %7s %7s %5s %12s %12s %6s\n",
                 std::string(workload_name(r.workload)).c_str(), r.frames,
                 static_cast<unsigned long long>(r.panelite.bytes()),
                 static_cast<unsigned long long>(r.ncurses.bytes()),
                 static_cast<unsigned long long>(r.minimum),
+                static_cast<unsigned long long>(r.protocol),
                 ratio_text(pb, static_cast<double>(r.minimum)).c_str(),
+                ratio_text(pb, static_cast<double>(r.protocol)).c_str(),
                 ratio_text(pb, static_cast<double>(r.ncurses.bytes())).c_str(),
                 static_cast<unsigned long long>(r.panelite.calls()),
                 static_cast<unsigned long long>(r.ncurses.calls()),
-                instructions_text(r.panelite.instructions).c_str(),
+                cpu_text(r.panelite.native.cpu_ns).c_str(), cpu_text(r.ncurses.native.cpu_ns).c_str(),
+                cpu_ratio, instructions_text(r.panelite.instructions).c_str(),
                 instructions_text(r.ncurses.instructions).c_str(), instr_ratio.c_str());
   }
-  std::printf("(P = Panelite, nc = ncurses; bytes and write() calls of the workload only; "
-              "P/min = Panelite bytes / minimum, P/nc = Panelite / ncurses)\n");
+  std::printf("(P = Panelite, nc = ncurses; bytes, write() calls (wr), CPU time (ms) and "
+              "instructions of the workload only; per-cell and protocol: the minimum model without "
+              "and with erase, repeat and scrolling)\n");
 }
 
 // The figures the comparison must reach; returns false when one is missed.
@@ -191,43 +208,38 @@ bool print_figures(const std::vector<Row>& rows) {
     all = all && ok;
   };
   std::printf("\nFigures:\n");
-  char text[240];
+  char text[300];
   for (const Row& r : rows) {
     const std::string name(workload_name(r.workload));
     const double p = static_cast<double>(r.panelite.bytes());
+    const double cell = static_cast<double>(r.minimum);
     std::snprintf(text, sizeof text, "%s: bytes %.0f <= ncurses %.0f", name.c_str(), p,
                   static_cast<double>(r.ncurses.bytes()));
     check(r.panelite.bytes() <= r.ncurses.bytes(), text);
-    std::snprintf(text, sizeof text, "%s: bytes %.0f <= 1.1 x minimum %.0f (%s x)", name.c_str(), p,
-                  static_cast<double>(r.minimum), ratio_text(p, static_cast<double>(r.minimum)).c_str());
-    check(p <= 1.1 * static_cast<double>(r.minimum), text);
+    std::snprintf(text, sizeof text, "%s: bytes %.0f <= the per-cell model %.0f (%s x)", name.c_str(),
+                  p, cell, ratio_text(p, cell).c_str());
+    check(p <= cell, text);
+    if (r.workload == Workload::POPUPS || r.workload == Workload::RECOLOUR) {
+      std::snprintf(text, sizeof text, "%s: bytes %.0f <= 0.75 x the per-cell model %.0f (%s x)",
+                    name.c_str(), p, cell, ratio_text(p, cell).c_str());
+      check(p <= 0.75 * cell, text);
+    }
+    if (r.workload == Workload::SCROLLING) {
+      std::snprintf(text, sizeof text, "%s: bytes %.0f <= 0.2 x the per-cell model %.0f (%s x)",
+                    name.c_str(), p, cell, ratio_text(p, cell).c_str());
+      check(p <= 0.2 * cell, text);
+    }
+    const double pc = static_cast<double>(r.panelite.native.cpu_ns);
+    const double nc = static_cast<double>(r.ncurses.native.cpu_ns);
+    std::snprintf(text, sizeof text, "%s: CPU time %.1f ms <= ncurses %.1f ms / 3 (%.1f x below)",
+                  name.c_str(), pc / 1e6, nc / 1e6, ratio(nc, pc));
+    check(pc * 3 <= nc, text);
     if (r.panelite.instructions && r.ncurses.instructions) {
       const double pi = static_cast<double>(*r.panelite.instructions);
       const double ni = static_cast<double>(*r.ncurses.instructions);
-      std::snprintf(text, sizeof text, "%s: instructions %.0f <= 0.5 x ncurses %.0f (%s x)",
-                    name.c_str(), pi, ni, ratio_text(pi, ni).c_str());
-      check(pi <= 0.5 * ni, text);
-    }
-    if (r.workload == Workload::FULL_REDRAW && r.frames > 0) {
-      const double frames = r.frames;
-      const double p_cpu = ratio(frames * 1e9, static_cast<double>(r.panelite.native.cpu_ns));
-      const double n_cpu = ratio(frames * 1e9, static_cast<double>(r.ncurses.native.cpu_ns));
-      const double p_user = ratio(frames * 1e9, static_cast<double>(r.panelite.native.user_ns));
-      const double n_user = ratio(frames * 1e9, static_cast<double>(r.ncurses.native.user_ns));
-      std::snprintf(text, sizeof text,
-                    "full redraws per second from CPU time: Panelite %.0f >= 2 x ncurses %.0f "
-                    "(%.2f x; user time alone %.0f and %.0f, %.2f x)",
-                    p_cpu, n_cpu, ratio(p_cpu, n_cpu), p_user, n_user, ratio(p_user, n_user));
-      check(p_cpu >= 2 * n_cpu, text);
-      if (r.panelite.instructions && r.ncurses.instructions) {
-        const double pi = static_cast<double>(*r.panelite.instructions) / frames;
-        const double ni = static_cast<double>(*r.ncurses.instructions) / frames;
-        std::snprintf(text, sizeof text,
-                      "full redraw instructions per frame: Panelite %.0f, ncurses %.0f: %.2f x "
-                      "the redraws per second (>= 2)",
-                      pi, ni, ratio(ni, pi));
-        check(ni >= 2 * pi, text);
-      }
+      std::snprintf(text, sizeof text, "%s: instructions %.0f <= ncurses %.0f / 3 (%.1f x below)",
+                    name.c_str(), pi, ni, ratio(ni, pi));
+      check(pi * 3 <= ni, text);
     }
   }
   return all;
@@ -283,11 +295,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: the screens differ %s\n", name.c_str(), row.screens.c_str());
       measured = false;
     }
-    const std::vector<std::uint64_t> minimum = minimum_of(row.panelite.screens);
+    const std::vector<std::uint64_t> minimum = minimum_of(row.panelite.screens, false);
+    const std::vector<std::uint64_t> protocol = minimum_of(row.panelite.screens, true);
     for (std::uint64_t m : minimum) row.minimum += m;
+    for (std::uint64_t m : protocol) row.protocol += m;
     if (o.per_frame && row.screens.empty()) {
       std::printf("%s:\n", name.c_str());
-      print_frames(row.panelite, row.ncurses, minimum);
+      print_frames(row.panelite, row.ncurses, minimum, protocol);
     }
     rows.push_back(std::move(row));
   }

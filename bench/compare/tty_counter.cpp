@@ -22,6 +22,7 @@ struct Counter {
   std::vector<Totals> frames;
   std::int64_t cpu_start_ns = 0, cpu_ns = 0;
   std::int64_t user_start_ns = 0, user_ns = 0;  // the user-mode part of it
+  std::int64_t paused_cpu_ns = 0, paused_user_ns = 0;  // spent in counter_pause
   bool started = false;  // frames before the workload (its set-up) are not recorded
 };
 
@@ -50,6 +51,7 @@ void counter_begin(int expected_frames) {
 
 void counter_start() {
   Counter& c = counter();
+  c.paused_cpu_ns = c.paused_user_ns = 0;
   c.start = c.now;
   c.started = true;
   c.user_start_ns = user_now_ns();
@@ -62,11 +64,20 @@ void counter_frame() {
   if (c.started) c.frames.push_back(c.now);
 }
 
+void counter_pause(unsigned microseconds) {
+  Counter& c = counter();
+  const std::int64_t cpu = cpu_now_ns();
+  const std::int64_t user = user_now_ns();
+  usleep(microseconds);
+  c.paused_cpu_ns += cpu_now_ns() - cpu;
+  c.paused_user_ns += user_now_ns() - user;
+}
+
 void counter_stop() {
   CALLGRIND_STOP_INSTRUMENTATION;
   Counter& c = counter();
-  c.cpu_ns = cpu_now_ns() - c.cpu_start_ns;
-  c.user_ns = user_now_ns() - c.user_start_ns;
+  c.cpu_ns = cpu_now_ns() - c.cpu_start_ns - c.paused_cpu_ns;
+  c.user_ns = user_now_ns() - c.user_start_ns - c.paused_user_ns;
 }
 
 bool counter_save(const std::string& path) {

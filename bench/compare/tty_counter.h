@@ -9,7 +9,7 @@
 // The result file, one record a line, read by compare_report:
 //   start BYTES CALLS        totals when the workload begins (after its set-up frame)
 //   frame BYTES CALLS        totals after each step's frame
-//   cpu_ns N                 process CPU time of the workload (user and system)
+//   cpu_ns N                 process CPU time of the workload (user and system), pauses left out
 //   user_ns N                the user-mode part of it (getrusage, microseconds)
 // BYTES and CALLS count from the program's start, so BYTES is also an offset into what the
 // terminal received.
@@ -27,6 +27,11 @@ void counter_begin(int expected_frames);
 void counter_start();
 // A step's frame has been written (ignored before counter_start).
 void counter_frame();
+// The pause before a step's frame, the same on both sides (just over 1/60 s): the CPU time the
+// sleep itself costs (the kernel's work of putting the process to sleep and waking it) is left
+// out of the workload's, so that what is measured is the programs' own work, with the caches
+// as cold as a paced frame leaves them.
+void counter_pause(unsigned microseconds);
 // The workload is over: stops callgrind's count, reads the CPU clock.
 void counter_stop();
 // Writes the result file; false (with errno) when it cannot be written.

@@ -6,8 +6,9 @@ namespace compare {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> NAMES = {"covered-still", "covered-changing",
-                                                   "recolour", "popups", "full-redraw"};
+constexpr std::array<std::string_view, 7> NAMES = {
+    "covered-still", "covered-changing", "recolour", "popups", "full-redraw", "scrolling",
+    "scrolling-covered"};
 
 std::string format(const char* f, int a) {
   char text[64];
@@ -134,6 +135,24 @@ std::vector<TextLine> popup_lines(int n) {
           centred(6, "Everything below them is saved."),
           centred(7, "Watch closely as they are removed."),
           centred(9, "<<< Don't blink or you will miss it >>>!")};
+}
+
+WindowLayout scroll_window() { return {0, 2, SCREEN_COLS - 1, 22, 0x1F, "<< Log >>"}; }
+
+WindowLayout scroll_cover_window() { return {24, 8, 55, 15, 0x4E, "<< Cover >>"}; }
+
+std::vector<TextLine> scroll_cover_lines() {
+  return {{2, 3, "This window stays put"}, {3, 3, "while the log scrolls"}, {4, 3, "underneath."}};
+}
+
+std::string scroll_string(int n) {
+  static constexpr std::string_view FILL =
+      "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ";
+  const std::size_t width = static_cast<std::size_t>(scroll_window().interior_width());
+  std::string s = format("Line %04d: ", n);
+  const std::size_t length = 20 + static_cast<std::size_t>((n * 37) % 50);
+  while (s.size() < length) s += FILL.substr((n * 11 + s.size()) % FILL.size(), length - s.size());
+  return padded(s.substr(0, length), width, ' ');
 }
 
 std::vector<ColourRun> redraw_frame(int f) {

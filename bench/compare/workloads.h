@@ -23,10 +23,12 @@ enum class Workload : std::uint8_t {
   RECOLOUR,          // every window's colours changed 32 times over
   POPUPS,            // 26 pop-ups opened over a full main window, then closed in reverse
   FULL_REDRAW,       // the whole screen rewritten with new text and colours
+  SCROLLING,         // a full-width window taking line after line, scrolling at each
+  SCROLLING_COVERED, // the same with a window over the middle of it
 };
-inline constexpr std::array<Workload, 5> ALL_WORKLOADS = {
-    Workload::COVERED_STILL, Workload::COVERED_CHANGING, Workload::RECOLOUR, Workload::POPUPS,
-    Workload::FULL_REDRAW};
+inline constexpr std::array<Workload, 7> ALL_WORKLOADS = {
+    Workload::COVERED_STILL, Workload::COVERED_CHANGING, Workload::RECOLOUR,  Workload::POPUPS,
+    Workload::FULL_REDRAW,   Workload::SCROLLING,        Workload::SCROLLING_COVERED};
 
 std::string_view workload_name(Workload w);
 // false when `name` names no workload.
@@ -111,5 +113,18 @@ struct ColourRun {
 // Frame f (from 0; frame -1 is the set-up screen): 200 runs that cover the screen row by row.
 // Every cell's character and colours differ from the frame before.
 std::vector<ColourRun> redraw_frame(int f);
+
+// ---- Scrolling ----
+
+inline constexpr int SCROLL_LINES = 1000;
+// The log: a bordered window over the full width, rows 2 to 22, white on blue, with its
+// cursor at the start of its last interior row; rows 0-1 and 23-24 stay as the screen is.
+WindowLayout scroll_window();
+// The window over it in the covered workload: columns 24 to 55, rows 8 to 15, a pop-up.
+WindowLayout scroll_cover_window();
+std::vector<TextLine> scroll_cover_lines();
+// The n-th line written into the log: a text of 20 to 69 characters, then blanks to the
+// interior's width (78), so each write fills the last row and scrolls the window by one line.
+std::string scroll_string(int n);
 
 }  // namespace compare
