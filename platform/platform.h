@@ -448,7 +448,8 @@ struct TerminalCaps {
 /// start-up query finds them. Returns false, with *caps left at the defaults and a message for
 /// the user in *error (when not nullptr) naming the problem, when the program cannot run there:
 /// TERM unset, unknown to terminfo, or a terminal that cannot address its cursor (dumb,
-/// hardcopy).
+/// hardcopy). Inside GNU screen (STY set and TERM screen*) mouse reporting is off, since screen
+/// holds a lone Esc back until the next key while the mouse is reported.
 bool terminal_caps_for(const char* term, const char* colorterm, const char* codeset,
                        TerminalCaps* caps, std::string* error);
 /// The character set of the locale that the environment names for characters (LC_ALL, then

@@ -118,6 +118,12 @@ bool terminal_caps_for(const char* term, const char* colorterm, const char* code
   // The console's kmous is the X10 form, fed by the console's own mouse daemon.
   caps->mouse_sgr = has("kmous") && !linux_console;
   caps->bracketed_paste = has("BE") || caps->mouse_sgr;
+  // GNU screen (it names its session in STY and its windows' TERM screen*): while any mouse
+  // mode is on it holds an Esc typed alone until the next key comes and passes both in one
+  // read, so Esc would become Alt with that key (seen with screen 4.9: ESC then 'a' 600 ms
+  // later arrive as one read). A reliable Esc is worth more there than the mouse.
+  const char* sty = std::getenv("STY");
+  if (sty != nullptr && sty[0] != '\0' && starts_with(t, "screen")) caps->mouse_sgr = false;
   caps->rep = has("rep");
   caps->ech = has("ech");
   caps->el = has("el");

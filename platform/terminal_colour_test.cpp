@@ -132,6 +132,19 @@ TEST(TerminalCaps, FromTerminfoAndTheEnvironment) {
   }
 }
 
+// In GNU screen the mouse is not reported, so that an Esc typed alone is not held back; a tmux
+// started from inside screen (TERM tmux-*) keeps it.
+TEST(TerminalCaps, NoMouseInsideGnuScreen) {
+  setenv("STY", "1234.pts-0.host", 1);
+  TerminalCaps in_screen, in_tmux;
+  ASSERT_TRUE(terminal_caps_for("screen-256color", nullptr, "UTF-8", &in_screen, nullptr));
+  ASSERT_TRUE(terminal_caps_for("tmux-256color", nullptr, "UTF-8", &in_tmux, nullptr));
+  unsetenv("STY");
+  EXPECT_FALSE(in_screen.mouse_sgr);
+  EXPECT_TRUE(in_screen.bracketed_paste);
+  EXPECT_TRUE(in_tmux.mouse_sgr);
+}
+
 TEST(TerminalCaps, TheVt100sLineDrawingAndTheXtermsKeypad) {
   TerminalCaps caps;
   ASSERT_TRUE(terminal_caps_for("vt100", nullptr, "ANSI_X3.4-1968", &caps, nullptr));
