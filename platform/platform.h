@@ -426,6 +426,7 @@ struct TerminalCaps {
   bool rep = true;                ///< REP, CSI n b: the previous glyph n more times
   bool ech = true;                ///< ECH, CSI n X: n cells erased in the current colours
   bool el = true;                 ///< EL, CSI K: the rest of the line erased
+  bool bce = true;                ///< erased cells take the current background (else the default)
   bool scroll_region = true;      ///< DECSTBM (CSI t ; b r), scrolled inside by LF and RI
   bool scroll_su_sd = true;       ///< SU and SD (CSI n S, CSI n T) scroll the region n lines
   bool insert_delete_line = true; ///< IL and DL (CSI n L, CSI n M)

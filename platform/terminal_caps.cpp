@@ -127,6 +127,7 @@ bool terminal_caps_for(const char* term, const char* colorterm, const char* code
   caps->rep = has("rep");
   caps->ech = has("ech");
   caps->el = has("el");
+  caps->bce = e.flags.contains("bce");
   caps->scroll_region = has("csr") && (has("ind") || has("indn")) && (has("ri") || has("rin"));
   caps->scroll_su_sd = has("csr") && has("indn") && has("rin");
   caps->insert_delete_line = has("il") && has("dl");

@@ -123,6 +123,9 @@ TEST(TerminalCaps, FromTerminfoAndTheEnvironment) {
     EXPECT_EQ(caps.rep, row.rep);
     EXPECT_EQ(caps.ech, row.ech);
     EXPECT_EQ(caps.insert_delete_line, row.idl);
+    const std::string_view t = row.term;
+    EXPECT_EQ(caps.bce, t == "xterm-256color" || t == "xterm" || t == "linux")
+        << "erasing in the current colours, as terminfo's bce says";
     EXPECT_EQ(caps.scroll_region, row.region);
     EXPECT_EQ(caps.utf8, row.utf8);
     EXPECT_EQ(!caps.acs_chars.empty() && !caps.acs_start.empty(), row.acs);

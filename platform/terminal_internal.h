@@ -46,7 +46,7 @@ inline constexpr const char* TERMINFO_STRINGS[] = {
     "csr", "ind", "ri", "indn", "rin", "il", "dl", "acsc", "smacs", "rmacs", "enacs", "setaf",
     "BE", "Ss"};
 inline constexpr const char* TERMINFO_NUMBERS[] = {"colors"};
-inline constexpr const char* TERMINFO_FLAGS[] = {"hc", "gn", "RGB", "Tc"};
+inline constexpr const char* TERMINFO_FLAGS[] = {"hc", "gn", "RGB", "Tc", "bce"};
 
 struct TerminfoEntry {
   std::map<std::string, std::string, std::less<>> strings;  // padding removed
