@@ -28,6 +28,7 @@ struct VideoDevice {
   std::uint8_t char_height;  // scan lines of the loaded font
   std::uint8_t cursor_x, cursor_y;
   std::uint16_t cursor_shape;
+  std::uint32_t mode_sets;  // mode sets since power-on (for backends)
 };
 
 // The BIOS type-ahead buffer: a ring of KEYBOARD_BUFFER_WORDS scan/character words.

@@ -136,6 +136,7 @@ bool set_mode(std::uint8_t mode, bool clear) {
   v.cursor_x = 0;
   v.cursor_y = 0;
   v.cursor_shape = mode == 7 ? MONO_CURSOR : COLOUR_CURSOR;
+  ++v.mode_sets;
   if (clear) clear_screen_memory();
   write_data_area();
   // The mouse driver takes the new screen's size when it changes to or from an extended mode;

@@ -39,6 +39,7 @@ constexpr std::int64_t FRAME_NS = 1'000'000'000 / 60;
 constexpr std::int64_t WORK_NS = 1'000'000;  // more than this between polls: the program works
 constexpr int FREE_POLLS = 8;                // polls let through after each wait
 constexpr std::size_t KEY_QUEUE_MAX = 4096;  // typed or pasted keys waiting for the BIOS buffer
+constexpr std::int64_t RESIZE_HOLD_NS = 100'000'000;  // the longest frames wait on a new layout
 
 std::int64_t monotonic_ns() {
   timespec ts{};
@@ -64,6 +65,8 @@ struct Session {
   bool mouse_unseen = false;       // a mouse event came after the program's last mouse query
   std::uint32_t mouse_queries = 0; // the driver's query count when it came
   bool size_message = false;       // the terminal shows the size message, not the picture
+  std::int64_t resize_hold_until_ns = 0;  // frames wait for the program's new layout until then
+  std::uint32_t mode_sets_at_resize = 0;  // or until it sets a mode
   std::int64_t machine_ns = 0;     // how far the machine's work has brought it (machine speed)
 };
 
@@ -112,6 +115,19 @@ void queue_resize_word(Session& s) {
   ev.kind = TerminalEventKind::KEY;
   ev.word = RESIZE_KEY_WORD;
   if (s.keys.size() < KEY_QUEUE_MAX) s.keys.push_back(ev);
+  s.resize_hold_until_ns = elapsed_ns() + RESIZE_HOLD_NS;
+  s.mode_sets_at_resize = pc_devices().video.mode_sets;
+}
+
+// A program that hears of resizes sets a new mode when it takes the word and lays its screen
+// out again: until it has set one and come back to wait for input (or a short while has
+// passed), frames wait, so that neither the old screen in the new size (or the size message,
+// when the terminal shrank) nor a half-drawn layout is shown first.
+bool holding_for_new_layout(const Session& s) { return s.resize_hold_until_ns > elapsed_ns(); }
+
+// At an idle point: a program that has set a mode since the resize has laid its screen out.
+void end_hold_after_new_layout(Session& s) {
+  if (pc_devices().video.mode_sets != s.mode_sets_at_resize) s.resize_hold_until_ns = 0;
 }
 
 // What the signal handlers left for the main line.
@@ -141,6 +157,7 @@ void write_out(Session& s, std::string_view bytes) {
 }
 
 void draw_frame(Session& s) {
+  if (holding_for_new_layout(s)) return;
   s.last_frame_ns = elapsed_ns();
   terminal_capture(s.picture);
   s.frame.clear();
@@ -248,6 +265,11 @@ void drain_wake_pipe(Session& s) {
 void wait_for_input(Session& s, std::int64_t until_ms) {
   const std::int64_t esc = terminal_decoder_deadline(s.decoder);
   if (esc >= 0 && (until_ms < 0 || esc < until_ms)) until_ms = esc;
+  // Frames held for a new layout are drawn when the hold ends, whatever else comes.
+  if (holding_for_new_layout(s)) {
+    const std::int64_t hold = s.resize_hold_until_ns / 1'000'000 + 1;
+    if (until_ms < 0 || hold < until_ms) until_ms = hold;
+  }
   int timeout = -1;
   if (until_ms >= 0) timeout = static_cast<int>(std::clamp<std::int64_t>(until_ms - elapsed_ms(), 0, 1000));
   pollfd fds[2] = {{s.in_fd, POLLIN, 0}, {s.wake_fd, POLLIN, 0}};
@@ -310,6 +332,7 @@ class TerminalBackend final : public Backend {
       return;
     }
     if (keyboard_pending() == 0 && s.keys.empty()) keyboard_set_shift(0);
+    end_hold_after_new_layout(s);
     take_signals(s);
     pump_input(s);
     if (kind == IdleKind::KEY_WAIT) {

@@ -497,5 +497,63 @@ TEST_F(TerminalPty, MachineSpeedShowsALoopFrameByFrame) {
   machine_set_speed(0);
 }
 
+// A program that hears of resizes gets to lay its screen out again before the next frame: a
+// shrink shows no size message for the old screen, only the new one.
+TEST_F(TerminalPty, ResizeWaitsForTheNewLayout) {
+  start();
+  keyboard_resize_events(true);
+  resize(100, 30);
+  Regs r{0x0000, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x16, r, r);
+  ASSERT_EQ(r.ax, RESIZE_KEY_WORD);
+  int86(0x10, Regs{VIDEO_MODE_TERMINAL, 0, 0, 0, 0, 0, 0, 0}, r);
+  ASSERT_EQ(video_state().cols, 100);
+  poll_until_row(0, " ", 30, 100, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a frame is due at once
+  const std::size_t mark = received().size();
+  resize(80, 25);
+  r = {0x0000, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x16, r, r);
+  ASSERT_EQ(r.ax, RESIZE_KEY_WORD);
+  int86(0x10, Regs{VIDEO_MODE_TERMINAL, 0, 0, 0, 0, 0, 0, 0}, r);
+  mem_write16({0, 0xB800}, 0x1E41);
+  const testing::TerminalModel m = poll_until_row(0, "A", 25, 80, true);
+  EXPECT_EQ(m.row_text(0).substr(0, 1), "A");
+  EXPECT_EQ(received().find("Panelite needs", mark), std::string::npos);
+}
+
+// A program that asked for resize events but sets no new mode still gets the resized terminal
+// repainted, also while it waits for a key.
+TEST_F(TerminalPty, ResizeIgnoredByTheProgramStillRepaints) {
+  start();
+  keyboard_resize_events(true);
+  mem_write16({0, 0xB800}, 0x1E41);
+  poll_until_row(0, "A");
+  resize(90, 30);
+  bool shown = false;
+  std::thread typist([this, &shown] {
+    // The key comes only once the terminal shows the screen at its new place.
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < until) {
+      const std::string got = received();
+      const std::size_t repaint = got.rfind("\x1b[m\x1b[2J");
+      testing::TerminalModel m(90, 30);
+      m.feed(std::string_view(got).substr(repaint == std::string::npos ? 0 : repaint));
+      shown = m.row_text(2).substr(5, 1) == "A";
+      if (shown) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    type("k");
+  });
+  Regs r{0x0000, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x16, r, r);
+  EXPECT_EQ(r.ax, RESIZE_KEY_WORD);
+  r = {0x0000, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x16, r, r);  // waits: only the repaint lets the typist type
+  typist.join();
+  EXPECT_EQ(r.ax, key_word("k"));
+  EXPECT_TRUE(shown) << "the screen was not repainted in the resized terminal";
+}
+
 }  // namespace
 }  // namespace panelite
