@@ -324,9 +324,11 @@ bool terminal_start_on(int in_fd, int out_fd, std::string* error) {
   query_terminal(in_fd, out_fd, term_name, &caps, &typed);
   {
     const TerminalSignalsHeld hold;
-    if (caps.keyboard == TerminalKeyboard::KITTY) write_fully(out_fd, "\x1b[>1u", 6);
+    static constexpr char KITTY_PUSH[] = "\x1b[>1u";       // flag 1: disambiguate
+    static constexpr char MODIFY_OTHER_KEYS[] = "\x1b[>4;2m";  // level 2
+    if (caps.keyboard == TerminalKeyboard::KITTY) write_fully(out_fd, KITTY_PUSH, sizeof KITTY_PUSH - 1);
     if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) {
-      write_fully(out_fd, "\x1b[>4;2m", 8);
+      write_fully(out_fd, MODIFY_OTHER_KEYS, sizeof MODIFY_OTHER_KEYS - 1);
     }
     build_enter(caps);
     build_restore(caps);

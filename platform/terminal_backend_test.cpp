@@ -98,6 +98,7 @@ class TerminalPty : public ::testing::Test {
 
   int master_ = -1, slave_ = -1;
   termios before_{};
+  std::string reply_ = "\x1b[?2026;2$y\x1b[?62;22c";  // the terminal's answer to the query
 
  private:
   void read_terminal() {
@@ -111,8 +112,7 @@ class TerminalPty : public ::testing::Test {
       std::lock_guard<std::mutex> lock(mutex_);
       received_.append(buf, static_cast<std::size_t>(n));
       if (!answered && received_.find("\x1b[c") != std::string::npos) {
-        const char reply[] = "\x1b[?2026;2$y\x1b[?62;22c";
-        [[maybe_unused]] const ssize_t w = write(master_, reply, sizeof reply - 1);
+        [[maybe_unused]] const ssize_t w = write(master_, reply_.data(), reply_.size());
         answered = true;
       }
     }
@@ -553,6 +553,34 @@ TEST_F(TerminalPty, ResizeIgnoredByTheProgramStillRepaints) {
   typist.join();
   EXPECT_EQ(r.ax, key_word("k"));
   EXPECT_TRUE(shown) << "the screen was not repainted in the resized terminal";
+}
+
+// A terminal that answers the query for the kitty keyboard protocol gets it for the run: pushed
+// after the query, popped at the end; its Esc report is Esc, and ESC before a letter is two keys.
+TEST_F(TerminalPty, KeyboardProtocolWhereTheTerminalHasIt) {
+  reply_ = "\x1b[?2026;2$y\x1b[?0u\x1b[?62;22c";
+  start();
+  const std::string after_query = received_ending("\x1b[>1u");
+  EXPECT_TRUE(after_query.ends_with("\x1b[>1u")) << ::testing::PrintToString(after_query);
+  const auto next_key = [] {
+    Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0x0040};
+    for (auto until = Clock::now() + std::chrono::seconds(5);
+         (r.flags & 0x0040) != 0 && Clock::now() < until;) {
+      r = {0x0100, 0, 0, 0, 0, 0, 0, 0};
+      int86(0x16, r, r);
+    }
+    r = {0x0000, 0, 0, 0, 0, 0, 0, 0};
+    if (keyboard_pending() > 0) int86(0x16, r, r);
+    return r.ax;
+  };
+  type("\x1b[27u");
+  EXPECT_EQ(next_key(), key_word("Esc"));
+  type("\x1bq");
+  EXPECT_EQ(next_key(), key_word("Esc"));
+  EXPECT_EQ(next_key(), key_word("q"));
+  terminal_stop();
+  const std::string all = received_ending("\x1b[?1049l");  // the end of the restore
+  EXPECT_NE(all.find("\x1b[<u", after_query.size()), std::string::npos) << "popped at the end";
 }
 
 }  // namespace
