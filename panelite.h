@@ -1,4 +1,5 @@
-// Panelite: a text-mode windowing library. One include for all of it.
+/// @file
+/// Panelite: a text-mode windowing library. One include for all of it.
 #pragma once
 #pragma GCC visibility push(default)
 
@@ -14,8 +15,9 @@
 
 namespace panelite {
 
-// Puts every library global back to its power-on value (screen state, window stack, save stack,
-// event globals, idle hook, mouse state, entry flag). Tests call it between cases.
+/// Puts every library global back to its power-on value (screen state, window stack, save stack,
+/// event globals, idle hook, mouse state, entry flag). Tests call it between cases. Windows and
+/// menus still allocated are not freed.
 void library_reset_state();
 
 }  // namespace panelite

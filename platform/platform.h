@@ -1,10 +1,11 @@
-// The emulated PC that the library runs on: 1 MiB of real-mode memory, the interrupt services
-// the library calls (video BIOS 10h, keyboard BIOS 16h, DOS 21h, mouse driver 33h, the tick
-// clock 1Ah) and the devices behind them. A backend feeds the devices and shows the screen:
-// the headless one for tests, the terminal one for people.
-//
-// Nothing here knows about windows or menus; the library above reaches the machine only
-// through int86(), the memory array and clock_ticks().
+/// @file
+/// The emulated PC that the library runs on: 1 MiB of real-mode memory, the interrupt services
+/// the library calls (video BIOS 10h, keyboard BIOS 16h, DOS 21h, mouse driver 33h, the tick
+/// clock 1Ah) and the devices behind them. A backend feeds the devices and shows the screen:
+/// the headless one for tests (HeadlessPC), the terminal one for people (terminal_start()).
+///
+/// Nothing here knows about windows or menus; the library above reaches the machine only
+/// through int86(), the memory array and clock_ticks().
 #pragma once
 #pragma GCC visibility push(default)
 
@@ -17,68 +18,116 @@
 #include <string_view>
 #include <vector>
 
+/// Everything of the library: the plain records and free functions of each folder, the emulated
+/// PC and its backends.
 namespace panelite {
 
-// ---- Memory ---------------------------------------------------------------------------------
+/// @name Memory
+/// @{
 
-inline constexpr std::uint32_t PC_MEMORY_BYTES = 0x100000;  // the 1 MiB real-mode address space
+/// Size of the real-mode address space: 1 MiB.
+inline constexpr std::uint32_t PC_MEMORY_BYTES = 0x100000;
 
-// A real-mode far address: offset first, then segment, as it lies in memory.
+/// A real-mode far address: offset first, then segment, as it lies in memory.
 struct FarPtr {
-  std::uint16_t offset;
-  std::uint16_t segment;
+  std::uint16_t offset;   ///< Offset within the segment.
+  std::uint16_t segment;  ///< Segment: 16-byte paragraphs from address 0.
 };
 
-// segment x 16 + offset, wrapped to 1 MiB.
+/// The linear address of a far address.
+/// @param p The far address.
+/// @return segment x 16 + offset, wrapped to 1 MiB.
 std::uint32_t far_linear(FarPtr p);
-// Offset added within the segment (16-bit wrap), as real-mode pointer arithmetic does.
+/// Offset added within the segment (16-bit wrap), as real-mode pointer arithmetic does.
+/// @param p The far address. @param bytes Bytes to add to the offset.
+/// @return The same segment with the new offset.
 FarPtr far_add(FarPtr p, std::uint16_t bytes);
 
-// The whole address space. Every screen write of the library lands inside this array.
+/// The whole address space, PC_MEMORY_BYTES bytes, owned by the library. Every screen write of
+/// the library lands inside this array.
+/// @return Its first byte.
 std::uint8_t* pc_memory();
+/// Reads one byte of memory.
+/// @param p The address (wrapped to 1 MiB).
+/// @return The byte.
 std::uint8_t mem_read8(FarPtr p);
-std::uint16_t mem_read16(FarPtr p);  // little-endian; the second byte wraps at 1 MiB
+/// Reads a little-endian word; the second byte wraps at 1 MiB.
+/// @param p The address of its low byte.
+/// @return The word.
+std::uint16_t mem_read16(FarPtr p);
+/// Writes one byte of memory.
+/// @param p The address (wrapped to 1 MiB). @param v The byte.
 void mem_write8(FarPtr p, std::uint8_t v);
+/// Writes a little-endian word; the second byte wraps at 1 MiB.
+/// @param p The address of its low byte. @param v The word.
 void mem_write16(FarPtr p, std::uint16_t v);
+/// @}
 
-// ---- Interrupt services -----------------------------------------------------------------------
+/// @name Interrupt services
+/// @{
 
-// The register block of an interrupt call. Byte halves through the helpers below.
+/// The register block of an interrupt call. Byte halves through reg_lo(), reg_hi() and the
+/// setters.
 struct Regs {
-  std::uint16_t ax, bx, cx, dx, si, di, es, flags;
+  std::uint16_t ax;     ///< AX: function number in, result out.
+  std::uint16_t bx;     ///< BX.
+  std::uint16_t cx;     ///< CX.
+  std::uint16_t dx;     ///< DX.
+  std::uint16_t si;     ///< SI.
+  std::uint16_t di;     ///< DI.
+  std::uint16_t es;     ///< ES.
+  std::uint16_t flags;  ///< Flags; FLAG_CARRY reports a failed call.
 };
+/// The carry bit of Regs::flags.
 inline constexpr std::uint16_t FLAG_CARRY = 0x0001;
 
+/// @param r A register. @return Its low byte (AL of AX).
 inline std::uint8_t reg_lo(std::uint16_t r) { return static_cast<std::uint8_t>(r & 0xFF); }
+/// @param r A register. @return Its high byte (AH of AX).
 inline std::uint8_t reg_hi(std::uint16_t r) { return static_cast<std::uint8_t>(r >> 8); }
+/// @param hi The high byte. @param lo The low byte. @return The word hi << 8 | lo.
 inline std::uint16_t reg_make(std::uint8_t hi, std::uint8_t lo) {
   return static_cast<std::uint16_t>((hi << 8) | lo);
 }
+/// Sets a register's low byte. @param r The register. @param v The byte.
 inline void reg_set_lo(std::uint16_t& r, std::uint8_t v) { r = reg_make(reg_hi(r), v); }
+/// Sets a register's high byte. @param r The register. @param v The byte.
 inline void reg_set_hi(std::uint16_t& r, std::uint8_t v) { r = reg_make(v, reg_lo(r)); }
 
-// The one dispatch point: issues interrupt `vector` with `in` and fills `out` (which starts as a
-// copy of `in`, so registers a service leaves alone come back unchanged). Vectors with no
-// service return `in` unchanged. Every call is recorded in the call log while it is enabled.
+/// The one dispatch point: issues interrupt `vector` with `in` and fills `out` (which starts as a
+/// copy of `in`, so registers a service leaves alone come back unchanged). Vectors with no
+/// service return `in` unchanged. Every call is recorded in the call log while it is enabled.
+/// @param vector 10h video BIOS, 16h keyboard BIOS, 1Ah clock, 21h DOS, 33h mouse driver.
+/// @param in Registers going in. @param out Registers coming back; may be the same as @p in.
 void int86(std::uint8_t vector, const Regs& in, Regs& out);
 
+/// One service call as the call log records it.
 struct CallRecord {
-  std::uint8_t vector;
-  Regs in;
-  Regs out;
+  std::uint8_t vector;  ///< The interrupt.
+  Regs in;              ///< Registers going in.
+  Regs out;             ///< Registers coming back.
 };
-void call_log_enable(bool on);  // off at start; the log is kept only while enabled
+/// Turns the call log on or off; off at start. The log is kept only while enabled.
+/// @param on true to record every int86() call.
+void call_log_enable(bool on);
+/// @return The recorded calls, oldest first.
 const std::vector<CallRecord>& call_log();
+/// Empties the call log.
 void call_log_clear();
-// Records of one vector (and, when ah >= 0, one AH function) in the log, in order.
+/// Records of one vector (and, when ah >= 0, one AH function) in the log, in order.
+/// @param vector The interrupt. @param ah The function in AH, or -1 for all.
+/// @return Copies of the matching records.
 std::vector<CallRecord> call_log_of(std::uint8_t vector, int ah = -1);
 
-// The tick clock: signed 32-bit ticks since program start, 1193182 / 65536 (about 18.2) a
-// second. Read through interrupt 1Ah function 00h (CX:DX), so it passes the dispatch point
-// like every other service; unlike the BIOS count it never wraps at midnight.
+/// The tick clock: signed 32-bit ticks since program start, 1193182 / 65536 (about 18.2) a
+/// second. Read through interrupt 1Ah function 00h (CX:DX), so it passes the dispatch point
+/// like every other service; unlike the BIOS count it never wraps at midnight.
+/// @return The tick count.
 std::int32_t clock_ticks();
+/// @}
 
-// ---- Machine speed ----------------------------------------------------------------------------
+/// @name Machine speed
+/// @{
 
 /// What one BIOS, DOS or mouse-driver service call costs, in operations: every int86() call
 /// counts this many. One word of screen memory read or written counts one.
@@ -121,21 +170,31 @@ inline void spend(std::uint32_t n) {
 /// wait, or move the headless clock, before it returns.
 /// @param words cells moved (a cell is one 16-bit word: character and attribute).
 inline void screen_memory_access(std::uint32_t words) { machine_detail::spend(words); }
+/// @}
 
-// ---- Devices ---------------------------------------------------------------------------------
+/// @name Devices
+/// @{
 
-enum class AdapterKind : std::uint8_t { VGA, EGA, CGA, MDA };
-
-// What a backend reads to show the screen.
-struct VideoState {
-  AdapterKind adapter;
-  std::uint8_t mode;          // BIOS mode number
-  std::uint8_t cols;          // columns of the mode
-  std::uint8_t rows;          // rows of the mode and font
-  std::uint8_t cursor_x, cursor_y;  // page 0
-  std::uint16_t cursor_shape; // first scan line << 8 | last scan line
-  FarPtr display;             // where the shown screen lies (B800h/B000h, or a multitasker's buffer)
+/// The video adapter the machine has.
+enum class AdapterKind : std::uint8_t {
+  VGA,  ///< Colour; 25 or 50 rows.
+  EGA,  ///< Colour; 25 or 43 rows.
+  CGA,  ///< Colour; 25 rows.
+  MDA,  ///< Monochrome, mode 7; 25 rows.
 };
+
+/// What a backend reads to show the screen.
+struct VideoState {
+  AdapterKind adapter;        ///< The adapter.
+  std::uint8_t mode;          ///< BIOS mode number.
+  std::uint8_t cols;          ///< Columns of the mode.
+  std::uint8_t rows;          ///< Rows of the mode and font.
+  std::uint8_t cursor_x;      ///< Hardware cursor column on page 0, 0-based.
+  std::uint8_t cursor_y;      ///< Hardware cursor row on page 0, 0-based.
+  std::uint16_t cursor_shape; ///< First scan line << 8 | last scan line.
+  FarPtr display;             ///< Where the shown screen lies (B800h/B000h, or a multitasker's buffer).
+};
+/// @return The video adapter's state now.
 VideoState video_state();
 
 /// @name Extended text modes of the emulated VGA
@@ -167,12 +226,18 @@ inline constexpr std::uint16_t VESA_MODE_132X60 = 0x10C;  ///< VESA number of VI
 /// @param[out] rows rows; ignored when null.
 void pc_terminal_size(int* cols, int* rows);
 
-// Keyboard: the BIOS type-ahead buffer holds 15 words, as on a PC; a word pushed into a full
-// buffer is dropped (the PC beeps). Returns false when dropped.
+/// Words the BIOS type-ahead buffer holds, as on a PC.
 inline constexpr int KEYBOARD_BUFFER_WORDS = 15;
+/// Puts a key into the keyboard buffer; a word pushed into a full buffer is dropped (the PC
+/// beeps).
+/// @param scan_char_word Scan code << 8 | character code (see key_word()).
+/// @return false when dropped.
 bool keyboard_push(std::uint16_t scan_char_word);
+/// Sets the BIOS shift-state byte (bits as in event_shift).
+/// @param shift_byte The byte.
 void keyboard_set_shift(std::uint8_t shift_byte);
-int keyboard_pending();  // words waiting
+/// @return Words waiting in the keyboard buffer.
+int keyboard_pending();
 
 /// The word put into the keyboard buffer when the terminal changes size, for a program that
 /// turned resize events on (keyboard_resize_events). No key of a PC keyboard gives it: scan code
@@ -190,46 +255,64 @@ void keyboard_resize_events(bool on);
 /// @return the value last given to keyboard_resize_events since power-on, else false.
 bool keyboard_resize_events_on();
 
-// Mouse driver device (interrupt 33h). Positions in pixel units (8 per text cell).
-void mouse_device_move(int px, int py);        // kept inside the ranges; motion counters grow
-void mouse_device_button(int button, bool down);  // 0 left, 1 right, 2 middle; a change counts
-                                                  // (a button the mouse lacks is ignored)
+/// Moves the mouse to a pixel position (8 pixel units per text cell), kept inside the driver's
+/// ranges; the motion counters grow.
+/// @param px Pixel column. @param py Pixel row.
+void mouse_device_move(int px, int py);
+/// Presses or releases a button; a change counts as a press or release. A button the mouse lacks
+/// is ignored.
+/// @param button 0 left, 1 right, 2 middle. @param down true for pressed.
+void mouse_device_button(int button, bool down);
+/// @return Whether a mouse driver is installed.
 bool mouse_device_installed();
-int mouse_device_visibility();  // the driver's counter: visible while 0; -1 without a driver
+/// @return The driver's visibility counter: the pointer shows while it is 0; -1 without a driver.
+int mouse_device_visibility();
+/// Reads the mouse position in pixel units.
+/// @param px Where to store the pixel column. @param py Where to store the pixel row.
 void mouse_device_position(int* px, int* py);
+/// @}
 
-// ---- Key names --------------------------------------------------------------------------------
+/// @name Key names
+/// @{
 
-// The scan/character word a PC keyboard BIOS reports for a named key: "a", "A", "7", "!",
-// "Enter", "Esc", "Backspace", "Tab", "Shift-Tab", "Space", "Home", "Up", "PgUp", "Left",
-// "Right", "End", "Down", "PgDn", "Ins", "Del", "F1".."F12", "Shift-F1", "Ctrl-F1", "Alt-F1",
-// "Ctrl-A".."Ctrl-Z", "Alt-A".."Alt-Z", "Alt-0".."Alt-9", "Ctrl-Left" and the other Ctrl
-// cursor keys. Names are case-sensitive for single characters only. 0 for an unknown name.
+/// The scan/character word a PC keyboard BIOS reports for a named key: "a", "A", "7", "!",
+/// "Enter", "Esc", "Backspace", "Tab", "Shift-Tab", "Space", "Home", "Up", "PgUp", "Left",
+/// "Right", "End", "Down", "PgDn", "Ins", "Del", "F1".."F12", "Shift-F1", "Ctrl-F1", "Alt-F1",
+/// "Ctrl-A".."Ctrl-Z", "Alt-A".."Alt-Z", "Alt-0".."Alt-9", "Ctrl-Left" and the other Ctrl
+/// cursor keys. Names are case-sensitive for single characters only.
+/// @param name The key's name.
+/// @return Scan code << 8 | character code; 0 for an unknown name.
 std::uint16_t key_word(std::string_view name);
-// The word for a CP437 character typed as it is (letters, digits, punctuation, space).
+/// The word for a CP437 character typed as it is (letters, digits, punctuation, space).
+/// @param c The character.
+/// @return Scan code << 8 | character code.
 std::uint16_t key_word_for_char(std::uint8_t c);
+/// @}
 
-// ---- Backends ---------------------------------------------------------------------------------
+/// @name Backends
+/// @{
 
-// Where a service call reached a point at which a real program would be waiting on the user
-// or on time: a backend uses it to deliver input, move its clock and show the screen.
+/// Where a service call reached a point at which a real program would be waiting on the user
+/// or on time: a backend uses it to deliver input, move its clock and show the screen.
 enum class IdleKind : std::uint8_t {
-  KEY_STATUS,    // int 16h 01h, int 21h 0Bh
-  KEY_WAIT,      // int 16h 00h with the buffer empty: must deliver a key or fail
-  MOUSE_POLL,    // int 33h 03h, 05h, 06h
-  CLOCK_READ,    // int 1Ah 00h
-  INPUT_WAIT,    // int 2Fh 1680h: the program has nothing to do until a key or a mouse event
-                 // arrives, so a backend may sleep until one does (no clock tick is awaited)
+  KEY_STATUS,    ///< int 16h 01h, int 21h 0Bh
+  KEY_WAIT,      ///< int 16h 00h with the buffer empty: must deliver a key or fail
+  MOUSE_POLL,    ///< int 33h 03h, 05h, 06h
+  CLOCK_READ,    ///< int 1Ah 00h
+  INPUT_WAIT,    ///< int 2Fh 1680h: the program has nothing to do until a key or a mouse event
+                 ///< arrives, so a backend may sleep until one does (no clock tick is awaited)
 };
 
+/// What feeds the devices and shows the screen: the headless PC or the terminal backend.
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Called at every idle point, before the service answers.
+  /// Called at every idle point, before the service answers.
+  /// @param kind What the program is waiting on.
   virtual void idle(IdleKind kind) = 0;
-  // The tick count since start.
+  /// @return The tick count since start.
   virtual std::int32_t ticks() = 0;
-  // Called after every service call (screen may have changed; a terminal may draw a frame).
+  /// Called after every service call (screen may have changed; a terminal may draw a frame).
   virtual void after_service(std::uint8_t /*vector*/) {}
   /// The size of the terminal the screen is shown in, in cells (pc_terminal_size clamps it).
   /// @param[out] cols, rows never null. The default is 80 by 25.
@@ -244,87 +327,131 @@ class Backend {
   virtual void work(std::int64_t /*ns*/) {}
 };
 
-// The machine as a test or a program sets it up before the library starts.
+/// The machine as a test or a program sets it up before the library starts.
 struct PcConfig {
-  AdapterKind adapter = AdapterKind::VGA;
-  std::uint8_t start_mode = 3;     // BIOS mode in force at start (3, 7, 2, 1, ...)
-  std::uint8_t start_rows = 25;    // 25, 43 or 50 (what the adapter allows)
-  bool mouse_driver = true;
-  std::uint8_t mouse_buttons = 2;
-  bool multitasker = false;        // answers the install check and names its own buffer
-  FarPtr multitasker_buffer = {0x0000, 0x9000};
+  AdapterKind adapter = AdapterKind::VGA;  ///< The video adapter.
+  std::uint8_t start_mode = 3;     ///< BIOS mode in force at start (3, 7, 2, 1, ...)
+  std::uint8_t start_rows = 25;    ///< 25, 43 or 50 (what the adapter allows)
+  bool mouse_driver = true;        ///< Whether a mouse driver is installed.
+  std::uint8_t mouse_buttons = 2;  ///< Buttons of the mouse: 2 or 3.
+  bool multitasker = false;        ///< Answers the install check and names its own buffer.
+  FarPtr multitasker_buffer = {0x0000, 0x9000};  ///< The buffer the multitasker names.
 };
 
-// Power on: clears memory, sets up the devices from `config` and makes `backend` the one that
-// feeds them. Also resets the call log (disabled).
+/// Power on: clears memory, sets up the devices from `config` and makes `backend` the one that
+/// feeds them. Also resets the call log (disabled).
+/// @param config The machine. @param backend The backend; not owned, it must outlive its use.
 void pc_power_on(const PcConfig& config, Backend* backend);
+/// @return The backend that feeds the devices now, or nullptr.
 Backend* pc_backend();
+/// @}
 
-// ---- The headless backend ---------------------------------------------------------------------
+/// @name The headless backend
+/// @{
 
-// Thrown when the program waits for input that the script will never give.
+/// Thrown when the program waits for input that the script will never give.
 struct HeadlessScriptExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The deterministic PC for tests. Constructing one powers the machine on with it as backend.
-//
-// Time: the virtual clock moves at idle points: by one tick every `polls_per_tick` idle points
-// (2 by default; 0 stops it, and then only advance_ticks() and ticks() steps move it). With a
-// machine speed set (machine_set_speed()) the program's work moves it as well, at any polls
-// setting: a tick for every tick's worth of operations. An idle point that ends a tick ends
-// the work counted into it, and work that ends a tick starts the idle points' count afresh, so
-// a program that works for part of each tick and then waits still sees one tick at a time.
-//
-// The script: a queue of steps that the backend plays at idle points, in order. Keys are
-// delivered one at a time, each only when the keyboard buffer is empty (the program has taken
-// the one before), the way a person types; pointer moves, presses, releases and do() run at
-// once; ticks(n) holds the queue for n ticks; until() holds it until its condition holds. When
-// the program keeps waiting after the script has run out (KEY_WAIT at once, other idle points
-// after `exhausted_limit` of them) the backend throws HeadlessScriptExhausted with a message
-// that names the step count and the tick.
-//
-// In detail, as a person waits to see the program react before acting again: a key step ends
-// when the program has taken the key (the buffer is empty again), and a press ends once the
-// program has asked the driver about the buttons (functions 03h, 05h or 06h), so the steps
-// after them wait that long and a click is seen even by a program that reads the button
-// state. until() throws HeadlessScriptExhausted naming `what` when its condition still fails
-// after max_ticks. With the clock stopped a ticks(n) step moves it one tick per idle point.
-// A step that cannot end (a key never taken, a press never asked about, an until() on a
-// stopped clock) throws once it has been held for `exhausted_limit` idle points (100000 unless
-// set). Steps run inside idle(): an action of do() that waits for a key throws at once.
+/// The deterministic PC for tests. Constructing one powers the machine on with it as backend.
+///
+/// Time: the virtual clock moves at idle points: by one tick every `polls_per_tick` idle points
+/// (2 by default; 0 stops it, and then only advance_ticks() and ticks() steps move it). With a
+/// machine speed set (machine_set_speed()) the program's work moves it as well, at any polls
+/// setting: a tick for every tick's worth of operations. An idle point that ends a tick ends
+/// the work counted into it, and work that ends a tick starts the idle points' count afresh, so
+/// a program that works for part of each tick and then waits still sees one tick at a time.
+///
+/// The script: a queue of steps that the backend plays at idle points, in order. Keys are
+/// delivered one at a time, each only when the keyboard buffer is empty (the program has taken
+/// the one before), the way a person types; pointer moves, presses, releases and do() run at
+/// once; ticks(n) holds the queue for n ticks; until() holds it until its condition holds. When
+/// the program keeps waiting after the script has run out (KEY_WAIT at once, other idle points
+/// after `exhausted_limit` of them) the backend throws HeadlessScriptExhausted with a message
+/// that names the step count and the tick.
+///
+/// In detail, as a person waits to see the program react before acting again: a key step ends
+/// when the program has taken the key (the buffer is empty again), and a press ends once the
+/// program has asked the driver about the buttons (functions 03h, 05h or 06h), so the steps
+/// after them wait that long and a click is seen even by a program that reads the button
+/// state. until() throws HeadlessScriptExhausted naming `what` when its condition still fails
+/// after max_ticks. With the clock stopped a ticks(n) step moves it one tick per idle point.
+/// A step that cannot end (a key never taken, a press never asked about, an until() on a
+/// stopped clock) throws once it has been held for `exhausted_limit` idle points (100000 unless
+/// set). Steps run inside idle(): an action of do() that waits for a key throws at once.
+///
+/// Screen cells are read as the display shows them (the current mode's memory at
+/// VideoState::display); columns and rows count from 0.
 class HeadlessPC final : public Backend {
  public:
+  /// Powers the machine on with this backend.
+  /// @param config The machine to emulate.
   explicit HeadlessPC(const PcConfig& config = {});
+  /// Detaches the backend from the machine.
   ~HeadlessPC() override;
   HeadlessPC(const HeadlessPC&) = delete;
   HeadlessPC& operator=(const HeadlessPC&) = delete;
 
-  // Screen reading (what the display shows: the current mode's memory at VideoState::display).
-  int cols() const;
-  int rows() const;
-  std::uint8_t char_at(int x, int y) const;
-  std::uint8_t attr_at(int x, int y) const;
-  std::string row_text(int y) const;              // raw CP437 bytes of one row
-  std::string row_text(int y, int x, int n) const; // n cells from column x
-  std::string screen_text() const;                // all rows joined with '\n'
-  int cursor_x() const;
-  int cursor_y() const;
-  std::uint16_t cursor_shape() const;
-  bool cursor_on_screen() const;
+  /// @name Screen reading
+  /// @{
 
-  // Script steps (queued).
-  HeadlessPC& key(std::string_view name);         // by key_word() name; an unknown name throws
+  /// @return Columns of the display's mode.
+  int cols() const;
+  /// @return Rows of the display's mode.
+  int rows() const;
+  /// @param x Column. @param y Row. @return The character (CP437) of cell (x, y).
+  std::uint8_t char_at(int x, int y) const;
+  /// @param x Column. @param y Row. @return The attribute of cell (x, y).
+  std::uint8_t attr_at(int x, int y) const;
+  /// @param y Row. @return The raw CP437 bytes of one row.
+  std::string row_text(int y) const;
+  /// @param y Row. @param x First column. @param n Cells. @return n cells from column x.
+  std::string row_text(int y, int x, int n) const;
+  /// @return All rows joined with '\n'.
+  std::string screen_text() const;
+  /// @return The hardware cursor's column.
+  int cursor_x() const;
+  /// @return The hardware cursor's row.
+  int cursor_y() const;
+  /// @return The cursor's shape: first scan line << 8 | last.
+  std::uint16_t cursor_shape() const;
+  /// @return Whether the hardware cursor lies on the screen (a parked cursor does not).
+  bool cursor_on_screen() const;
+  /// @}
+
+  /// @name Script steps
+  /// Each queues a step and returns *this, so steps chain.
+  /// @{
+
+  /// A key by key_word() name; an unknown name throws std::invalid_argument.
+  /// @param name The key's name ("Enter", "F10", "a"). @return *this.
+  HeadlessPC& key(std::string_view name);
+  /// A key by its scan/character word. @param word Scan code << 8 | character. @return *this.
   HeadlessPC& key_word(std::uint16_t word);
-  HeadlessPC& type(std::string_view text);         // one key per character
-  HeadlessPC& mouse_move(int col, int row);        // to the cell's top-left pixel (col*8, row*8)
+  /// One key per character. @param text Characters to type. @return *this.
+  HeadlessPC& type(std::string_view text);
+  /// Moves the pointer to the cell's top-left pixel (col*8, row*8).
+  /// @param col Column. @param row Row. @return *this.
+  HeadlessPC& mouse_move(int col, int row);
+  /// Presses a button. @param button 0 left, 1 right, 2 middle. @return *this.
   HeadlessPC& mouse_press(int button = 0);
+  /// Releases a button. @param button 0 left, 1 right, 2 middle. @return *this.
   HeadlessPC& mouse_release(int button = 0);
-  HeadlessPC& click(int button = 0);               // press and release
+  /// Presses and releases a button. @param button 0 left, 1 right, 2 middle. @return *this.
+  HeadlessPC& click(int button = 0);
+  /// Holds the queue for n ticks. @param n Ticks. @return *this.
   HeadlessPC& ticks(int n);
+  /// Holds the queue until a condition holds; throws HeadlessScriptExhausted naming @p what
+  /// when it still fails after @p max_ticks.
+  /// @param condition Tested at idle points. @param what Its description.
+  /// @param max_ticks Deadline in ticks. @return *this.
   HeadlessPC& until(std::function<bool()> condition, std::string what, int max_ticks = 2000);
-  HeadlessPC& until_text(int row, std::string_view text, int max_ticks = 2000);  // row contains it
-  HeadlessPC& do_now(std::function<void()> action);  // runs at the next idle point
+  /// until() row @p row contains @p text.
+  /// @param row Screen row. @param text Text (CP437). @param max_ticks Deadline. @return *this.
+  HeadlessPC& until_text(int row, std::string_view text, int max_ticks = 2000);
+  /// Runs an action at the next idle point. @param action The action. @return *this.
+  HeadlessPC& do_now(std::function<void()> action);
   /// Script step: the terminal becomes cols x rows cells (pc_terminal_size reports it, clamped
   /// to 1..255). With resize events on, RESIZE_KEY_WORD then goes into the keyboard buffer (as
   /// soon as it has room, unless one waits there already); the step does not wait for the
@@ -332,12 +459,21 @@ class HeadlessPC final : public Backend {
   /// @param cols, rows the new size in cells.
   /// @return this PC, for chaining steps.
   HeadlessPC& resize(int cols, int rows);
+  /// @return Whether every queued step has been played.
   bool script_done() const;
+  /// @}
 
-  // Immediate control.
+  /// @name Immediate control
+  /// @{
+
+  /// Moves the clock on now. @param n Ticks.
   void advance_ticks(int n);
+  /// Sets how many idle points make a tick. @param n Idle points per tick; 0 stops the clock.
   void set_polls_per_tick(int n);
+  /// Sets how long a step may be held, or the program wait after the script has run out,
+  /// before HeadlessScriptExhausted. @param idle_points Idle points.
   void set_exhausted_limit(long idle_points);
+  /// Sets the clock. @param tick The tick count.
   void set_now(std::int32_t tick);
   /// The terminal's size from now on, at once and with no resize event (80 x 25 unless set).
   /// @param cols, rows the size in cells; pc_terminal_size clamps it to 1..255.
@@ -350,26 +486,34 @@ class HeadlessPC final : public Backend {
   /// the library's operations.
   void set_tick_hook(std::function<void()> hook);
 
-  // Backend.
+  /// @}
+
+  /// Plays the script at an idle point. @param kind What the program waits on.
   void idle(IdleKind kind) override;
+  /// @return The virtual clock's tick count.
   std::int32_t ticks() override;
+  /// @param cols Where to store the terminal's columns. @param rows Where to store its rows.
   void display_size(int* cols, int* rows) override;
+  /// @param ns Emulated nanoseconds of work since the last call.
   void work(std::int64_t ns) override;
 
-  struct Impl;
+  struct Impl;  ///< The backend's state.
 
  private:
   Impl* impl_;
 };
+/// @}
 
-// ---- The terminal backend ---------------------------------------------------------------------
+/// @name The terminal backend
+/// @{
 
-// Starts the terminal backend on standard input and output: alternate screen, raw mode, mouse
-// reporting. Returns false with a message in *error when they are not a terminal. The machine is
-// powered on with a VGA adapter in mode 3, 80 by 25 (NO_COLOR in the environment: an MDA in
-// mode 7) and a two-button mouse driver.
+/// Starts the terminal backend on standard input and output: alternate screen, raw mode, mouse
+/// reporting. The machine is powered on with a VGA adapter in mode 3, 80 by 25 (NO_COLOR in the
+/// environment: an MDA in mode 7) and a two-button mouse driver.
+/// @param error Where to put a message on failure; may be nullptr.
+/// @return false with a message in *error when they are not a terminal.
 bool terminal_start(std::string* error);
-// Restores the terminal exactly as it was. Safe to call twice.
+/// Restores the terminal exactly as it was. Safe to call twice.
 void terminal_stop();
 
 /// Where the terminal backend shows a screen that is smaller than the terminal.
@@ -384,24 +528,36 @@ enum class TerminalPlacement : std::uint8_t {
 /// @param where the placement; CENTRED unless this is called.
 void terminal_set_placement(TerminalPlacement where);
 
-// Starts the terminal backend on the given descriptors (terminal_start uses 0 and 1), so tests
-// can drive it through a pseudo-terminal.
+/// Starts the terminal backend on the given descriptors (terminal_start uses 0 and 1), so tests
+/// can drive it through a pseudo-terminal.
+/// @param in_fd Descriptor to read input from. @param out_fd Descriptor to write frames to.
+/// @param error Where to put a message on failure; may be nullptr.
+/// @return false when they are not a terminal.
 bool terminal_start_on(int in_fd, int out_fd, std::string* error);
+/// @}
 
-// ---- The terminal backend's pure parts -------------------------------------------------------
-// Glyphs, colours, the frame renderer and the input decoder: code over bytes and time, with no
-// descriptor or signal of their own, so that tests and benchmarks run them without a terminal.
+/// @name The terminal backend's pure parts
+/// Glyphs, colours, the frame renderer and the input decoder: code over bytes and time, with no
+/// descriptor or signal of their own, so that tests and benchmarks run them without a terminal.
+/// @{
 
-// The UTF-8 glyph that shows CP437 code c. 00h and FFh show as blanks; no glyph is a control
-// character, so no byte of screen memory can reach the terminal as one.
+/// The UTF-8 glyph that shows CP437 code c. 00h and FFh show as blanks; no glyph is a control
+/// character, so no byte of screen memory can reach the terminal as one.
+/// @param c The code. @return The glyph's UTF-8 bytes, static.
 std::string_view terminal_glyph(std::uint8_t c);
-// The CP437 code whose glyph is Unicode character u (a blank is 20h), or -1 when there is none.
+/// The CP437 code whose glyph is Unicode character u (a blank is 20h).
+/// @param u A Unicode code point. @return The code, or -1 when there is none.
 int terminal_cp437_of(char32_t u);
 
 /// How the terminal is told a colour: 16 ANSI colours (30-37, 90-97), the 256-colour palette,
 /// 24-bit colour, or none (a monochrome terminal: bright shows as bold, a light background as
 /// reverse video).
-enum class TerminalColours : std::uint8_t { ANSI16, PALETTE256, TRUECOLOUR, NONE };
+enum class TerminalColours : std::uint8_t {
+  ANSI16,      ///< The 16 ANSI colours.
+  PALETTE256,  ///< The 256-colour palette.
+  TRUECOLOUR,  ///< 24-bit colour.
+  NONE,        ///< No colours.
+};
 
 /// How keys reach the program beyond the legacy encoding, as the start-up query found out.
 enum class TerminalKeyboard : std::uint8_t {
@@ -435,9 +591,13 @@ struct TerminalCaps {
   /// The terminal's line-drawing set, used when `utf8` is false: the terminfo acsc string
   /// (pairs of a VT100 line-drawing letter and the byte that draws it; empty: no set), and the
   /// sequences that designate it (enacs), shift into it (smacs) and back out (rmacs).
-  std::string acs_chars, acs_enable, acs_start, acs_end;
+  std::string acs_chars;
+  std::string acs_enable;  ///< enacs: designates the line-drawing set (see acs_chars).
+  std::string acs_start;   ///< smacs: shifts into the line-drawing set.
+  std::string acs_end;     ///< rmacs: shifts back out of it.
   /// terminfo's keypad transmit mode on and off (smkx, rmkx): application cursor keys and keypad.
-  std::string keypad_on = "\x1b[?1h\x1b=", keypad_off = "\x1b[?1l\x1b>";
+  std::string keypad_on = "\x1b[?1h\x1b=";
+  std::string keypad_off = "\x1b[?1l\x1b>";  ///< rmkx: keypad transmit mode off.
   /// The locale's character set as nl_langinfo(CODESET) names it ("UTF-8", "ANSI_X3.4-1968").
   std::string codeset = "UTF-8";
   TerminalKeyboard keyboard = TerminalKeyboard::LEGACY;  ///< in force while the program runs
@@ -457,7 +617,8 @@ bool terminal_caps_for(const char* term, const char* colorterm, const char* code
 /// LC_CTYPE, then LANG), as nl_langinfo(CODESET) says it ("UTF-8", "ANSI_X3.4-1968"), without
 /// changing the program's own locale. A locale the system lacks is judged by its name.
 std::string terminal_locale_codeset();
-/// The start-up query for a terminal of type `term` (nullptr allowed): the bytes to send.
+/// The start-up query for a terminal of type `term` (nullptr allowed).
+/// @param term TERM, or nullptr. @return The bytes to send, static.
 std::string_view terminal_start_query(const char* term);
 /// Scans bytes read after the start-up query for the replies: removes every reply from `bytes`
 /// (what is left is typed input, for the decoder), sets caps->sync_update when mode 2026 exists
@@ -465,29 +626,36 @@ std::string_view terminal_start_query(const char* term);
 /// (which every terminal sends last) has been seen. A reply cut short stays in `bytes`.
 bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps);
 
-// How one cell looks: VGA palette indexes (0..15) and the effects an attribute can ask for.
+/// How one cell looks: VGA palette indexes (0..15) and the effects an attribute can ask for.
 struct TerminalStyle {
-  std::uint8_t fg, bg;
-  bool blink, underline;
+  std::uint8_t fg;  ///< Foreground palette index.
+  std::uint8_t bg;  ///< Background palette index.
+  bool blink;       ///< Blinking.
+  bool underline;   ///< Underlined (monochrome only).
 };
-// Attribute a on a colour adapter, or (mono) as a monochrome adapter shows it: 07h normal, 0Fh
-// bright, 70h inverse, 01h underlined, 00h blank, bit 7 blinking.
+/// Attribute a on a colour adapter, or (mono) as a monochrome adapter shows it: 07h normal, 0Fh
+/// bright, 70h inverse, 01h underlined, 00h blank, bit 7 blinking.
+/// @param a The attribute. @param mono Monochrome adapter. @return The look.
 TerminalStyle terminal_style(std::uint8_t a, bool mono);
-std::uint32_t terminal_vga_rgb(int index);  // 0xRRGGBB of a VGA palette colour
-int terminal_nearest_256(int index);        // the nearest colour of the 256 palette (16..255)
-int terminal_ansi_of(int index);            // ANSI colour number 0..7 of PC colour index & 7
+/// @param index VGA palette index 0..15. @return 0xRRGGBB of that colour.
+std::uint32_t terminal_vga_rgb(int index);
+/// @param index VGA palette index 0..15. @return The nearest colour of the 256 palette (16..255).
+int terminal_nearest_256(int index);
+/// @param index VGA palette index. @return ANSI colour number 0..7 of PC colour index & 7.
+int terminal_ansi_of(int index);
 
 /// How one code page 437 code is sent to a terminal: its bytes (1 to 3), and whether they are
 /// drawn from the terminal's line-drawing set (sent between its shift-in and shift-out).
 struct TerminalGlyph {
-  char bytes[3];
-  std::uint8_t size;
-  bool acs;
+  char bytes[3];      ///< The bytes to send; the first `size` count.
+  std::uint8_t size;  ///< 1 to 3.
+  bool acs;           ///< Drawn from the line-drawing set.
 };
 /// The glyphs of all 256 codes for one terminal and locale, made once at start.
 struct TerminalGlyphs {
-  std::array<TerminalGlyph, 256> glyph{};
-  std::string acs_start, acs_end;  ///< into and out of the line-drawing set (smacs, rmacs)
+  std::array<TerminalGlyph, 256> glyph{};  ///< By CP437 code.
+  std::string acs_start;  ///< into the line-drawing set (smacs)
+  std::string acs_end;    ///< out of the line-drawing set (rmacs)
 };
 /// The glyph table for a terminal with capabilities `caps`. With `caps.utf8` every code is its
 /// UTF-8 glyph (terminal_glyph). Otherwise each is one byte, never a control (00h-1Fh, 7Fh-9Fh):
@@ -496,100 +664,128 @@ struct TerminalGlyphs {
 /// shades as its checkerboard, blocks as its solid block or else the checkerboard); other
 /// characters as the locale's character set has them (caps.codeset, through iconv), else a
 /// fixed ASCII approximation (accents dropped; boxes as + - | =; pictures as the nearest ASCII).
+/// @param caps The terminal's capabilities. @return The table.
 TerminalGlyphs terminal_glyphs_for(const TerminalCaps& caps);
 
-// One picture of the emulated display: what a frame makes the terminal show.
+/// One picture of the emulated display: what a frame makes the terminal show.
 struct TerminalPicture {
-  int cols = 0, rows = 0;
-  std::vector<std::uint16_t> cells;  // character | attribute << 8, row by row
-  bool mono = false;                 // shown as a monochrome adapter shows it
-  bool cursor_visible = false;
-  int cursor_x = 0, cursor_y = 0;
-  std::uint16_t cursor_shape = 0x0607;  // first scan line << 8 | last
+  int cols = 0;  ///< Columns.
+  int rows = 0;  ///< Rows.
+  std::vector<std::uint16_t> cells;  ///< character | attribute << 8, row by row
+  bool mono = false;                 ///< shown as a monochrome adapter shows it
+  bool cursor_visible = false;       ///< Whether the cursor shows.
+  int cursor_x = 0;                  ///< Cursor column, 0-based.
+  int cursor_y = 0;                  ///< Cursor row, 0-based.
+  std::uint16_t cursor_shape = 0x0607;  ///< first scan line << 8 | last
 };
 
-// The frame renderer: what it knows the terminal shows, and where its cursor and pen are.
-// Invariant: when `valid`, `shown` holds the look of every cell of the last picture as the
-// terminal shows it now, and `cells` that picture's cells, so a frame looks only at the cells
-// that changed and sends only those whose look changed.
+/// The frame renderer: what it knows the terminal shows, and where its cursor and pen are.
+/// Invariant: when `valid`, `shown` holds the look of every cell of the last picture as the
+/// terminal shows it now, and `cells` that picture's cells, so a frame looks only at the cells
+/// that changed and sends only those whose look changed.
 struct TerminalRenderer {
-  TerminalCaps caps;
-  TerminalGlyphs glyphs = terminal_glyphs_for(TerminalCaps{});  // made from caps at start
-  bool acs_on = false;  // the terminal draws from its line-drawing set now
-  int term_cols = 80, term_rows = 25;  // the terminal's size
-  // Where the picture's top-left cell shows in the terminal (0-based column and row; 0, 0 is
-  // the terminal's top-left). A change repaints everything. The terminal must have room for the
-  // picture there: origin_x + cols <= term_cols, origin_y + rows <= term_rows.
-  int origin_x = 0, origin_y = 0;
-  bool valid = false;                  // false: the next frame repaints everything
-  int cols = 0, rows = 0;
-  int shown_origin_x = 0, shown_origin_y = 0;  // the origin that `shown` was painted at
-  std::vector<std::uint32_t> shown;
-  std::vector<std::uint16_t> cells;  // the picture's cells that `shown` was made from
-  bool mono = false;
-  bool pen_known = false;      // the terminal cursor position is known
-  int pen_x = 0, pen_y = 0;
-  bool pen_wrap = false;       // written into the last column: only CR or CUP move it safely
-  bool style_known = false;
-  std::uint32_t pen_style = 0;
-  int cursor_on = -1;          // the terminal cursor: -1 unknown, 0 hidden, 1 shown
-  int cursor_kind = -1;        // the DECSCUSR shape last sent, -1 none
+  TerminalCaps caps;   ///< What the terminal offers.
+  TerminalGlyphs glyphs = terminal_glyphs_for(TerminalCaps{});  ///< made from caps at start
+  bool acs_on = false;  ///< the terminal draws from its line-drawing set now
+  int term_cols = 80;  ///< The terminal's columns.
+  int term_rows = 25;  ///< The terminal's rows.
+  /// Where the picture's top-left cell shows in the terminal (0-based column; 0, 0 is the
+  /// terminal's top-left). A change repaints everything. The terminal must have room for the
+  /// picture there: origin_x + cols <= term_cols, origin_y + rows <= term_rows.
+  int origin_x = 0;
+  int origin_y = 0;    ///< Row of the picture's top-left cell in the terminal, 0-based.
+  bool valid = false;  ///< false: the next frame repaints everything
+  int cols = 0;        ///< Columns of the last picture.
+  int rows = 0;        ///< Rows of the last picture.
+  int shown_origin_x = 0;  ///< the origin column that `shown` was painted at
+  int shown_origin_y = 0;  ///< the origin row that `shown` was painted at
+  std::vector<std::uint32_t> shown;  ///< The look of each cell as shown.
+  std::vector<std::uint16_t> cells;  ///< the picture's cells that `shown` was made from
+  bool mono = false;           ///< The last picture was monochrome.
+  bool pen_known = false;      ///< the terminal cursor position is known
+  int pen_x = 0;               ///< The terminal cursor's column.
+  int pen_y = 0;               ///< The terminal cursor's row.
+  bool pen_wrap = false;       ///< written into the last column: only CR or CUP move it safely
+  bool style_known = false;    ///< The terminal's current style is known.
+  std::uint32_t pen_style = 0; ///< The terminal's current style.
+  int cursor_on = -1;          ///< the terminal cursor: -1 unknown, 0 hidden, 1 shown
+  int cursor_kind = -1;        ///< the DECSCUSR shape last sent, -1 none
 };
-// Appends the bytes that bring the terminal from what it shows to `next` (nothing when it
-// already shows it). The terminal must be at least next.cols by next.rows.
+/// Appends the bytes that bring the terminal from what it shows to `next` (nothing when it
+/// already shows it). The terminal must be at least next.cols by next.rows.
+/// @param r The renderer. @param next The picture to show. @param out Gets the bytes.
 void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::string& out);
-// Appends a plain message that says what size the picture needs; the next frame repaints all.
+/// Appends a plain message that says what size the picture needs; the next frame repaints all.
+/// @param r The renderer. @param need_cols Columns needed. @param need_rows Rows needed.
+/// @param out Gets the bytes.
 void terminal_render_size_message(TerminalRenderer& r, int need_cols, int need_rows,
                                   std::string& out);
 
-// One thing the user did, decoded from the terminal's input.
-enum class TerminalEventKind : std::uint8_t { NONE, KEY, MOUSE, BREAK };
+/// What a decoded input item is.
+enum class TerminalEventKind : std::uint8_t {
+  NONE,   ///< Nothing for the PC.
+  KEY,    ///< A key.
+  MOUSE,  ///< A mouse report.
+  BREAK,  ///< Ctrl-C: the program ends.
+};
+/// One thing the user did, decoded from the terminal's input.
 struct TerminalEvent {
-  TerminalEventKind kind = TerminalEventKind::NONE;
-  std::uint16_t word = 0;   // KEY: the BIOS scan/character word
-  std::uint8_t shift = 0;   // KEY: BIOS shift bits held with it (02h Shift, 04h Ctrl, 08h Alt)
-  std::int8_t button = -1;  // MOUSE: 0 left, 1 right, 2 middle; -1 when it only moved
-  bool down = false;        // MOUSE: pressed (true) or released
-  int col = 0, row = 0;     // MOUSE: the cell, from 0
+  TerminalEventKind kind = TerminalEventKind::NONE;  ///< What it is.
+  std::uint16_t word = 0;   ///< KEY: the BIOS scan/character word
+  std::uint8_t shift = 0;   ///< KEY: BIOS shift bits held with it (02h Shift, 04h Ctrl, 08h Alt)
+  std::int8_t button = -1;  ///< MOUSE: 0 left, 1 right, 2 middle; -1 when it only moved
+  bool down = false;        ///< MOUSE: pressed (true) or released
+  int col = 0;              ///< MOUSE: the cell's column, from 0
+  int row = 0;              ///< MOUSE: the cell's row, from 0
 };
 
-enum class TerminalDecode : std::uint8_t { COMPLETE, NEED_MORE, REJECTED };
-// Bracketed paste: inside one, bytes are typed text (AFTER_CR: a LF after CR adds nothing).
-enum class TerminalPaste : std::uint8_t { OFF, ON, AFTER_CR };
-// A lone Esc (or a sequence cut short) waits this long for the rest.
+/// What terminal_decode() made of the bytes.
+enum class TerminalDecode : std::uint8_t {
+  COMPLETE,   ///< An item was decoded.
+  NEED_MORE,  ///< The item may go on.
+  REJECTED,   ///< Malformed bytes, dropped.
+};
+/// Bracketed paste: inside one, bytes are typed text (AFTER_CR: a LF after CR adds nothing).
+enum class TerminalPaste : std::uint8_t {
+  OFF,       ///< Not in a paste.
+  ON,        ///< In a paste.
+  AFTER_CR,  ///< In a paste, just after a CR.
+};
+/// A lone Esc (or a sequence cut short) waits this long for the rest, in milliseconds.
 inline constexpr std::int64_t TERMINAL_ESC_TIMEOUT_MS = 50;
 /// A bracketed paste that is never closed ends after this much silence (milliseconds)...
 inline constexpr std::int64_t TERMINAL_PASTE_SILENCE_MS = 1000;
 /// ...or once this many bytes of it have come.
 inline constexpr std::size_t TERMINAL_PASTE_MAX_BYTES = 1 << 20;
 
-// Decodes the item at the start of `bytes` (not empty). COMPLETE: `ev` is filled (kind NONE for
-// an item that means nothing to the PC) and `used` bytes are taken. NEED_MORE: the item may go
-// on; with `timed_out` (it has waited TERMINAL_ESC_TIMEOUT_MS) it never comes back. REJECTED:
-// `used` bytes (at least 1) are malformed and dropped. `keyboard`: the keyboard protocol in
-// force, which decides what an ESC before other bytes means.
+/// Decodes the item at the start of `bytes` (not empty). COMPLETE: `ev` is filled (kind NONE for
+/// an item that means nothing to the PC) and `used` bytes are taken. NEED_MORE: the item may go
+/// on; with `timed_out` (it has waited TERMINAL_ESC_TIMEOUT_MS) it never comes back. REJECTED:
+/// `used` bytes (at least 1) are malformed and dropped. `keyboard`: the keyboard protocol in
+/// force, which decides what an ESC before other bytes means.
 TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
                                TerminalEvent& ev, std::size_t& used,
                                TerminalKeyboard keyboard = TerminalKeyboard::LEGACY);
 
-// The decoder over a byte stream, with the bytes of an unfinished item kept between reads.
+/// The decoder over a byte stream, with the bytes of an unfinished item kept between reads.
 struct TerminalDecoder {
-  std::string pending;
-  std::int64_t pending_since_ms = 0;  // when the first pending byte arrived
-  TerminalPaste paste = TerminalPaste::OFF;
-  bool skipping = false;  // inside a control sequence too long to keep: its bytes are dropped
-  std::int64_t last_input_ms = 0;   // when the last bytes came
-  std::size_t paste_bytes = 0;      // of the bracketed paste in progress
-  TerminalKeyboard keyboard = TerminalKeyboard::LEGACY;  // the protocol in force
+  std::string pending;  ///< Bytes of an unfinished item.
+  std::int64_t pending_since_ms = 0;  ///< when the first pending byte arrived
+  TerminalPaste paste = TerminalPaste::OFF;  ///< Bracketed-paste state.
+  bool skipping = false;  ///< inside a control sequence too long to keep: its bytes are dropped
+  std::int64_t last_input_ms = 0;   ///< when the last bytes came
+  std::size_t paste_bytes = 0;      ///< of the bracketed paste in progress
+  TerminalKeyboard keyboard = TerminalKeyboard::LEGACY;  ///< the protocol in force
 };
-// Bytes read at now_ms: appends what they complete to `out`.
+/// Bytes read at now_ms: appends what they complete to `out`.
 void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int64_t now_ms,
                            std::vector<TerminalEvent>& out);
-// Time passes: a pending item that has waited long enough is finished (Esc) or dropped.
+/// Time passes: a pending item that has waited long enough is finished (Esc) or dropped.
 void terminal_decoder_tick(TerminalDecoder& d, std::int64_t now_ms,
                            std::vector<TerminalEvent>& out);
-// When terminal_decoder_tick will act next, or -1 when nothing is pending.
+/// When terminal_decoder_tick will act next (milliseconds), or -1 when nothing is pending.
 std::int64_t terminal_decoder_deadline(const TerminalDecoder& d);
+/// @}
 
 }  // namespace panelite
 
