@@ -1,0 +1,335 @@
+/// @file
+/// C++ conveniences over the plain records and free functions: named colours and an attribute
+/// maker, named key codes, and move-only owners of a Window and of a Menu that create them, keep
+/// their texts as their own strings and free them when they go.
+///
+/// The free functions stay the interface; the owners hand out the record they own (`*w`,
+/// `w->`, `w.get()`) so every operation takes it as before:
+///
+///     UniqueWindow w(10, 5, 50, 12, 1);
+///     w.set_title(std::string("Log ") + name);  // the owner keeps a copy
+///     w.show();
+///     window_put_string_at(JUSTIFY_CENTER, 2, "Hello", *w);
+///     // leaving the scope takes the window off the stack, repairs the screen, frees it
+#pragma once
+#pragma GCC visibility push(default)
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "../menu/menu.h"
+#include "../output/output.h"
+#include "../window/window.h"
+
+namespace panelite {
+
+/// @name Colours and attributes
+/// @{
+
+/// The sixteen colours of a PC text attribute, by their numbers 0 to 15. Any of them can be a
+/// foreground; a background has three bits, so only Black to LightGray (0 to 7) can be one.
+enum class Color : std::uint8_t {
+  Black = 0,          ///< 0
+  Blue = 1,           ///< 1
+  Green = 2,          ///< 2
+  Cyan = 3,           ///< 3
+  Red = 4,            ///< 4
+  Magenta = 5,        ///< 5
+  Brown = 6,          ///< 6
+  LightGray = 7,      ///< 7
+  DarkGray = 8,       ///< 8: Black with the intensity bit.
+  LightBlue = 9,      ///< 9
+  LightGreen = 10,    ///< 10
+  LightCyan = 11,     ///< 11
+  LightRed = 12,      ///< 12
+  LightMagenta = 13,  ///< 13
+  Yellow = 14,        ///< 14: Brown with the intensity bit.
+  White = 15,         ///< 15
+};
+
+/// The attribute byte of a foreground on a background: attr(Color::Yellow, Color::Blue) is 1Eh.
+/// @param fg Foreground colour, any of the sixteen.
+/// @param bg Background colour; only its low three bits count, so a bright background shows as
+///           its dark half (LightBlue as Blue). Black when left out.
+/// @param blink true sets the blink bit (80h).
+/// @return fg | bg << 4 | blink << 7.
+constexpr std::uint8_t attr(Color fg, Color bg = Color::Black, bool blink = false) {
+  return static_cast<std::uint8_t>((static_cast<unsigned>(fg) & 0x0F) |
+                                   ((static_cast<unsigned>(bg) & 0x07) << 4) |
+                                   (blink ? 0x80u : 0u));
+}
+
+/// @param a An attribute. @return Its foreground colour (bits 0 to 3).
+constexpr Color attr_foreground(std::uint8_t a) { return static_cast<Color>(a & 0x0F); }
+/// @param a An attribute. @return Its background colour (bits 4 to 6).
+constexpr Color attr_background(std::uint8_t a) { return static_cast<Color>((a >> 4) & 0x07); }
+/// @}
+
+/// Key codes as event_key and key_read() report them: the character code for keys that have
+/// one, 256 + the scan code for extended keys. One constant for every key the keyboard decoder
+/// knows by name (see key_word()); letters, digits and punctuation are their characters ('a').
+namespace key {
+
+/// @param scan A scan code. @return The key code of an extended key with that scan code.
+constexpr std::int16_t extended(std::uint8_t scan) { return static_cast<std::int16_t>(256 + scan); }
+
+inline constexpr std::int16_t Backspace = 8;       ///< Backspace.
+inline constexpr std::int16_t Tab = 9;             ///< Tab.
+inline constexpr std::int16_t CtrlEnter = 10;      ///< Ctrl-Enter (line feed).
+inline constexpr std::int16_t Enter = 13;          ///< Enter.
+inline constexpr std::int16_t Esc = 27;            ///< Esc.
+inline constexpr std::int16_t Space = 32;          ///< Space.
+inline constexpr std::int16_t CtrlBackspace = 127; ///< Ctrl-Backspace.
+inline constexpr std::int16_t ShiftTab = extended(0x0F);      ///< Shift-Tab.
+inline constexpr std::int16_t AltEsc = extended(0x01);        ///< Alt-Esc.
+inline constexpr std::int16_t AltBackspace = extended(0x0E);  ///< Alt-Backspace.
+inline constexpr std::int16_t AltEnter = extended(0x1C);      ///< Alt-Enter.
+inline constexpr std::int16_t AltMinus = extended(0x82);      ///< Alt-minus.
+inline constexpr std::int16_t AltEquals = extended(0x83);     ///< Alt-equals.
+inline constexpr std::int16_t CtrlTab = extended(0x94);       ///< Ctrl-Tab.
+inline constexpr std::int16_t AltTab = extended(0xA5);        ///< Alt-Tab.
+
+inline constexpr std::int16_t Home = extended(0x47);   ///< Home.
+inline constexpr std::int16_t Up = extended(0x48);     ///< Cursor up.
+inline constexpr std::int16_t PgUp = extended(0x49);   ///< Page up.
+inline constexpr std::int16_t Left = extended(0x4B);   ///< Cursor left.
+inline constexpr std::int16_t Right = extended(0x4D);  ///< Cursor right.
+inline constexpr std::int16_t End = extended(0x4F);    ///< End.
+inline constexpr std::int16_t Down = extended(0x50);   ///< Cursor down.
+inline constexpr std::int16_t PgDn = extended(0x51);   ///< Page down.
+inline constexpr std::int16_t Ins = extended(0x52);    ///< Ins.
+inline constexpr std::int16_t Del = extended(0x53);    ///< Del.
+
+inline constexpr std::int16_t CtrlLeft = extended(0x73);   ///< Ctrl-Left.
+inline constexpr std::int16_t CtrlRight = extended(0x74);  ///< Ctrl-Right.
+inline constexpr std::int16_t CtrlEnd = extended(0x75);    ///< Ctrl-End.
+inline constexpr std::int16_t CtrlPgDn = extended(0x76);   ///< Ctrl-PgDn.
+inline constexpr std::int16_t CtrlHome = extended(0x77);   ///< Ctrl-Home.
+inline constexpr std::int16_t CtrlPgUp = extended(0x84);   ///< Ctrl-PgUp.
+inline constexpr std::int16_t CtrlUp = extended(0x8D);     ///< Ctrl-Up.
+inline constexpr std::int16_t CtrlDown = extended(0x91);   ///< Ctrl-Down.
+inline constexpr std::int16_t CtrlIns = extended(0x92);    ///< Ctrl-Ins.
+inline constexpr std::int16_t CtrlDel = extended(0x93);    ///< Ctrl-Del.
+inline constexpr std::int16_t AltHome = extended(0x97);    ///< Alt-Home.
+inline constexpr std::int16_t AltUp = extended(0x98);      ///< Alt-Up.
+inline constexpr std::int16_t AltPgUp = extended(0x99);    ///< Alt-PgUp.
+inline constexpr std::int16_t AltLeft = extended(0x9B);    ///< Alt-Left.
+inline constexpr std::int16_t AltRight = extended(0x9D);   ///< Alt-Right.
+inline constexpr std::int16_t AltEnd = extended(0x9F);     ///< Alt-End.
+inline constexpr std::int16_t AltDown = extended(0xA0);    ///< Alt-Down.
+inline constexpr std::int16_t AltPgDn = extended(0xA1);    ///< Alt-PgDn.
+inline constexpr std::int16_t AltIns = extended(0xA2);     ///< Alt-Ins.
+inline constexpr std::int16_t AltDel = extended(0xA3);     ///< Alt-Del.
+
+/// Function key Fn alone. @param n 1 to 12. @return Its key code.
+constexpr std::int16_t f(int n) { return extended(static_cast<std::uint8_t>(n <= 10 ? 0x3B + n - 1 : 0x85 + n - 11)); }
+/// Shift-Fn. @param n 1 to 12. @return Its key code.
+constexpr std::int16_t shift_f(int n) { return extended(static_cast<std::uint8_t>(n <= 10 ? 0x54 + n - 1 : 0x87 + n - 11)); }
+/// Ctrl-Fn. @param n 1 to 12. @return Its key code.
+constexpr std::int16_t ctrl_f(int n) { return extended(static_cast<std::uint8_t>(n <= 10 ? 0x5E + n - 1 : 0x89 + n - 11)); }
+/// Alt-Fn. @param n 1 to 12. @return Its key code.
+constexpr std::int16_t alt_f(int n) { return extended(static_cast<std::uint8_t>(n <= 10 ? 0x68 + n - 1 : 0x8B + n - 11)); }
+
+inline constexpr std::int16_t F1 = f(1);    ///< F1.
+inline constexpr std::int16_t F2 = f(2);    ///< F2.
+inline constexpr std::int16_t F3 = f(3);    ///< F3.
+inline constexpr std::int16_t F4 = f(4);    ///< F4.
+inline constexpr std::int16_t F5 = f(5);    ///< F5.
+inline constexpr std::int16_t F6 = f(6);    ///< F6.
+inline constexpr std::int16_t F7 = f(7);    ///< F7.
+inline constexpr std::int16_t F8 = f(8);    ///< F8.
+inline constexpr std::int16_t F9 = f(9);    ///< F9.
+inline constexpr std::int16_t F10 = f(10);  ///< F10.
+inline constexpr std::int16_t F11 = f(11);  ///< F11.
+inline constexpr std::int16_t F12 = f(12);  ///< F12.
+
+/// Ctrl and a letter: the control code 1 to 26.
+/// @param letter 'A' to 'Z' or 'a' to 'z'.
+/// @return Its key code, or 0 for another character.
+constexpr std::int16_t ctrl(char letter) {
+  if (letter >= 'a' && letter <= 'z') return static_cast<std::int16_t>(letter - 'a' + 1);
+  if (letter >= 'A' && letter <= 'Z') return static_cast<std::int16_t>(letter - 'A' + 1);
+  return 0;
+}
+/// Alt and a letter or digit: an extended key with the letter's or digit's scan code.
+/// @param c 'A' to 'Z', 'a' to 'z' or '0' to '9'. @return Its key code, or 0 for another
+///          character.
+constexpr std::int16_t alt(char c) {
+  constexpr std::string_view letters = "qwertyuiopasdfghjklzxcvbnm";
+  constexpr std::uint8_t first[] = {0x10, 0x1E, 0x2C};  // rows q..p, a..l, z..m
+  const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (lower >= '1' && lower <= '9') return extended(static_cast<std::uint8_t>(0x78 + lower - '1'));
+  if (lower == '0') return extended(0x81);
+  const std::size_t i = letters.find(lower);
+  if (i == std::string_view::npos) return 0;
+  return i < 10 ? extended(static_cast<std::uint8_t>(first[0] + i))
+                : i < 19 ? extended(static_cast<std::uint8_t>(first[1] + i - 10))
+                         : extended(static_cast<std::uint8_t>(first[2] + i - 19));
+}
+
+}  // namespace key
+
+/// @name Owners
+/// @{
+
+/// A move-only owner of one window. It creates the window, keeps its title as its own string,
+/// and when it goes (or on reset()) takes the window off the managed stack, repairing the
+/// screen under it, and frees it; an unmanaged pop-up puts back the screen it saved. The
+/// Window record lives on the heap and never moves, so the manager's links stay right when the
+/// owner is moved; a moved-from owner is empty.
+class UniqueWindow {
+ public:
+  /// An empty owner: it owns no window.
+  UniqueWindow() noexcept;
+  /// Creates a window, as window_create() does (clamped to the screen; nothing is drawn).
+  /// @param x1 Left column of the outer rectangle, 0-based.
+  /// @param y1 Top row, 0-based.
+  /// @param x2 Right column, inclusive.
+  /// @param y2 Bottom row, inclusive.
+  /// @param border_style 0 for none, else 1 to 5 (see border_styles).
+  /// @param popup true for a pop-up, which saves the screen it covers.
+  /// @throws std::bad_alloc when the window's buffers cannot be allocated.
+  UniqueWindow(int x1, int y1, int x2, int y2, int border_style = 0, bool popup = false);
+  /// Takes the window off the stack and frees it (see reset()).
+  ~UniqueWindow();
+  UniqueWindow(const UniqueWindow&) = delete;
+  UniqueWindow& operator=(const UniqueWindow&) = delete;
+  /// Takes over another owner's window; @p other becomes empty.
+  /// @param other The owner moved from.
+  UniqueWindow(UniqueWindow&& other) noexcept;
+  /// Frees this owner's window (see reset()), then takes over @p other's.
+  /// @param other The owner moved from; it becomes empty.
+  /// @return *this.
+  UniqueWindow& operator=(UniqueWindow&& other) noexcept;
+
+  /// Frees the window now: a managed window is removed (window_remove(): the screen under it
+  /// is repainted from the windows below), an unmanaged one destroyed (window_destroy(): a
+  /// pop-up puts back the screen it saved). The owner is empty afterwards.
+  void reset() noexcept;
+
+  /// @return The window record, or nullptr for an empty owner.
+  Window* get() const noexcept;
+  /// @return The window record; the owner must not be empty.
+  Window& operator*() const noexcept { return *get(); }
+  /// @return The window record; the owner must not be empty.
+  Window* operator->() const noexcept { return get(); }
+  /// @return Whether the owner holds a window.
+  explicit operator bool() const noexcept { return get() != nullptr; }
+
+  /// Sets the title from any string: the owner keeps a copy, so the argument may be a
+  /// temporary. The border shows it the next time it is drawn (window_show(), window_open(),
+  /// window_draw_border()).
+  /// @param title CP437 text; it is cut at a NUL byte.
+  /// @param position JUSTIFY_CENTER, JUSTIFY_LEFT, JUSTIFY_RIGHT or a column counted from the
+  ///        window's left edge.
+  void set_title(std::string_view title, std::int16_t position = JUSTIFY_CENTER);
+  /// @return The title the owner keeps ("" when none was set).
+  const std::string& title() const noexcept;
+
+  /// Puts the window on top of the managed stack and draws it (window_show()). Nothing happens
+  /// for an empty owner or a window already shown.
+  void show();
+  /// Brings the shown window to the top (window_raise()).
+  /// @return 1 when it was redrawn whole, 0 otherwise (also for an empty owner).
+  std::int16_t raise();
+  /// Draws the window without handing it to the manager (window_open()).
+  void open();
+
+ private:
+  struct Owned;
+  std::unique_ptr<Owned> owned_;
+};
+
+/// Whether a menu is a horizontal bar or a vertical list.
+enum class MenuKind : std::uint8_t {
+  Bar,   ///< Items side by side on one row; Left and Right move.
+  List,  ///< One item per row; Up and Down move.
+};
+
+/// How a menu looks; the defaults are black on light grey with a white selection bar.
+struct MenuStyle {
+  std::uint8_t attr = 0x70;           ///< The items' text.
+  std::uint8_t border_attr = 0x70;    ///< The border.
+  std::uint8_t selected_attr = 0x0F;  ///< The selected item.
+  std::uint8_t hot_attr = 0x74;       ///< The hot-key characters of the other items.
+  std::int16_t border_style = 0;      ///< 0 for none, else 1 to 5.
+  bool popup = true;                  ///< Saves the screen under it while open.
+};
+
+/// A move-only owner of one menu. It creates the menu, keeps the item texts as its own
+/// strings, and when it goes closes the menu if open and frees it (menu_destroy()). The Menu
+/// record lives on the heap and never moves; a moved-from owner is empty.
+class UniqueMenu {
+ public:
+  /// An empty owner: it owns no menu.
+  UniqueMenu() noexcept;
+  /// Creates a menu, as menu_create() does.
+  /// @param kind A bar or a list.
+  /// @param x1 Left column of the outer rectangle, 0-based.
+  /// @param y1 Top row, 0-based.
+  /// @param x2 Right column, inclusive.
+  /// @param y2 Bottom row, inclusive; a list needs one interior row per item.
+  /// @param style Attributes, border and pop-up.
+  /// @throws std::bad_alloc when the menu's window cannot be allocated.
+  UniqueMenu(MenuKind kind, int x1, int y1, int x2, int y2, const MenuStyle& style = {});
+  /// Closes the menu if it is open and frees it.
+  ~UniqueMenu();
+  UniqueMenu(const UniqueMenu&) = delete;
+  UniqueMenu& operator=(const UniqueMenu&) = delete;
+  /// Takes over another owner's menu; @p other becomes empty.
+  /// @param other The owner moved from.
+  UniqueMenu(UniqueMenu&& other) noexcept;
+  /// Frees this owner's menu, then takes over @p other's.
+  /// @param other The owner moved from; it becomes empty.
+  /// @return *this.
+  UniqueMenu& operator=(UniqueMenu&& other) noexcept;
+
+  /// Closes the menu if open and frees it now; the owner is empty afterwards.
+  void reset() noexcept;
+
+  /// @return The menu record, or nullptr for an empty owner.
+  Menu* get() const noexcept;
+  /// @return The menu record; the owner must not be empty.
+  Menu& operator*() const noexcept { return *get(); }
+  /// @return The menu record; the owner must not be empty.
+  Menu* operator->() const noexcept { return get(); }
+  /// @return Whether the owner holds a menu.
+  explicit operator bool() const noexcept { return get() != nullptr; }
+
+  /// Appends an item; the owner keeps a copy of the text.
+  /// @param text The item's text (a bar's items carry their own spacing); cut at a NUL byte.
+  /// @param code What a selection returns for it: 1 to 127 to tell it apart from "nothing"
+  ///        (0); 128 to 255 come back negative.
+  /// @param hot_index Index of the hot-key character in @p text, 0-based; -1 for none.
+  /// @return false when the menu is full (MENU_MAX_ITEMS items) or the owner is empty.
+  bool add(std::string_view text, std::int16_t code, std::int16_t hot_index = 0);
+
+  /// Displays the menu above the managed windows (menu_open()), the mouse pointer hidden
+  /// meanwhile.
+  void open();
+  /// Takes it off the screen (menu_close()), the mouse pointer hidden meanwhile.
+  void close();
+  /// Runs a selection on the open menu until something is chosen or it is left
+  /// (menu_select()).
+  /// @return The chosen item's code, or 0 for nothing chosen (or an empty owner).
+  std::int16_t select();
+
+ private:
+  struct Owned;
+  std::unique_ptr<Owned> owned_;
+};
+
+/// Runs a bar with its pull-downs (menu_run_tree()), opening and closing the bar itself.
+/// @param bar The bar.
+/// @param pulldowns The pull-down of each bar item in order; nullptr for an item without one.
+/// @return The chosen pull-down item's code, or 0 for nothing chosen.
+std::int16_t run_menu_tree(UniqueMenu& bar, std::initializer_list<UniqueMenu*> pulldowns);
+/// @}
+
+}  // namespace panelite
+
+#pragma GCC visibility pop

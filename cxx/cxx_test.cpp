@@ -1,0 +1,319 @@
+// The C++ conveniences: colours and attributes, key codes against the keyboard's own table, and
+// the owners of windows and menus in the states a program leaves them in.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cxx/cxx.h"
+#include "tests/stack_check.h"
+#include "tests/tests.h"
+
+namespace panelite::testing {
+namespace {
+
+TEST(CxxAttrTest, ColoursMakeThePcAttributeByte) {
+  struct Case {
+    Color fg, bg;
+    bool blink;
+    std::uint8_t expected;
+  };
+  const Case cases[] = {
+      {Color::Yellow, Color::Blue, false, 0x1E},
+      {Color::White, Color::Red, false, 0x4F},
+      {Color::Yellow, Color::Red, false, 0x4E},
+      {Color::White, Color::Blue, true, 0x9F},
+      {Color::Black, Color::LightGray, false, 0x70},
+      {Color::Black, Color::White, false, 0x70},      // a bright background loses its intensity
+      {Color::LightGreen, Color::Yellow, true, 0xEA},  // Yellow behind is Brown
+      {Color::Black, Color::Black, false, 0x00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "expected " << std::hex << int(c.expected));
+    EXPECT_EQ(attr(c.fg, c.bg, c.blink), c.expected);
+  }
+  EXPECT_EQ(attr(Color::LightGray), 0x07);
+  static_assert(attr(Color::Yellow, Color::Blue) == 0x1E);
+}
+
+TEST(CxxAttrTest, EveryAttributeTakesApartAndBackTogether) {
+  for (int a = 0; a < 256; ++a) {
+    const auto byte = static_cast<std::uint8_t>(a);
+    EXPECT_EQ(attr(attr_foreground(byte), attr_background(byte), (byte & 0x80) != 0), byte) << a;
+  }
+}
+
+// Each constant is what key_read reports when the keyboard delivers the key of that name.
+class CxxKeyTest : public PcTest {};
+
+std::int16_t read_named_key(const std::string& name) {
+  const std::uint16_t word = key_word(name);
+  EXPECT_NE(word, 0) << "no key named " << name;
+  EXPECT_TRUE(keyboard_push(word));
+  return key_read();
+}
+
+TEST_F(CxxKeyTest, NamedKeysAreWhatTheKeyboardReports) {
+  const std::pair<std::int16_t, const char*> cases[] = {
+      {key::Backspace, "Backspace"}, {key::Tab, "Tab"},
+      {key::CtrlEnter, "Ctrl-Enter"}, {key::Enter, "Enter"},
+      {key::Esc, "Esc"},             {key::Space, "Space"},
+      {key::CtrlBackspace, "Ctrl-Backspace"}, {key::ShiftTab, "Shift-Tab"},
+      {key::AltEsc, "Alt-Esc"},      {key::AltBackspace, "Alt-Backspace"},
+      {key::AltEnter, "Alt-Enter"},  {key::AltMinus, "Alt--"},
+      {key::AltEquals, "Alt-="},     {key::CtrlTab, "Ctrl-Tab"},
+      {key::AltTab, "Alt-Tab"},      {key::Home, "Home"},
+      {key::Up, "Up"},               {key::PgUp, "PgUp"},
+      {key::Left, "Left"},           {key::Right, "Right"},
+      {key::End, "End"},             {key::Down, "Down"},
+      {key::PgDn, "PgDn"},           {key::Ins, "Ins"},
+      {key::Del, "Del"},             {key::CtrlLeft, "Ctrl-Left"},
+      {key::CtrlRight, "Ctrl-Right"}, {key::CtrlEnd, "Ctrl-End"},
+      {key::CtrlPgDn, "Ctrl-PgDn"},  {key::CtrlHome, "Ctrl-Home"},
+      {key::CtrlPgUp, "Ctrl-PgUp"},  {key::CtrlUp, "Ctrl-Up"},
+      {key::CtrlDown, "Ctrl-Down"},  {key::CtrlIns, "Ctrl-Ins"},
+      {key::CtrlDel, "Ctrl-Del"},    {key::AltHome, "Alt-Home"},
+      {key::AltUp, "Alt-Up"},        {key::AltPgUp, "Alt-PgUp"},
+      {key::AltLeft, "Alt-Left"},    {key::AltRight, "Alt-Right"},
+      {key::AltEnd, "Alt-End"},      {key::AltDown, "Alt-Down"},
+      {key::AltPgDn, "Alt-PgDn"},    {key::AltIns, "Alt-Ins"},
+      {key::AltDel, "Alt-Del"},      {key::F1, "F1"},
+      {key::F10, "F10"},             {key::F11, "F11"},
+      {key::F12, "F12"},
+  };
+  for (const auto& [code, name] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(read_named_key(name), code);
+  }
+  // The library's own names agree.
+  EXPECT_EQ(key::F1, KEY_F1);
+  EXPECT_EQ(key::Home, KEY_HOME);
+  EXPECT_EQ(key::Del, KEY_DEL);
+}
+
+TEST_F(CxxKeyTest, FunctionKeysInEveryShiftState) {
+  struct State {
+    const char* prefix;
+    std::int16_t (*code)(int);
+  };
+  const State states[] = {{"", key::f}, {"Shift-", key::shift_f}, {"Ctrl-", key::ctrl_f},
+                          {"Alt-", key::alt_f}};
+  std::vector<std::int16_t> seen;
+  for (const State& s : states) {
+    for (int n = 1; n <= 12; ++n) {
+      const std::string name = std::string(s.prefix) + "F" + std::to_string(n);
+      SCOPED_TRACE(name);
+      const std::int16_t code = s.code(n);
+      EXPECT_EQ(read_named_key(name), code);
+      for (std::int16_t other : seen) EXPECT_NE(other, code);
+      seen.push_back(code);
+    }
+  }
+}
+
+TEST_F(CxxKeyTest, CtrlAndAltWithLettersAndDigits) {
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(read_named_key(std::string("Ctrl-") + c), key::ctrl(c));
+    EXPECT_EQ(read_named_key(std::string("Alt-") + c), key::alt(c));
+    EXPECT_EQ(key::ctrl(static_cast<char>(c - 'A' + 'a')), key::ctrl(c));
+    EXPECT_EQ(key::alt(static_cast<char>(c - 'A' + 'a')), key::alt(c));
+  }
+  for (char c = '0'; c <= '9'; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(read_named_key(std::string("Alt-") + c), key::alt(c));
+  }
+  EXPECT_EQ(key::ctrl('1'), 0);
+  EXPECT_EQ(key::alt('!'), 0);
+}
+
+// ---- The window owner ----
+
+class UniqueWindowTest : public PcTest {
+ protected:
+  void SetUp() override {
+    PcTest::SetUp();
+    start_screen();
+  }
+};
+
+TEST_F(UniqueWindowTest, TitleFromATemporaryStringIsKept) {
+  UniqueWindow w(10, 5, 40, 12, 1);
+  w.set_title(std::string("Log of ") + std::string("the day"));
+  std::string scratch(64, 'x');  // reuses the heap a temporary title would have left behind
+  w.show();
+  EXPECT_EQ(machine().row_text(5, 10 + (31 - 14) / 2, 14), "Log of the day");
+  EXPECT_EQ(w.title(), "Log of the day");
+  EXPECT_EQ(w->title, w.title().c_str());
+
+  w.set_title(std::string_view("cut\0here", 8), JUSTIFY_LEFT);
+  EXPECT_EQ(w.title(), "cut");
+  window_draw_border(*w);
+  EXPECT_EQ(machine().row_text(5, 10, 3), "cut");
+}
+
+TEST_F(UniqueWindowTest, DestroyedWhileShownLeavesTheStackAndRepairsTheScreen) {
+  UniqueWindow below(0, 0, 79, 24, 0);
+  below.show();
+  window_put_string_at(30, 10, "underneath", *below);
+  {
+    UniqueWindow above(25, 8, 50, 14, 1);
+    above.show();
+    window_put_string_at(0, 0, "on top", *above);
+    ASSERT_EQ(window_count, 2);
+    EXPECT_EQ(machine().row_text(10, 30, 10), std::string(10, ' '));
+    EXPECT_TRUE(stack_consistent(machine()));
+  }
+  EXPECT_EQ(window_count, 1);
+  EXPECT_EQ(window_top, below.get());
+  EXPECT_EQ(window_bottom, below.get());
+  EXPECT_EQ(below->next, nullptr);
+  EXPECT_EQ(machine().row_text(10, 30, 10), "underneath");
+  EXPECT_TRUE(stack_consistent(machine()));
+  EXPECT_EQ(below->flags & WF_COVERED, 0);
+}
+
+TEST_F(UniqueWindowTest, MovedWhileShownTheStackFollowsTheOwner) {
+  UniqueWindow bottom(0, 0, 39, 12, 1);
+  bottom.show();
+  UniqueWindow moved;
+  Window* record = nullptr;
+  {
+    UniqueWindow middle(20, 5, 60, 20, 1);
+    middle.show();
+    record = middle.get();
+    moved = std::move(middle);  // middle goes out of scope empty
+    EXPECT_FALSE(middle);
+  }
+  UniqueWindow top(30, 10, 70, 22, 2);
+  top.show();
+  ASSERT_EQ(moved.get(), record);
+  EXPECT_EQ(window_count, 3);
+  EXPECT_TRUE(stack_consistent(machine()));
+
+  UniqueWindow again(std::move(moved));
+  EXPECT_EQ(again.raise(), 1);  // it was covered: drawn whole on top
+  EXPECT_EQ(window_top, record);
+  EXPECT_TRUE(stack_consistent(machine()));
+
+  // Move-assigning over an owner of a shown window removes that window first.
+  top = std::move(again);
+  EXPECT_EQ(window_count, 2);
+  EXPECT_EQ(window_top, record);
+  EXPECT_TRUE(stack_consistent(machine()));
+  top.reset();
+  EXPECT_EQ(window_count, 1);
+  EXPECT_EQ(window_top, bottom.get());
+  EXPECT_TRUE(stack_consistent(machine()));
+}
+
+TEST_F(UniqueWindowTest, UnmanagedPopupPutsBackTheScreenItSaved) {
+  UniqueWindow base(0, 0, 79, 24, 0);
+  base.show();
+  window_put_string_at(0, 3, "keep me", *base);
+  {
+    UniqueWindow popup(0, 2, 20, 6, 1, true);
+    popup.open();
+    EXPECT_NE(machine().row_text(3, 0, 7), "keep me");
+  }
+  EXPECT_EQ(machine().row_text(3, 0, 7), "keep me");
+  EXPECT_TRUE(stack_consistent(machine()));
+}
+
+TEST_F(UniqueWindowTest, WindowRemovedByTheProgramIsNotFreedTwice) {
+  UniqueWindow w(5, 5, 20, 10, 1);
+  w.show();
+  window_remove(*w);
+  EXPECT_EQ(w->text_buf, nullptr);
+  EXPECT_EQ(window_count, 0);
+  w.reset();
+  EXPECT_FALSE(w);
+  w.reset();  // an empty owner
+  UniqueWindow empty;
+  empty.show();
+  EXPECT_EQ(empty.raise(), 0);
+  EXPECT_EQ(window_count, 0);
+}
+
+// ---- The menu owner ----
+
+// After a menu has been counted out, WF_COVERED may stay set where nothing covers any more;
+// the links, the counts and the screen must still be exact.
+class UniqueMenuTest : public UniqueWindowTest {
+ protected:
+  ::testing::AssertionResult stack_exact_after_menus(const WindowList& floating = {}) {
+    for (auto check : {stack_links_consistent(), cover_maps_exact(floating),
+                       covered_flag_where_counted(), screen_matches_stack(machine(), floating)}) {
+      if (!check) return check;
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+UniqueMenu file_menu() {
+  UniqueMenu m(MenuKind::List, 10, 3, 25, 7, {.border_style = 1});
+  for (const char* item : {"Open", "Save", "Quit"}) {
+    const std::string text = std::string(" ") + item;  // a temporary each time
+    EXPECT_TRUE(m.add(text, static_cast<std::int16_t>(text[1]), 1));
+  }
+  return m;  // moved out
+}
+
+TEST_F(UniqueMenuTest, ItemTextsAreKeptAndTheSelectionReturnsTheCode) {
+  UniqueWindow base(0, 0, 79, 24, 0);
+  base.show();
+  UniqueMenu m = file_menu();
+  m.open();
+  EXPECT_EQ(machine().row_text(5, 11, 5), " Save");
+  machine().key("Down").key("Enter");
+  EXPECT_EQ(m.select(), 'S');
+  machine().key("q");
+  EXPECT_EQ(m.select(), 'Q');
+  m.close();
+  EXPECT_TRUE(stack_exact_after_menus());
+}
+
+TEST_F(UniqueMenuTest, DestroyedWhileOpenIsCountedOutOfTheMaps) {
+  UniqueWindow base(0, 0, 79, 24, 0);
+  base.show();
+  window_put_string_at(12, 4, "text below", *base);
+  {
+    UniqueMenu m = file_menu();
+    m.open();
+    EXPECT_TRUE(stack_exact_after_menus({m->window}));
+    UniqueMenu other(std::move(m));  // moved while open
+    EXPECT_TRUE(stack_exact_after_menus({other->window}));
+  }
+  EXPECT_TRUE(stack_exact_after_menus());
+  EXPECT_EQ(machine().row_text(4, 12, 10), "text below");
+  for (int i = 0; i < base->width * base->height; ++i) ASSERT_EQ(base->cover_map[i], 0) << i;
+}
+
+TEST_F(UniqueMenuTest, AMenuHoldsTwentyItems) {
+  UniqueMenu m(MenuKind::Bar, 0, 0, 79, 0);
+  for (int i = 0; i < MENU_MAX_ITEMS; ++i) EXPECT_TRUE(m.add(" x", static_cast<std::int16_t>(i + 1)));
+  EXPECT_FALSE(m.add(" one too many", 99));
+  EXPECT_EQ(m->item_count, MENU_MAX_ITEMS);
+  UniqueMenu empty;
+  EXPECT_FALSE(empty.add("x", 1));
+  EXPECT_EQ(empty.select(), 0);
+}
+
+TEST_F(UniqueMenuTest, TreeOfOwnedMenusChoosesAPullDownItem) {
+  UniqueWindow base(0, 0, 79, 24, 0);
+  base.show();
+  UniqueMenu bar(MenuKind::Bar, 0, 0, 79, 0, {.popup = false});
+  bar.add(" File ", 1, 1);
+  bar.add(" Edit ", 2, 1);
+  UniqueMenu files(MenuKind::List, 0, 1, 12, 4, {.border_style = 1});
+  files.add(" Open", 11, 1);
+  files.add(" Quit", 12, 1);
+  UniqueMenu edits(MenuKind::List, 6, 1, 18, 4, {.border_style = 1});
+  edits.add(" Copy", 21, 1);
+  edits.add(" Paste", 22, 1);
+  machine().key("Right").key("Enter").key("Down").key("Enter");
+  EXPECT_EQ(run_menu_tree(bar, {&files, &edits}), 22);
+  EXPECT_TRUE(stack_exact_after_menus());
+}
+
+}  // namespace
+}  // namespace panelite::testing
