@@ -1,0 +1,237 @@
+// The guide's programs, run on the headless PC as the guide prints them (the sources are
+// generated from docs/guide.md), each with a check of what it shows.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/tests.h"
+
+// What the guide's snippets define (they are compiled from the guide, in these namespaces).
+namespace guide {
+namespace machine {
+void program();
+std::string run_headless();
+}  // namespace machine
+namespace screen { void program(); }
+namespace stack { void program(); }
+namespace output { void program(); }
+namespace events {
+void program();
+extern int ticks_waited;
+}  // namespace events
+namespace entry {
+void program();
+extern char date[11];
+}  // namespace entry
+namespace menus { std::int16_t program(); }
+namespace cxx { void program(); }
+namespace headless { bool greet_says_hello(); }
+namespace terminal { int run_in_terminal(void (*program)()); }
+}  // namespace guide
+
+namespace panelite::testing {
+namespace {
+
+// The screen set up as a program's main() does before it calls the guide's program().
+class GuideTest : public PcTest {
+ protected:
+  void SetUp() override {
+    PcTest::SetUp();
+    start_screen();
+    mouse_init();
+    mouse_show();
+  }
+};
+
+TEST(GuideMachineTest, TheProgramRunsHeadlessAndShowsItsWindow) {
+  library_reset_state();
+  const std::string row = guide::machine::run_headless();
+  EXPECT_NE(row.find("Hello from Panelite"), std::string::npos) << row;
+  EXPECT_EQ(window_count, 0);
+  library_reset_state();
+}
+
+struct ScreenCase {
+  AdapterKind adapter;
+  std::uint8_t start_mode;
+  const char* shown;
+  std::uint8_t text_attr;  // white on blue, as the adapter stores it
+};
+
+class GuideScreenTest : public PcTest, public ::testing::WithParamInterface<ScreenCase> {
+ protected:
+  PcConfig config() const override {
+    PcConfig c;
+    c.adapter = GetParam().adapter;
+    c.start_mode = GetParam().start_mode;
+    return c;
+  }
+};
+
+TEST_P(GuideScreenTest, TheWholeScreenWindowSaysItsSize) {
+  std::string row;
+  std::uint8_t a = 0;
+  machine().until_text(1, "columns").do_now([&] {
+    row = machine().row_text(1, 1, 30);
+    a = machine().attr_at(1, 1);
+  });
+  machine().key("Enter");
+  guide::screen::program();
+  EXPECT_EQ(row.substr(0, std::string(GetParam().shown).size()), GetParam().shown);
+  EXPECT_EQ(a, GetParam().text_attr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, GuideScreenTest,
+                         ::testing::Values(ScreenCase{AdapterKind::VGA, 3, "80 columns, 50 rows, mode 3", 0x1F},
+                                           ScreenCase{AdapterKind::EGA, 3, "80 columns, 43 rows, mode 3", 0x1F},
+                                           ScreenCase{AdapterKind::CGA, 3, "80 columns, 25 rows, mode 3", 0x1F},
+                                           ScreenCase{AdapterKind::MDA, 7, "80 columns, 25 rows, mode 7", 0x0F}));
+
+TEST_F(GuideTest, CoveredOutputShowsWhenTheWindowIsRaised) {
+  // back: columns 5-44, rows 3-14; its interior row 6 is screen row 10, column 10 screen 16.
+  std::string covered, raised;
+  machine()
+      .until_text(10, "written while ")
+      .do_now([&] { covered = machine().row_text(10, 16, 21); })
+      .key("Enter")
+      .until_text(10, "written while covered")
+      .do_now([&] { raised = machine().row_text(10, 16, 21); })
+      .key("Enter");
+  guide::stack::program();
+  EXPECT_EQ(covered.substr(0, 14), "written while ");
+  EXPECT_EQ(static_cast<std::uint8_t>(covered[14]), 0xBA);  // front's double left side, column 30
+  EXPECT_EQ(raised, "written while covered");
+  EXPECT_EQ(window_count, 0);
+}
+
+TEST_F(GuideTest, TheTableIsTabbedAndRecoloured) {
+  std::string q1, line;
+  std::uint8_t before = 0, after = 0, border = 0;
+  machine()
+      .until_text(7, "1250")
+      .do_now([&] {
+        q1 = machine().row_text(7, 11, 15);
+        line = machine().row_text(6, 10, 3);
+        before = machine().attr_at(11, 7);
+      })
+      .key("Enter")
+      .until([&] { return machine().attr_at(11, 7) == 0x1F; }, "the recolouring")
+      .do_now([&] {
+        after = machine().attr_at(11, 7);
+        border = machine().attr_at(10, 7);
+      })
+      .key("Enter");
+  guide::output::program();
+  EXPECT_EQ(q1, "Q1         1250");
+  EXPECT_EQ(line, "\xC3\xC4\xC4");  // the line joins the left side with a T
+  EXPECT_EQ(before, 0x4E);
+  EXPECT_EQ(after, 0x1F);
+  EXPECT_EQ(border, 0x4F);  // the border keeps its own attribute
+}
+
+TEST_F(GuideTest, EventsAreLoggedLineByLine) {
+  std::string rows;
+  machine()
+      .key("a")
+      .mouse_move(10, 5)
+      .click()
+      .until_text(2, "click at 10,5")
+      .do_now([&] { rows = machine().row_text(1, 1, 6) + "|" + machine().row_text(2, 1, 13); })
+      .key("Esc");
+  guide::events::program();
+  EXPECT_EQ(rows, "key 97|click at 10,5");
+  EXPECT_GT(guide::events::ticks_waited, 0);
+  EXPECT_EQ(idle_hook, nullptr);
+}
+
+TEST_F(GuideTest, TheDateIsCheckedWhenTheFieldIsLeft) {
+  guide::entry::date[0] = '\0';
+  std::string refused;
+  machine()
+      .type("31132000")
+      .key("Enter")
+      .until_text(12, "Please give")
+      .do_now([&] { refused = machine().row_text(10, 25, 10); })
+      .key("Home")
+      .type("3112")
+      .key("Enter")
+      .until_text(12, "Thank you.")
+      .key("Enter");
+  guide::entry::program();
+  EXPECT_EQ(refused, "31/13/2000");
+  EXPECT_STREQ(guide::entry::date, "31/12/2000");
+}
+
+TEST_F(GuideTest, TheTreeReturnsThePullDownItemChosen) {
+  std::string pulldown;
+  machine()
+      .key("Right")
+      .key("Enter")
+      .until_text(3, "Paste")
+      .do_now([&] { pulldown = machine().row_text(2, 7, 5) + "|" + machine().row_text(3, 7, 6); })
+      .key("Down")
+      .key("Enter");
+  EXPECT_EQ(guide::menus::program(), 22);
+  EXPECT_EQ(pulldown, " Copy| Paste");
+}
+
+TEST_F(GuideTest, OwnedWindowsAreRaisedByF10AndFreedAtTheEnd) {
+  bool first_on_top = false;
+  machine()
+      .until_text(3, " Window 1 ")
+      .key("F10")
+      // column 40 is window 1's right side; before F10 window 3 covers it on row 10
+      .until([&] { return machine().char_at(40, 10) == 0xB3; }, "window 1 on top")
+      .do_now([&] { first_on_top = window_top != nullptr && window_top->rect.x1 == 5; })
+      .key("Esc");
+  guide::cxx::program();
+  EXPECT_TRUE(first_on_top);
+  EXPECT_EQ(window_count, 0);
+  EXPECT_EQ(window_top, nullptr);
+}
+
+TEST(GuideHeadlessTest, TheTestOfTheGreetingPasses) {
+  library_reset_state();
+  EXPECT_TRUE(guide::headless::greet_says_hello());
+  library_reset_state();
+}
+
+// Standard input and output on /dev/null for the length of a test: no terminal.
+class WithoutTerminal {
+ public:
+  WithoutTerminal() : in_(dup(0)), out_(dup(1)) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    close(null);
+  }
+  ~WithoutTerminal() {
+    dup2(in_, 0);
+    dup2(out_, 1);
+    close(in_);
+    close(out_);
+  }
+
+ private:
+  int in_, out_;
+};
+
+bool program_ran = false;
+void mark_ran() { program_ran = true; }
+
+TEST(GuideTerminalTest, WithoutATerminalTheProgramSaysSoAndFails) {
+  int status = 0;
+  ::testing::internal::CaptureStderr();
+  {
+    WithoutTerminal no_terminal;
+    status = guide::terminal::run_in_terminal(mark_ran);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(program_ran);
+  EXPECT_FALSE(said.empty());
+}
+
+}  // namespace
+}  // namespace panelite::testing
