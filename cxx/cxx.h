@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -323,11 +324,25 @@ class UniqueMenu {
   std::unique_ptr<Owned> owned_;
 };
 
-/// Runs a bar with its pull-downs (menu_run_tree()), opening and closing the bar itself.
+/// Runs a program in the terminal the process was started in: starts the terminal backend,
+/// initialises the screen (video_init()) and the mouse (shown), calls @p program, and then
+/// shuts the mouse down, restores the video mode and gives the terminal back, also when
+/// @p program throws (the exception then goes on). A program's main() can be just
+/// `return panelite::run_in_terminal(my_program);`.
+/// @param program The program's body.
+/// @param cols Screen columns asked for. @param rows Screen rows asked for (see video_init()).
+/// @return 0; 1 when standard input and output are not a terminal, after saying so on
+///         standard error.
+int run_in_terminal(const std::function<void()>& program, int cols = 80, int rows = 25);
+
+/// Runs a bar with its pull-downs (menu_run_tree()).
 /// @param bar The bar.
 /// @param pulldowns The pull-down of each bar item in order; nullptr for an item without one.
+/// @param open_bar true opens the bar at the start and closes it at the end; false for a bar
+///        the program keeps open itself.
 /// @return The chosen pull-down item's code, or 0 for nothing chosen.
-std::int16_t run_menu_tree(UniqueMenu& bar, std::initializer_list<UniqueMenu*> pulldowns);
+std::int16_t run_menu_tree(UniqueMenu& bar, std::initializer_list<UniqueMenu*> pulldowns,
+                           bool open_bar = true);
 /// @}
 
 }  // namespace panelite

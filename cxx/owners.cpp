@@ -139,7 +139,8 @@ void UniqueMenu::close() {
 
 std::int16_t UniqueMenu::select() { return owned_ ? menu_select(owned_->menu, 0) : 0; }
 
-std::int16_t run_menu_tree(UniqueMenu& bar, std::initializer_list<UniqueMenu*> pulldowns) {
+std::int16_t run_menu_tree(UniqueMenu& bar, std::initializer_list<UniqueMenu*> pulldowns,
+                           bool open_bar) {
   if (!bar) return 0;
   std::array<Menu*, MENU_MAX_ITEMS> menus{};
   std::size_t n = 0;
@@ -147,7 +148,7 @@ std::int16_t run_menu_tree(UniqueMenu& bar, std::initializer_list<UniqueMenu*> p
     if (n == menus.size()) break;
     menus[n++] = p != nullptr ? p->get() : nullptr;
   }
-  return menu_run_tree(*bar, menus.data(), static_cast<std::int16_t>(n), 1);
+  return menu_run_tree(*bar, menus.data(), static_cast<std::int16_t>(n), open_bar ? 1 : 0);
 }
 
 }  // namespace panelite
