@@ -1,5 +1,8 @@
 // The C++ conveniences: colours and attributes, key codes against the keyboard's own table, and
 // the owners of windows and menus in the states a program leaves them in.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -313,6 +316,27 @@ TEST_F(UniqueMenuTest, TreeOfOwnedMenusChoosesAPullDownItem) {
   machine().key("Right").key("Enter").key("Down").key("Enter");
   EXPECT_EQ(run_menu_tree(bar, {&files, &edits}), 22);
   EXPECT_TRUE(stack_exact_after_menus());
+}
+
+// ---- A run in the terminal ----
+
+TEST(RunInTerminalTest, WithoutATerminalItSaysSoAndRunsNothing) {
+  const int in = dup(0), out = dup(1);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(null, 1);
+  close(null);
+  bool ran = false;
+  ::testing::internal::CaptureStderr();
+  const int status = run_in_terminal([&] { ran = true; });
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  dup2(in, 0);
+  dup2(out, 1);
+  close(in);
+  close(out);
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(ran);
+  EXPECT_NE(said.find("terminal"), std::string::npos) << said;
 }
 
 }  // namespace
