@@ -28,6 +28,7 @@ namespace menus { std::int16_t program(); }
 namespace cxx { void program(); }
 namespace headless { bool greet_says_hello(); }
 namespace terminal { int run_in_terminal(void (*program)()); }
+namespace readme { void hello(); }
 }  // namespace guide
 
 namespace panelite::testing {
@@ -195,6 +196,18 @@ TEST(GuideHeadlessTest, TheTestOfTheGreetingPasses) {
   library_reset_state();
   EXPECT_TRUE(guide::headless::greet_says_hello());
   library_reset_state();
+}
+
+TEST_F(GuideTest, TheShortestProgramOfTheReadme) {
+  std::string row;
+  machine()
+      .until_text(11, "Hello from Panelite")
+      .do_now([&] { row = machine().row_text(8, 20, 40); })
+      .key("Enter");
+  guide::readme::hello();
+  EXPECT_EQ(row.substr(0, 1), "\xDA");
+  EXPECT_NE(row.find(" Hello "), std::string::npos);
+  EXPECT_EQ(window_count, 0);
 }
 
 // Standard input and output on /dev/null for the length of a test: no terminal.
