@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "cxx/cxx.h"
-#include "panelite.h"
+#include <panelite/cxx/cxx.h>
+#include <panelite/panelite.h>
 
 using namespace panelite;
 

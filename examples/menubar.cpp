@@ -3,8 +3,8 @@
 // leaves them again; File/Quit (or Alt-X) ends the program.
 #include <string>
 
-#include "cxx/cxx.h"
-#include "panelite.h"
+#include <panelite/cxx/cxx.h>
+#include <panelite/panelite.h>
 
 using namespace panelite;
 

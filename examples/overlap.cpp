@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "cxx/cxx.h"
-#include "panelite.h"
+#include <panelite/cxx/cxx.h>
+#include <panelite/panelite.h>
 
 using namespace panelite;
 
