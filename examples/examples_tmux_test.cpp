@@ -69,6 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Enter", "Please give a name."},
                     {"Ada Enter 29022001 Enter", "That month has no such day."},
                     {"Escape", "exit="}}},
+        ExampleRun{"shopping", PANELITE_EXAMPLE_SHOPPING,
+                   {{"", " 0 items"},
+                    {"IC", "New:"},  // tmux names Ins IC
+                    {"M i l k Enter", " 1 item "},
+                    {"Escape", "exit="}}},
         ExampleRun{"logview", PANELITE_EXAMPLE_LOGVIEW,
                    {{"", "Lines 1-22 of 40"},
                     {"End", "(following)"},
