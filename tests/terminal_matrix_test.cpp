@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "tests/tmux_pane.h"
 #include "tests/vterm_screen.h"
 
 namespace panelite {
@@ -25,22 +26,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = pclose(p);
-  if (status != nullptr) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
+  return testing::shell(command, status);
 }
 
-std::string shell_quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using testing::shell_quoted;
 
 bool have(const char* program) {
   int status = -1;

@@ -10,9 +10,7 @@
 
 namespace panelite::testing {
 
-namespace {
-
-std::string shell(const std::string& command, int* status = nullptr) {
+std::string shell(const std::string& command, int* status) {
   std::string out;
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return out;
@@ -24,13 +22,11 @@ std::string shell(const std::string& command, int* status = nullptr) {
   return out;
 }
 
-std::string quoted(const std::string& s) {
+std::string shell_quoted(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
-
-}  // namespace
 
 bool tmux_available() {
   int status = -1;
@@ -58,7 +54,7 @@ void TmuxPane::start(const std::string& command, int cols, int rows) {
                              "if [ \"$(stty -g)\" = \"$before\" ]; then echo tty-same; "
                              "else echo tty-changed; fi; sleep 600";
   shell(tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-             " " + quoted("sh -c " + quoted(script))));
+             " " + shell_quoted("sh -c " + shell_quoted(script))));
 }
 
 void TmuxPane::keys(const std::string& keys) { shell(tmux("send-keys -t t " + keys)); }
@@ -76,7 +72,7 @@ bool TmuxPane::wait_for_text(const std::string& text, int seconds) {
 }
 
 std::string TmuxPane::tmux(const std::string& args) const {
-  return "tmux -L " + socket_ + " -f " + quoted(config_) + " " + args;
+  return "tmux -L " + socket_ + " -f " + shell_quoted(config_) + " " + args;
 }
 
 }  // namespace panelite::testing

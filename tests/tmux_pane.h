@@ -8,6 +8,12 @@
 
 namespace panelite::testing {
 
+// Runs `command` through sh and returns what it printed on standard output; *status (when
+// given) gets its exit status, or -1 when it did not exit normally.
+std::string shell(const std::string& command, int* status = nullptr);
+// `s` as one sh word: single-quoted, with its own single quotes escaped.
+std::string shell_quoted(const std::string& s);
+
 // Whether tmux is installed (the tests that need it skip otherwise).
 bool tmux_available();
 
