@@ -364,7 +364,7 @@ void video_device_power_on(const PcConfig& config) {
 VideoState video_state() {
   const VideoDevice& v = video();
   return {v.adapter,  v.mode,     v.cols,         v.rows,
-          v.cursor_x, v.cursor_y, v.cursor_shape, video_display_address()};
+          v.cursor_x, v.cursor_y, v.cursor_shape, video_display_address(), v.char_height};
 }
 
 }  // namespace panelite

@@ -193,6 +193,7 @@ struct VideoState {
   std::uint8_t cursor_y;      ///< Hardware cursor row on page 0, 0-based.
   std::uint16_t cursor_shape; ///< First scan line << 8 | last scan line.
   FarPtr display;             ///< Where the shown screen lies (B800h/B000h, or a multitasker's buffer).
+  std::uint8_t char_height;   ///< Scan lines of the loaded font (8, 14 or 16).
 };
 /// @return The video adapter's state now.
 VideoState video_state();
@@ -678,6 +679,11 @@ struct TerminalPicture {
   int cursor_y = 0;                  ///< Cursor row, 0-based.
   std::uint16_t cursor_shape = 0x0607;  ///< first scan line << 8 | last
 };
+
+/// A picture of the emulated display as it is now: the current mode's screen memory, the mouse
+/// pointer drawn over it as the driver's text pointer, and the hardware cursor.
+/// @param pic filled in; its cells are resized to cols x rows.
+void terminal_capture(TerminalPicture& pic);
 
 /// The frame renderer: what it knows the terminal shows, and where its cursor and pen are.
 /// Invariant: when `valid`, `shown` holds the look of every cell of the last picture as the

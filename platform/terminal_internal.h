@@ -61,9 +61,6 @@ TerminfoStatus terminfo_read(const char* term, TerminfoEntry* entry);
 
 namespace panelite {
 
-// A picture of the emulated display as it is now (terminal_capture.cpp).
-void terminal_capture(TerminalPicture& pic);
-
 // Writes all of `bytes` to fd, retrying after interruptions and short writes. Returns the
 // number of write() calls made, or -1 when the descriptor fails.
 int terminal_write_all(int fd, std::string_view bytes);
