@@ -18,7 +18,9 @@ bool fail(std::string* error, const std::string& message) {
   return false;
 }
 
-// libpng prints warnings to stderr unless told otherwise; the callers report errors themselves.
+// libpng prints errors and warnings to stderr unless told otherwise; the callers report errors
+// themselves, and an error still jumps back to the setjmp.
+[[noreturn]] void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void quiet_warning(png_structp, png_const_charp) {}
 
 std::vector<png_byte> rgb_bytes(const PixelImage& image) {
@@ -34,7 +36,7 @@ std::vector<png_byte> rgb_bytes(const PixelImage& image) {
 // Writes an open file; false when libpng gave up.
 bool write_png(std::FILE* out, const PixelImage& image, std::vector<png_byte>& bytes,
                std::vector<png_bytep>& rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quiet_warning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -58,7 +60,7 @@ bool write_png(std::FILE* out, const PixelImage& image, std::vector<png_byte>& b
 // Reads an open file into RGB rows; false when it is not a PNG libpng can read.
 bool read_png(std::FILE* in, PixelImage& image, std::vector<png_byte>& bytes,
               std::vector<png_bytep>& rows) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quiet_warning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
