@@ -103,14 +103,17 @@ bool pixel_font_from_psf(const PsfFont& psf, PixelFont& font, std::string* error
 }
 
 void pixel_font_fill(PixelFont& font, const PixelFont& from) {
-  if (font.height == 0 || from.height == 0) return;
+  if (font.height == 0 || from.height == 0 ||
+      font.rows.size() != static_cast<std::size_t>(GLYPHS * font.height)) {
+    return;
+  }
   PixelFont sized;
   const PixelFont* src = &from;
   if (from.height != font.height) {
     pixel_font_resized(from, font.height, sized);
     src = &sized;
   }
-  if (src->height != font.height) return;
+  if (src->height != font.height || src->rows.size() != font.rows.size()) return;
   for (int code = 0; code < GLYPHS; ++code) {
     const std::size_t c = static_cast<std::size_t>(code);
     if (font.present[c] || !src->present[c]) continue;

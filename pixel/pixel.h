@@ -69,7 +69,8 @@ struct PixelFont {
 bool pixel_font_from_psf(const PsfFont& psf, PixelFont& font, std::string* error);
 
 /// Gives the codes of `font` that have no glyph the glyphs `from` has for them, with rows
-/// repeated or dropped evenly where the heights differ. Does nothing when either is empty.
+/// repeated or dropped evenly where the heights differ. Does nothing when either is empty or
+/// its rows are not 256 glyphs of its height.
 void pixel_font_fill(PixelFont& font, const PixelFont& from);
 
 /// The same font with `height` rows per glyph: rows are repeated or dropped evenly (nearest
@@ -136,11 +137,12 @@ struct PixelImage {
   int width = 0;   ///< pixels per row
   int height = 0;  ///< rows
   std::vector<std::uint32_t> pixels;  ///< width x height values
-  /// The pixel at column x, row y (0-based); 0 outside the image.
+  /// The pixel at column x, row y (0-based); 0 outside the image or past `pixels`.
   std::uint32_t at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)];
+    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                          static_cast<std::size_t>(x);
+    return i < pixels.size() ? pixels[i] : 0;
   }
 };
 

@@ -235,6 +235,24 @@ TEST(PixelFont, GlyphsGoToTheirCodePageCodesByUnicode) {
   EXPECT_EQ(font.rows[0x42 * 4 + 1], test_row(0x42, 1)) << "left alone";
 }
 
+TEST(PixelFont, FillGivesOnlyTheMissingCodesAndIgnoresBrokenFonts) {
+  PsfFont psf;
+  ASSERT_TRUE(psf_parse(psf1_font(), psf, nullptr));
+  PixelFont sparse, full;
+  ASSERT_TRUE(pixel_font_from_psf(psf, sparse, nullptr));  // 01h and 41h only
+  psf.unicode.clear();
+  ASSERT_TRUE(pixel_font_from_psf(psf, full, nullptr));    // all 256 in code page order
+  for (std::uint8_t& r : full.rows) r = static_cast<std::uint8_t>(~r);
+  PixelFont broken = full;
+  broken.rows.resize(10);
+  pixel_font_fill(sparse, broken);
+  EXPECT_EQ(sparse.missing, 254) << "a font with too few rows gives nothing";
+  pixel_font_fill(sparse, full);
+  EXPECT_EQ(sparse.missing, 0);
+  EXPECT_EQ(sparse.rows[0x41 * 4], test_row(0x41, 0)) << "a glyph it had is kept";
+  EXPECT_EQ(sparse.rows[0x42 * 4], static_cast<std::uint8_t>(~test_row(0x42, 0)));
+}
+
 // The installed VGA fonts: every code has a glyph, and the glyphs whose look is certain (a blank,
 // the full block, the half blocks, a horizontal line through the middle) are what they are.
 TEST(PixelFont, InstalledVgaFontsCoverTheCodePage) {
