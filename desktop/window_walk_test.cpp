@@ -1,0 +1,463 @@
+// The window backend under a virtual X server (Xvfb): the demonstration walked through every
+// screen with keys and the mouse injected as a user's (xdotool), and at every stop the window's
+// pixels compared with the renderer's picture of the screen the program showed, scaled by the
+// window's whole multiple; then the ways the program ends from the window.
+//
+// Each test starts an X server of its own on a free display number (-displayfd). Where Xvfb or
+// xdotool is not installed the tests are skipped; scripts/setup installs both.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pixel/pixel.h"
+
+// Last: Xlib's macros (None, Bool, Status) would rename words of the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace panelite {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto DEADLINE = std::chrono::seconds(120);  // generous: the machine may be loaded
+
+bool on_path(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t at = 0; at <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+    if (access((dirs.substr(at, end - at) + "/" + program).c_str(), X_OK) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// A child process, killed (by its id) if still running when the owner goes.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { stop(); }
+
+  // Runs argv with DISPLAY set (when not empty); `keep_fd` stays open in the child.
+  void start(const std::vector<std::string>& argv, const std::string& display, int keep_fd = -1) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+      // The desktop's libraries (X, D-Bus) keep allocations to the end on purpose, which a
+      // leak check in a sanitizer build would count against the program.
+      if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+        setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
+      }
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      for (int fd = 3; fd < 256; ++fd) {
+        if (fd != keep_fd) close(fd);
+      }
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+  }
+  // Waits for the child's end; false when it has not ended by the deadline.
+  bool wait(int* status, std::chrono::seconds limit = DEADLINE) {
+    const auto until = Clock::now() + limit;
+    while (pid_ > 0) {
+      const pid_t r = waitpid(pid_, status, WNOHANG);
+      if (r == pid_) {
+        pid_ = -1;
+        return true;
+      }
+      if (Clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    if (!wait(&status, std::chrono::seconds(10))) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A window can go between listing it and asking about it; Xlib's own handler would end the
+// test then, this one lets the call fail.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+// An X server of the test's own.
+class VirtualDisplay {
+ public:
+  bool start(std::string* error) {
+    XSetErrorHandler(ignore_x_error);
+    int fds[2];
+    if (pipe(fds) != 0) return fail(error, "no pipe");
+    server_.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24",
+                   "-nolisten", "tcp"},
+                  "", fds[1]);
+    close(fds[1]);
+    std::string number;
+    const auto until = Clock::now() + DEADLINE;
+    while (number.find('\n') == std::string::npos && Clock::now() < until) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char buf[32];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return fail(error, "Xvfb named no display");
+    name_ = ":" + number.substr(0, number.find('\n'));
+    x_ = XOpenDisplay(name_.c_str());
+    if (x_ == nullptr) return fail(error, "cannot connect to " + name_);
+    return true;
+  }
+  ~VirtualDisplay() {
+    if (x_ != nullptr) XCloseDisplay(x_);
+    server_.stop();
+  }
+  const std::string& name() const { return name_; }
+  Display* x() const { return x_; }
+
+  // The top-level window named `title`, or 0.
+  Window find(const std::string& title) const {
+    Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(x_, root, &root, &parent, &children, &n) == 0) return 0;
+    for (unsigned i = 0; i < n && found == 0; ++i) {
+      char* name = nullptr;
+      if (XFetchName(x_, children[i], &name) != 0 && name != nullptr) {
+        if (title == name) found = children[i];
+        XFree(name);
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  // What the window shows, from the X server.
+  bool grab(Window w, PixelImage& image) const {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x_, w, &a) == 0 || a.map_state != IsViewable) return false;
+    XImage* im = XGetImage(x_, w, 0, 0, static_cast<unsigned>(a.width),
+                           static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (im == nullptr) return false;
+    image.width = a.width;
+    image.height = a.height;
+    image.pixels.resize(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) {
+        image.pixels[static_cast<std::size_t>(y) * a.width + x] =
+            static_cast<std::uint32_t>(XGetPixel(im, x, y) & 0xFFFFFF);
+      }
+    }
+    XDestroyImage(im);
+    return true;
+  }
+
+  // Closes the window as a window manager's close button does.
+  void close_window(Window w) const {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_, w, False, NoEventMask, &e);
+    XFlush(x_);
+  }
+
+ private:
+  static bool fail(std::string* error, const std::string& m) {
+    *error = m;
+    return false;
+  }
+  Child server_;
+  std::string name_;
+  Display* x_ = nullptr;
+};
+
+// One frame the probe reported: the screen and the phases it was drawn in.
+struct Frame {
+  PixelScreen screen;
+  PixelOptions options;
+  int number = 0;
+
+  std::string row(int y) const {
+    std::string s;
+    const TerminalPicture& p = screen.picture;
+    for (int x = 0; x < p.cols && y >= 0 && y < p.rows; ++x) {
+      s += static_cast<char>(p.cells[static_cast<std::size_t>(y * p.cols + x)] & 0xFF);
+    }
+    return s;
+  }
+  std::uint16_t cell(int x, int y) const {
+    const TerminalPicture& p = screen.picture;
+    if (x < 0 || y < 0 || x >= p.cols || y >= p.rows) return 0;
+    return p.cells[static_cast<std::size_t>(y * p.cols + x)];
+  }
+  bool shows(int y, const char* text) const { return row(y).find(text) != std::string::npos; }
+  bool prompt() const { return shows(24, "Hit any key to continue..."); }
+};
+
+bool read_frame(const std::string& path, Frame& f) {
+  std::ifstream in(path, std::ios::binary);
+  std::int32_t head[12];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  if (head[0] < 1 || head[1] < 1 || head[0] > 255 || head[1] > 255) return false;
+  TerminalPicture& p = f.screen.picture;
+  p.cols = head[0];
+  p.rows = head[1];
+  f.screen.cell_width = head[2];
+  f.screen.cell_height = head[3];
+  p.mono = head[4] != 0;
+  p.cursor_visible = head[5] != 0;
+  p.cursor_x = head[6];
+  p.cursor_y = head[7];
+  p.cursor_shape = static_cast<std::uint16_t>(head[8]);
+  f.options.blink_shown = head[9] != 0;
+  f.options.cursor_shown = head[10] != 0;
+  f.number = head[11];
+  p.cells.resize(static_cast<std::size_t>(p.cols * p.rows));
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(p.cells.data()),
+                                   static_cast<std::streamsize>(p.cells.size() * 2)));
+}
+
+// The window's pixels are the picture scaled by a whole multiple in both directions.
+bool equal_scaled(const PixelImage& window, const PixelImage& picture, int* scale) {
+  if (picture.width == 0 || window.width % picture.width != 0 ||
+      window.height % picture.height != 0 || window.width / picture.width != window.height / picture.height) {
+    return false;
+  }
+  const int k = window.width / picture.width;
+  *scale = k;
+  for (int y = 0; y < window.height; ++y) {
+    for (int x = 0; x < window.width; ++x) {
+      if (window.at(x, y) != picture.at(x / k, y / k)) return false;
+    }
+  }
+  return true;
+}
+
+class WindowWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool not installed";
+    std::string error;
+    ASSERT_TRUE(display_.start(&error)) << error;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("panelite-window-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    frames_ = (dir_ / "frame").string();
+  }
+  void TearDown() override {
+    program_.stop();
+    if (!HasFailure() && !dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  void start(const std::string& program, bool probe) {
+    std::vector<std::string> argv = {program};
+    if (probe) argv.push_back(frames_);
+    program_.start(argv, display_.name());
+    const auto until = Clock::now() + DEADLINE;
+    while ((window_ = display_.find("Panelite")) == 0 && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(window_, 0u) << "no window named Panelite appeared";
+  }
+
+  // Runs xdotool with `args` on the test's display and waits for it.
+  void xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    Child c;
+    c.start(args, display_.name());
+    int status = 0;
+    ASSERT_TRUE(c.wait(&status)) << "xdotool hangs";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool " << args[1] << " failed";
+  }
+  void key(const std::string& name) { xdotool({"key", "--clearmodifiers", name}); }
+  void type(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
+  // The pointer to the middle of cell (col, row) of the frame's screen, at the window's scale.
+  void point_at(int col, int row) {
+    const int x = (col * last_.screen.cell_width + last_.screen.cell_width / 2) * scale_;
+    const int y = (row * last_.screen.cell_height + last_.screen.cell_height / 2) * scale_;
+    xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(x), std::to_string(y)});
+  }
+  void click() { xdotool({"click", "1"}); }
+
+  // Waits for a frame for which `ready` holds and which the window shows exactly as the
+  // renderer draws it; on failure the last window picture and the renderer's are saved.
+  Frame see(const std::string& what, const std::function<bool(const Frame&)>& ready) {
+    const auto until = Clock::now() + DEADLINE;
+    Frame f;
+    PixelImage window, picture;
+    bool seen_ready = false;
+    while (Clock::now() < until) {
+      if (read_frame(frames_, f) && ready(f)) {
+        seen_ready = true;
+        const PixelFont* font = pixel_fonts_get(fonts_, f.screen.cell_height, nullptr);
+        if (font != nullptr && pixel_render(f.screen, *font, f.options, picture) &&
+            display_.grab(window_, window) && equal_scaled(window, picture, &scale_)) {
+          // The frame may have been followed by another one meanwhile: only a frame still the
+          // latest is known to be the one the window showed.
+          Frame again;
+          if (read_frame(frames_, again) && again.number == f.number) {
+            last_ = f;
+            ++screens_compared_;
+            return f;
+          }
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    const std::string shot = (dir_ / "window.png").string();
+    const std::string drawn = (dir_ / "renderer.png").string();
+    pixel_png_write(window, shot, nullptr);
+    pixel_png_write(picture, drawn, nullptr);
+    ADD_FAILURE() << (seen_ready ? "the window never showed the renderer's picture of "
+                                 : "the program never showed ")
+                  << what << " (window: " << shot << ", renderer: " << drawn << ")";
+    return f;
+  }
+
+  VirtualDisplay display_;
+  Child program_;
+  Window window_ = 0;
+  std::filesystem::path dir_;
+  std::string frames_;
+  PixelFonts fonts_;
+  Frame last_;
+  int scale_ = 1;
+  int screens_compared_ = 0;
+};
+
+bool box_corner_at(const Frame& f, int x, int y) { return (f.cell(x, y) & 0xFF) == 0xDA; }
+
+// A pull-down hangs from the bar: its top-left corner on row 5.
+bool pull_down_open(const Frame& f) {
+  for (int x = 0; x < f.screen.picture.cols; ++x) {
+    if (box_corner_at(f, x, 5)) return true;
+  }
+  return false;
+}
+
+TEST_F(WindowWalk, EveryScreenIsTheRenderersPicture) {
+  start(PANELITE_WINDOW_PROBE, true);
+  see("the banner", [](const Frame& f) { return f.shows(20, "Thank you for watching"); });
+  EXPECT_EQ(scale_, 2) << "the largest whole multiple that fits 1600 by 1000";
+  point_at(5, 20);  // the pointer in the window (the keyboard follows it), away from the menus
+  key("Return");    // ends the animation
+
+  // Every prompt up to the order form, answered by key and by click in turn.
+  Frame f = see("the still collage", [](const Frame& fr) { return fr.prompt(); });
+  const char* caption_entry = "Panelite has flexible data entry support...";
+  int prompts = 0;
+  while (!HasFailure() && !f.shows(1, caption_entry)) {
+    if (++prompts % 2 == 0) key("Return");
+    else click();
+    const std::vector<std::uint16_t> before = f.screen.picture.cells;
+    f = see("the screen after prompt " + std::to_string(prompts), [&](const Frame& fr) {
+      return fr.prompt() && fr.screen.picture.cells != before;
+    });
+  }
+  ASSERT_FALSE(HasFailure());
+  EXPECT_GE(prompts, 15) << "the colours, pop-ups, borders and scrolling each stop at prompts";
+
+  // The order form: a package typed, a name with capitals, then PgDn completes it.
+  key("Return");
+  see("the order form", [](const Frame& fr) {
+    return fr.shows(13, "Yes, I want to order package") && fr.screen.picture.cursor_y == 13;
+  });
+  type("1");
+  key("Return");
+  f = see("the name field", [](const Frame& fr) { return fr.screen.picture.cursor_y != 13; });
+  type("Robin Example");
+  const int name_row = f.screen.picture.cursor_y;
+  see("the name typed", [&](const Frame& fr) { return fr.shows(name_row, "Robin Example"); });
+  key("Next");  // PgDn
+
+  // The menu tree: keys first, then the pointer opens Setup and chooses by a click.
+  see("the menus caption", [](const Frame& fr) {
+    return fr.prompt() && fr.shows(1, "Use the arrow keys or your mouse");
+  });
+  key("Return");
+  see("the menu bar", [](const Frame& fr) { return fr.row(4).rfind("   Files   ", 0) == 0; });
+  key("Return");
+  see("Files open", [](const Frame& fr) { return pull_down_open(fr) && !box_corner_at(fr, 11, 5); });
+  key("Down");
+  key("Right");
+  see("Terminals open", [](const Frame& fr) { return box_corner_at(fr, 11, 5); });
+  key("Escape");
+  see("the pull-down closed", [](const Frame& fr) {
+    return !pull_down_open(fr) && fr.row(4).rfind("   Files   ", 0) == 0;
+  });
+  point_at(25, 4);
+  see("Setup open under the pointer", [](const Frame& fr) { return box_corner_at(fr, 22, 5); });
+  point_at(26, 8);
+  see("Window Color under the pointer", [](const Frame& fr) { return fr.cell(23, 8) == 0x3E20; });
+  click();
+  see("the last prompt", [](const Frame& fr) {
+    return fr.prompt() && fr.row(4).rfind("   Files   ", 0) != 0;
+  });
+  key("Return");
+  int status = 0;
+  ASSERT_TRUE(program_.wait(&status)) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  std::printf("[ window walk ] %d screens compared pixel for pixel at scale %d\n",
+              screens_compared_, scale_);
+}
+
+// Closing the window and Ctrl-C in it end the program as the break key does: by SIGINT.
+TEST_F(WindowWalk, ClosingTheWindowOrCtrlCEndsTheProgram) {
+  for (const bool close : {true, false}) {
+    SCOPED_TRACE(close ? "window closed" : "Ctrl-C");
+    start(PANELITE_DEMO_WINDOW_PROGRAM, false);
+    const auto until = Clock::now() + DEADLINE;
+    PixelImage shot;
+    while (!display_.grab(window_, shot) && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (close) {
+      display_.close_window(window_);
+    } else {
+      xdotool({"mousemove", "--window", std::to_string(window_), "20", "20"});
+      key("ctrl+c");
+    }
+    int status = 0;
+    ASSERT_TRUE(program_.wait(&status)) << "the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    window_ = 0;
+  }
+}
+
+}  // namespace
+}  // namespace panelite
