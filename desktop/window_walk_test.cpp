@@ -287,12 +287,18 @@ class WindowWalk : public ::testing::Test {
   void start(const std::string& program, bool probe) {
     std::vector<std::string> argv = {program};
     if (probe) argv.push_back(frames_);
-    program_.start(argv, display_.name());
+    // A window of a program run before may outlive it for a moment: wait until it is gone.
     const auto until = Clock::now() + DEADLINE;
-    while ((window_ = display_.find("Panelite")) == 0 && Clock::now() < until) {
+    while (display_.find("Panelite") != 0 && Clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_NE(window_, 0u) << "no window named Panelite appeared";
+    program_.start(argv, display_.name());
+    PixelImage shown;
+    while (((window_ = display_.find("Panelite")) == 0 || !display_.grab(window_, shown)) &&
+           Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(window_ != 0 && display_.grab(window_, shown)) << "no window named Panelite appeared";
   }
 
   // Runs xdotool with `args` on the test's display and waits for it.
@@ -441,11 +447,6 @@ TEST_F(WindowWalk, ClosingTheWindowOrCtrlCEndsTheProgram) {
   for (const bool close : {true, false}) {
     SCOPED_TRACE(close ? "window closed" : "Ctrl-C");
     start(PANELITE_DEMO_WINDOW_PROGRAM, false);
-    const auto until = Clock::now() + DEADLINE;
-    PixelImage shot;
-    while (!display_.grab(window_, shot) && Clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
     if (close) {
       display_.close_window(window_);
     } else {
