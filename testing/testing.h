@@ -114,6 +114,15 @@ Check check_rows(const HeadlessPC& pc, int first_row, const std::vector<std::str
 /// (x, y) lies outside the screen; n <= 0 checks nothing and passes.
 Check check_attr(const HeadlessPC& pc, int x, int y, int n, std::uint8_t attr);
 
+/// Saves a picture of the screen as a PNG file, drawn as the PC shows it (its font, palette,
+/// cursor and mouse pointer), for a failing test in one call:
+/// `EXPECT_TRUE(c) << c.report << screen_png(s.pc(), "order.png");`. `path` is the file to
+/// write (relative to the current directory), replaced when it exists. Returns one line for the
+/// failure message, ended by '\n': "picture of the screen: " and the file's absolute path, or
+/// "no picture of the screen: " and why (the file cannot be written, no PC font is installed,
+/// or the kit was built without libpng).
+std::string screen_png(const HeadlessPC& pc, const std::string& path);
+
 }  // namespace panelite::testkit
 
 #pragma GCC visibility pop
