@@ -112,7 +112,10 @@ struct PixelScreen {
 void pixel_capture(PixelScreen& screen);
 
 /// The colours a monochrome monitor shows.
-enum class PixelMono : std::uint8_t { GREEN, WHITE };
+enum class PixelMono : std::uint8_t {
+  GREEN,  ///< the green phosphor of the PC's monochrome display
+  WHITE,  ///< a white (paper-white) phosphor
+};
 
 /// How to draw what blinks, and a monochrome screen.
 struct PixelOptions {
