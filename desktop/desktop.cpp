@@ -18,18 +18,18 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 
 #include "desktop/desktop.h"
+#include "platform/devices.h"
 
 namespace panelite {
 
 namespace {
 
 constexpr std::int64_t FRAME_NS = 1'000'000'000 / 60;
-constexpr std::int64_t WORK_NS = 1'000'000;  // more than this between polls: the program works
-constexpr int FREE_POLLS = 8;                // polls let through after each wait
 constexpr std::size_t KEY_QUEUE_MAX = 4096;  // keys typed ahead of the BIOS buffer
 constexpr int MAX_SCALE = 16;
 constexpr std::uint16_t CTRL_C_WORD = 0x2E03;
@@ -72,9 +72,7 @@ struct Session {
   std::deque<ButtonChange> buttons;  // changes not yet given to the driver, oldest first
   int pointer_x = 0, pointer_y = 0;  // where the pointer is now (window pixels, unscaled)
   std::int64_t last_frame_ns = 0;
-  std::int64_t last_idle_ns = 0;
-  int free_polls = FREE_POLLS;
-  bool input_arrived = false;
+  PollPacing pacing;
   std::function<void(const PixelScreen&, const PixelOptions&)> hook;
 };
 
@@ -214,24 +212,24 @@ void apply(Session& s, const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: desktop_break();
     case SDL_KEYDOWN:
-      s.input_arrived = true;
+      s.pacing.input_arrived = true;
       queue_key(s, desktop_key_word(e.key.keysym.sym, e.key.keysym.mod),
                 desktop_shift_byte(e.key.keysym.mod));
       break;
     case SDL_TEXTINPUT:
-      s.input_arrived = true;
+      s.pacing.input_arrived = true;
       // With Ctrl or Alt held the key has made the word already.
       if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) == 0) queue_text(s, e.text.text);
       break;
     case SDL_MOUSEMOTION:
-      s.input_arrived = true;
+      s.pacing.input_arrived = true;
       s.pointer_x = e.motion.x;
       s.pointer_y = e.motion.y;
       if (s.buttons.empty()) move_pointer(s, e.motion.x, e.motion.y);  // else after them
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      s.input_arrived = true;
+      s.pacing.input_arrived = true;
       if (const int b = driver_button(e.button.button); b >= 0 && s.buttons.size() < KEY_QUEUE_MAX) {
         s.buttons.push_back({b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y});
       }
@@ -311,8 +309,7 @@ class DesktopBackend final : public Backend {
     } else {
       poll_point(s);
     }
-    s.input_arrived = false;
-    s.last_idle_ns = elapsed_ns();
+    s.pacing.returned(elapsed_ns());
   }
 
   std::int32_t ticks() override { return ticks_at(elapsed_ns()); }
@@ -327,19 +324,13 @@ class DesktopBackend final : public Backend {
  private:
   static void poll_point(Session& s) {
     const std::int64_t now = elapsed_ns();
-    if (s.input_arrived || now - s.last_idle_ns > WORK_NS) {
-      s.free_polls = FREE_POLLS;
-      draw_if_due(s);
-      return;
-    }
-    if (s.free_polls > 0) {
-      --s.free_polls;
+    if (!s.pacing.should_wait(now)) {
       draw_if_due(s);
       return;
     }
     draw_frame(s);
     wait_for_event(s, std::min(ms_to_next_tick(now), ms_to_next_blink(now)));
-    s.free_polls = FREE_POLLS;
+    s.pacing.waited();
   }
 };
 
@@ -407,11 +398,21 @@ bool desktop_start_with(const DesktopOptions& options, std::string* error) {
   s.keys.clear();
   s.buttons.clear();
   s.last_frame_ns = 0;
-  s.last_idle_ns = 0;
-  s.free_polls = FREE_POLLS;
+  s.pacing = PollPacing{};
   pc_power_on(options.machine, desktop_backend());
   draw_frame(s);
   return true;
+}
+
+int desktop_run(const std::function<int()>& program) {
+  std::string error;
+  if (!desktop_start(&error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const int status = program();
+  desktop_stop();
+  return status;
 }
 
 void desktop_stop() {

@@ -43,6 +43,12 @@ bool desktop_start_with(const DesktopOptions& options, std::string* error);
 /// wait then sleeps). Safe to call twice, or without a start.
 void desktop_stop();
 
+/// Runs a program in a window of the desktop: desktop_start, the program, desktop_stop.
+/// @param program The program's body; its return value is the exit status.
+/// @return The program's status; 1 when the desktop could not start, after saying why on
+///         standard error (the program does not run then).
+int desktop_run(const std::function<int()>& program);
+
 /// Called after every frame the window shows, with the screen drawn and the blink phases it
 /// was drawn in (for tests and recorders; the window's pixels are pixel_render of these,
 /// scaled). An empty function removes the hook.

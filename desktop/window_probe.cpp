@@ -33,12 +33,5 @@ int main(int argc, char** argv) {
     std::fwrite(p.cells.data(), sizeof(std::uint16_t), p.cells.size(), out);
     if (std::fclose(out) == 0) std::rename(temporary.c_str(), path.c_str());
   });
-  std::string error;
-  if (!panelite::desktop_start(&error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  const int status = panelite::demo_main();
-  panelite::desktop_stop();
-  return status;
+  return panelite::desktop_run(panelite::demo_main);
 }

@@ -35,15 +35,7 @@ namespace panelite::testing {
 namespace {
 
 // The screen set up as a program's main() does before it calls the guide's program().
-class GuideTest : public PcTest {
- protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    start_screen();
-    mouse_init();
-    mouse_show();
-  }
-};
+using GuideTest = ProgramPcTest;
 
 TEST(GuideMachineTest, TheProgramRunsHeadlessAndShowsItsWindow) {
   library_reset_state();

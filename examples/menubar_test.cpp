@@ -8,15 +8,7 @@
 namespace panelite::testing {
 namespace {
 
-class MenubarExampleTest : public PcTest {
- protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    start_screen();
-    mouse_init();
-    mouse_show();
-  }
-};
+using MenubarExampleTest = ProgramPcTest;
 
 TEST_F(MenubarExampleTest, AChoiceIsReportedAndQuitEnds) {
   HeadlessPC& pc = machine();

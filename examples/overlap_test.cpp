@@ -9,15 +9,7 @@
 namespace panelite::testing {
 namespace {
 
-class OverlapExampleTest : public PcTest {
- protected:
-  void SetUp() override {
-    PcTest::SetUp();
-    start_screen();
-    mouse_init();
-    mouse_show();
-  }
-};
+using OverlapExampleTest = ProgramPcTest;
 
 TEST_F(OverlapExampleTest, RaiseByTabAndClickMoveByKeysAndRightClick) {
   HeadlessPC& pc = machine();

@@ -18,6 +18,40 @@ inline constexpr std::uint16_t MONO_SEGMENT = 0xB000;
 // text size and 132 x 60; the mode of the terminal's size clears all of its cells.
 inline constexpr std::uint32_t SCREEN_CLEAR_BYTES = 0x4000;
 
+// Keyboard polls with nothing to do, as a backend paces them. A program whose polls come in a
+// tight loop is waiting for the user; one whose polls are more than WORK_NS apart, or that has
+// just been given input, is working. A few quick polls in a row go through at once (a frame
+// drawn only when one is due); after them the backend shows the frame and sleeps until input or
+// the next tick, so a polling loop costs no CPU while new input still wakes it at once.
+struct PollPacing {
+  static constexpr std::int64_t WORK_NS = 1'000'000;
+  static constexpr int FREE_POLLS = 8;  // polls let through after each wait
+
+  std::int64_t last_idle_ns = 0;  // when the previous idle point returned to the program
+  int free_polls = FREE_POLLS;
+  bool input_arrived = false;     // since the previous idle point
+
+  // True when this poll should show the frame and wait; false: draw only if a frame is due.
+  bool should_wait(std::int64_t now_ns) {
+    if (input_arrived || now_ns - last_idle_ns > WORK_NS) {
+      free_polls = FREE_POLLS;
+      return false;
+    }
+    if (free_polls > 0) {
+      --free_polls;
+      return false;
+    }
+    return true;
+  }
+  // The backend has waited for input: the next polls go through again.
+  void waited() { free_polls = FREE_POLLS; }
+  // The idle point returns to the program at `now_ns`.
+  void returned(std::int64_t now_ns) {
+    input_arrived = false;
+    last_idle_ns = now_ns;
+  }
+};
+
 // The video adapter. `rows` follows the loaded font: after a mode set, 25 in the stock modes
 // and the mode's own count in the extended ones.
 struct VideoDevice {

@@ -36,8 +36,6 @@ namespace {
 TerminalPlacement placement = TerminalPlacement::CENTRED;  // kept from one session to the next
 
 constexpr std::int64_t FRAME_NS = 1'000'000'000 / 60;
-constexpr std::int64_t WORK_NS = 1'000'000;  // more than this between polls: the program works
-constexpr int FREE_POLLS = 8;                // polls let through after each wait
 constexpr std::size_t KEY_QUEUE_MAX = 4096;  // typed or pasted keys waiting for the BIOS buffer
 constexpr std::int64_t RESIZE_HOLD_NS = 100'000'000;  // the longest frames wait on a new layout
 
@@ -59,9 +57,7 @@ struct Session {
   std::vector<TerminalEvent> events;
   std::deque<TerminalEvent> keys;  // decoded keys not yet in the BIOS buffer, oldest first
   std::int64_t last_frame_ns = 0;
-  std::int64_t last_idle_ns = 0;   // when the previous idle point returned to the program
-  int free_polls = FREE_POLLS;
-  bool input_arrived = false;      // since the previous idle point
+  PollPacing pacing;
   bool mouse_unseen = false;       // a mouse event came after the program's last mouse query
   std::uint32_t mouse_queries = 0; // the driver's query count when it came
   bool size_message = false;       // the terminal shows the size message, not the picture
@@ -229,7 +225,7 @@ void decode(Session& s, std::string_view bytes) {
   } else {
     terminal_decoder_feed(s.decoder, bytes, elapsed_ms(), s.events);
   }
-  if (!s.events.empty()) s.input_arrived = true;
+  if (!s.events.empty()) s.pacing.input_arrived = true;
   for (const TerminalEvent& ev : s.events) apply(s, ev);
 }
 
@@ -300,7 +296,7 @@ void sleep_until_input(Session& s) {
   wait_for_input(s, s.mouse_unseen ? next_tick_ms(elapsed_ns()) : -1);
   take_signals(s);
   pump_input(s);
-  s.free_polls = FREE_POLLS;
+  s.pacing.waited();
 }
 
 // With a machine speed set, the program's work takes emulated time, and real time must keep up
@@ -342,8 +338,7 @@ class TerminalBackend final : public Backend {
     } else {
       poll_point(s);
     }
-    s.input_arrived = false;
-    s.last_idle_ns = elapsed_ns();
+    s.pacing.returned(elapsed_ns());
   }
 
   std::int32_t ticks() override { return ticks_at(elapsed_ns()); }
@@ -372,13 +367,7 @@ class TerminalBackend final : public Backend {
     // New input lets the program run on to see it; a key it leaves unread in the buffer (a
     // delay loop does) does not, or that loop would spin.
     const std::int64_t now = elapsed_ns();
-    if (s.input_arrived || now - s.last_idle_ns > WORK_NS) {
-      s.free_polls = FREE_POLLS;
-      draw_if_due(s);
-      return;
-    }
-    if (s.free_polls > 0) {
-      --s.free_polls;
+    if (!s.pacing.should_wait(now)) {
       draw_if_due(s);
       return;
     }
@@ -386,7 +375,7 @@ class TerminalBackend final : public Backend {
     wait_for_input(s, next_tick_ms(now));
     take_signals(s);
     pump_input(s);
-    s.free_polls = FREE_POLLS;
+    s.pacing.waited();
   }
 };
 

@@ -32,6 +32,18 @@ class PcTest : public ::testing::Test {
   std::unique_ptr<testkit::Session> session_;
 };
 
+// A PcTest with the screen and the mouse as a program's main() sets them up before its body
+// runs: video_init(80, 25), then the mouse driver initialised and its pointer shown.
+class ProgramPcTest : public PcTest {
+ protected:
+  void SetUp() override {
+    PcTest::SetUp();
+    start_screen();
+    mouse_init();
+    mouse_show();
+  }
+};
+
 // A monochrome adapter started in mode 7.
 PcConfig mono_config();
 
