@@ -17,6 +17,9 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "demo/demo.h"
+#include "demo/texts.h"
+#include "testing/testing.h"
 #include "tests/tmux_pane.h"
 #include "tests/vterm_screen.h"
 
@@ -143,41 +146,245 @@ struct Combo {
   const char* term;
   const char* env;  // more of the environment
   bool utf8;        // the locale is UTF-8
+  TerminalColours colours;  // how the terminal is told colours
+  bool mono;        // the program runs on a monochrome adapter (NO_COLOR, or no colours)
 };
 
 void PrintTo(const Combo& c, std::ostream* os) { *os << c.name; }
 
-// The glyph that cell code `c` shows as in `combo`'s terminal and locale.
-char32_t shown_as(const Combo& combo, const TerminalGlyphs& glyphs, std::uint8_t c) {
-  const TerminalGlyph& g = glyphs.glyph[c];
-  if (combo.utf8) return first_code_point(terminal_glyph(c));
-  if (g.acs) return line_drawing(g.bytes[0]);
-  return static_cast<unsigned char>(g.bytes[0]);
+// The VT100 line-drawing letter that draws each code page 437 box, line, block and shade
+// character and the few symbols the set has, as the terminal backend documents them: double
+// and mixed lines as the single line with the same joins, shades as the checkerboard, blocks
+// as the solid block ('0', else the checkerboard).
+struct AcsDrawing {
+  const char* glyphs;  // UTF-8
+  char letter;
+};
+constexpr AcsDrawing ACS_DRAWINGS[] = {
+    {"─═", 'q'}, {"│║", 'x'}, {"┌╔╒╓", 'l'}, {"┐╗╕╖", 'k'}, {"└╚╘╙", 'm'}, {"┘╝╛╜", 'j'},
+    {"├╠╞╟", 't'}, {"┤╣╡╢", 'u'}, {"┬╦╤╥", 'w'}, {"┴╩╧╨", 'v'}, {"┼╬╪╫", 'n'},
+    {"░▒", 'a'}, {"▓█▄▌▐▀", '0'}, {"°", 'f'}, {"±", 'g'}, {"≤", 'y'}, {"≥", 'z'}, {"π", '{'},
+    {"£", '}'}, {"•∙·", '~'}, {"►", '+'}, {"◄", ','}, {"↑▲", '-'}, {"↓▼", '.'},
+};
+
+char acs_letter_of(char32_t glyph) {
+  for (const AcsDrawing& d : ACS_DRAWINGS) {
+    for (std::string_view g = d.glyphs; !g.empty();) {
+      const std::size_t n = static_cast<unsigned char>(g[0]) < 0xE0 ? 2 : 3;
+      if (first_code_point(g) == glyph) return d.letter;
+      g.remove_prefix(n);
+    }
+  }
+  return 0;
+}
+
+// How a terminal and locale of the matrix show the PC's cells, worked out from the tables of
+// documented substitutions and the terminal's terminfo entry as tput reads it, not from the
+// backend's own glyph table.
+struct ExpectedShow {
+  bool utf8 = true;
+  TerminalColours colours = TerminalColours::ANSI16;
+  bool mono = false;
+  std::string acsc;  // the terminfo entry's line-drawing pairs
+
+  // The glyph the emulator shows for code `c`, or 0 when it is none of those the matrix
+  // knows (an ASCII locale's approximations are not among them).
+  char32_t glyph(std::uint8_t c) const {
+    const char32_t pc = first_code_point(terminal_glyph(c));
+    if (utf8) return pc;
+    if (c >= 0x20 && c <= 0x7E) return c;
+    if (c == 0x00 || c == 0xFF) return U' ';
+    if (char letter = acs_letter_of(pc)) {
+      if (letter == '0' && sends(letter) == 0) letter = 'a';
+      if (const char b = sends(letter)) return line_drawing(b);
+    }
+    return 0;  // none of the matrix's screens holds one
+
+  }
+  // The byte the terminal draws VT100 letter `letter` with, or 0.
+  char sends(char letter) const {
+    for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+      if (acsc[i] == letter) return acsc[i + 1];
+    }
+    return 0;
+  }
+};
+
+ExpectedShow expected_show(const Combo& combo) {
+  ExpectedShow show;
+  show.utf8 = combo.utf8;
+  show.colours = combo.colours;
+  show.mono = combo.mono;
+  show.acsc = run(std::string("tput -T ") + combo.term + " acsc");
+  return show;
+}
+
+// A PC screen of 80 by 25 cells: character and attribute bytes.
+struct PcScreen {
+  std::array<std::uint8_t, 80 * 25> ch{}, attr{};
+};
+
+// The colours and effects a cell's attribute asks for, in PC colours: a colour adapter's
+// (bit 7 blinks, so the background has 3 bits) or a monochrome adapter's (normal, bright,
+// inverse, underlined, blank; bit 7 blinks).
+struct PcLook {
+  int fg, bg;
+  bool blink, underline;
+};
+PcLook look_of(std::uint8_t a, bool mono) {
+  const bool blink = (a & 0x80) != 0;
+  if (!mono) return {a & 15, (a >> 4) & 7, blink, false};
+  if ((a & 0x77) == 0x00) return {0, 0, blink, false};
+  if ((a & 0x77) == 0x70) return {(a & 0x08) ? 8 : 0, 7, blink, false};
+  return {(a & 0x08) ? 15 : 7, 0, blink, (a & 0x07) == 0x01};
+}
+
+// What differs between the emulated screen `pc` and the terminal's `screen`, shown as `show`
+// says: each differing cell on a line of the report.
+std::string hex(std::uint32_t v) {
+  char s[16];
+  std::snprintf(s, sizeof s, "%02Xh", v);
+  return s;
+}
+
+struct Differences {
+  int count = 0;
+  std::string report;
+};
+Differences differences(const ExpectedShow& show, const PcScreen& pc,
+                        const testing::VtermScreen& screen) {
+  Differences d;
+  const auto differ = [&](int x, int y, const std::string& what) {
+    if (++d.count <= 12) {
+      d.report += "cell " + std::to_string(x) + "," + std::to_string(y) + ": " + what + "\n";
+    }
+  };
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const std::uint8_t c = pc.ch[y * 80 + x];
+      const testing::VtermCell cell = screen.cell(x, y);
+      const char32_t want = show.glyph(c);
+      if (want == 0) {
+        differ(x, y, "code " + hex(c) + " has no substitution the test knows");
+      } else if (cell.ch != want) {
+        differ(x, y, "glyph " + hex(cell.ch) + ", not " + hex(want));
+      }
+      // A blank shows only its background and underline.
+      const bool blank = c == 0x00 || c == 0x20 || (!show.utf8 && c == 0xFF);
+      const PcLook look = look_of(pc.attr[y * 80 + x], show.mono);
+      std::string wrong;
+      if (show.colours == TerminalColours::NONE) {
+        // Bright as bold, a background other than black as reverse video.
+        if (!blank && cell.bold != ((look.fg & 8) != 0)) wrong += " bold";
+        if (cell.reverse != (look.bg != 0)) wrong += " reverse";
+      } else {
+        const int fg = testing::VtermScreen::pc_colour(cell.fg);
+        const int bg = testing::VtermScreen::pc_colour(cell.bg);
+        if (!blank && fg != look.fg) wrong += " fg " + std::to_string(fg) + " not " + std::to_string(look.fg);
+        if (bg != look.bg) wrong += " bg " + std::to_string(bg) + " not " + std::to_string(look.bg);
+      }
+      if (!blank && cell.blink != look.blink) wrong += " blink";
+      if (cell.underline != look.underline) wrong += " underline";
+      if (!wrong.empty()) {
+        differ(x, y, "attribute " + hex(pc.attr[y * 80 + x]) + ":" + wrong);
+      }
+    }
+  }
+  if (d.count > 0) {
+    d.report = std::to_string(d.count) + " cells differ\n" + d.report;
+    for (int y = 0; y < 25; ++y) d.report += screen.row_text(y) + "\n";
+  }
+  return d;
 }
 
 class TerminalMatrix : public ::testing::TestWithParam<Combo> {
  protected:
   void SetUp() override {
     if (!have("tmux")) GTEST_SKIP() << "tmux is not installed";
-    const Combo& c = GetParam();
-    TerminalCaps caps;
-    ASSERT_TRUE(terminal_caps_for(c.term, nullptr, c.utf8 ? "UTF-8" : "ANSI_X3.4-1968", &caps,
-                                  nullptr));
-    glyphs_ = terminal_glyphs_for(caps);
   }
   std::string command(const char* program) const {
     const Combo& c = GetParam();
     return std::string("env ") + (c.utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C") + " TERM=" + c.term +
            " " + c.env + " " + program;
   }
-  TerminalGlyphs glyphs_;
 };
+
+// The demonstration's first still screens on the emulated PC, headless: the banner stopped in
+// each of its eight turns of colour, the greeting and the feature list, each as it stands when
+// the prompt under it waits.
+struct DemoScreens {
+  std::array<PcScreen, 8> still;
+  PcScreen greeting, features;
+};
+
+PcScreen screen_of(const HeadlessPC& pc) {
+  PcScreen s;
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      s.ch[y * 80 + x] = pc.char_at(x, y);
+      s.attr[y * 80 + x] = pc.attr_at(x, y);
+    }
+  }
+  return s;
+}
+
+bool shows(const HeadlessPC& pc, std::string_view text) {
+  for (int y = 0; y < pc.rows(); ++y) {
+    if (pc.row_text(y).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+DemoScreens make_demo_screens(bool mono) {
+  DemoScreens out;
+  PcConfig config;  // as the terminal backend powers the PC on
+  if (mono) {
+    config.adapter = AdapterKind::MDA;
+    config.start_mode = 7;
+  }
+  config.mouse_driver = true;
+  config.mouse_buttons = 2;
+  for (int turn = 0; turn < 8; ++turn) {
+    testkit::Session session(config);
+    HeadlessPC& pc = session.pc();
+    const auto prompt = [&pc] { return shows(pc, prompt_text); };
+    // Stopped half-way through the turn.
+    pc.until([&pc] { return shows(pc, "Thank you for watching!"); }, "the banner")
+        .ticks(turn * BANNER_LINE_LENGTH + BANNER_LINE_LENGTH / 2)
+        .key("Enter")
+        .until(prompt, "the banner stopped")
+        .do_now([&] { out.still[turn] = screen_of(pc); })
+        .key("Enter");
+    if (turn == 0) {
+      pc.until([&] { return prompt() && shows(pc, greeting_text); }, "the greeting")
+          .do_now([&] { out.greeting = screen_of(pc); })
+          .key("Enter")
+          .until([&] { return prompt() && shows(pc, feature_closing_line); }, "the features")
+          .do_now([&] { out.features = screen_of(pc); });
+    }
+    try {
+      demo_main();
+    } catch (const HeadlessScriptExhausted&) {
+      // The script ends at a prompt where only main_window is open (the greeting's, or the
+      // feature list's): the rest of the program is not played.
+      demo_finish();
+    }
+  }
+  return out;
+}
+
+const DemoScreens& demo_screens(bool mono) {
+  static const DemoScreens colour = make_demo_screens(false);
+  static const DemoScreens monochrome = make_demo_screens(true);
+  return mono ? monochrome : colour;
+}
 
 #ifdef PANELITE_HELLO_PROGRAM
 // The example's window, cell by cell, against the screen it prints without a terminal (the
 // emulated screen); the line it adds in a terminal is left out.
 TEST_P(TerminalMatrix, HelloShowsItsScreenCellByCell) {
   const Combo& combo = GetParam();
+  const ExpectedShow show = expected_show(combo);
   std::istringstream emulated(run(std::string(PANELITE_HELLO_PROGRAM) + " </dev/null"));
   RecordedPane pane(command(PANELITE_HELLO_PROGRAM));
   ASSERT_TRUE(pane.wait_for_text("Press a key or click to end.")) << pane.capture();
@@ -194,7 +401,7 @@ TEST_P(TerminalMatrix, HelloShowsItsScreenCellByCell) {
       const int code = terminal_cp437_of(first_code_point(std::string_view(line).substr(i, n)));
       ASSERT_GE(code, 0) << line;
       EXPECT_EQ(static_cast<std::uint32_t>(screen.cell(x, y).ch),
-                static_cast<std::uint32_t>(shown_as(combo, glyphs_, static_cast<std::uint8_t>(code))))
+                static_cast<std::uint32_t>(show.glyph(static_cast<std::uint8_t>(code))))
           << "cell " << x << "," << y << "\n" << screen.row_text(y);
       i += n;
     }
@@ -209,46 +416,87 @@ TEST_P(TerminalMatrix, HelloShowsItsScreenCellByCell) {
 #endif
 
 #ifdef PANELITE_DEMO_PROGRAM
-// The demonstration's opening: the banner's frame joined at its corners, the maker's lines
-// legible, on the terminal emulator, in every combination.
-TEST_P(TerminalMatrix, DemoOpeningIsReadable) {
+// The demonstration's opening in every combination: the banner's frame joined at its corners
+// and the maker's lines legible while it turns; then its first still screens (the banner
+// stopped, the greeting, the feature list), each cell's glyph and colours against the emulated
+// PC's screen at the same point, as this terminal and locale show them.
+TEST_P(TerminalMatrix, DemoFirstScreensMatchTheEmulatedScreenCellByCell) {
   const Combo& combo = GetParam();
+  const ExpectedShow show = expected_show(combo);
+  const DemoScreens& emulated = demo_screens(combo.mono);
   RecordedPane pane(command(PANELITE_DEMO_PROGRAM));
   ASSERT_TRUE(pane.wait_for_text("Thank you for watching!")) << pane.capture();
   testing::VtermScreen screen(80, 25, combo.utf8);
-  screen.feed(pane.settled_recording(std::chrono::milliseconds(300)));
+  std::size_t fed = 0;
+  const auto feed_settled = [&](std::chrono::milliseconds most) {
+    const std::string bytes = pane.settled_recording(most);
+    screen.feed(std::string_view(bytes).substr(fed));
+    fed = bytes.size();
+  };
+  const auto expect_shown = [&](const PcScreen& pc, const char* what) {
+    const Differences d = differences(show, pc, screen);
+    EXPECT_EQ(d.count, 0) << what << ": " << d.report;
+  };
+  feed_settled(std::chrono::milliseconds(300));
   std::string all;
   for (int y = 0; y < 25; ++y) all += screen.row_text(y) + "\n";
   EXPECT_NE(all.find("Panelite Window Library, Version 1.0"), std::string::npos) << all;
   EXPECT_NE(all.find("Thank you for watching!  Press any key when you are ready..."),
             std::string::npos)
       << all;
-  // The frame: its corners where the banner's box has them, drawn as this locale draws them.
   int top = -1;
   for (int y = 0; y < 25 && top < 0; ++y) {
-    if (screen.cell(1, y).ch == shown_as(combo, glyphs_, 0xC9)) top = y;
+    if (screen.cell(1, y).ch == show.glyph(0xC9)) top = y;
   }
   ASSERT_GE(top, 0) << all;
-  EXPECT_EQ(screen.cell(78, top).ch, shown_as(combo, glyphs_, 0xBB)) << all;
-  EXPECT_EQ(screen.cell(40, top).ch, shown_as(combo, glyphs_, 0xCD)) << all;
+  EXPECT_EQ(screen.cell(78, top).ch, show.glyph(0xBB)) << all;
+  EXPECT_EQ(screen.cell(40, top).ch, show.glyph(0xCD)) << all;
+
+  // The banner stopped: its colours are those of the turn it had reached, so it is compared
+  // with the emulated banner stopped in the turn that looks most like it.
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for_text(prompt_text)) << pane.capture();
+  feed_settled(std::chrono::seconds(10));
+  const PcScreen* still = &emulated.still[0];
+  for (const PcScreen& turn : emulated.still) {
+    if (differences(show, turn, screen).count < differences(show, *still, screen).count) {
+      still = &turn;
+    }
+  }
+  expect_shown(*still, "the banner stopped");
+
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for_text(greeting_text)) << pane.capture();
+  feed_settled(std::chrono::seconds(10));
+  expect_shown(emulated.greeting, "the greeting");
+
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for_text(feature_closing_line)) << pane.capture();
+  feed_settled(std::chrono::seconds(10));
+  expect_shown(emulated.features, "the feature list");
+
   pane.keys("C-c");
   EXPECT_TRUE(pane.wait_for_text("exit=")) << pane.capture();
 }
 #endif
 
+constexpr auto C16 = TerminalColours::ANSI16;
+constexpr auto C256 = TerminalColours::PALETTE256;
+constexpr auto C24 = TerminalColours::TRUECOLOUR;
+constexpr auto NONE = TerminalColours::NONE;
 const Combo COMBOS[] = {
-    {"xterm_256color_utf8", "xterm-256color", "", true},
-    {"xterm_256color_truecolor", "xterm-256color", "COLORTERM=truecolor", true},
-    {"xterm_256color_no_color", "xterm-256color", "NO_COLOR=1", true},
-    {"screen_256color_utf8", "screen-256color", "", true},
-    {"xterm_utf8", "xterm", "", true},
-    {"vt100_utf8", "vt100", "", true},
-    {"linux_utf8", "linux", "", true},
-    {"xterm_256color_c", "xterm-256color", "", false},
-    {"screen_256color_c", "screen-256color", "", false},
-    {"vt100_c", "vt100", "", false},
-    {"linux_c", "linux", "", false},
-    {"xterm_c_no_color", "xterm", "NO_COLOR=1", false},
+    {"xterm_256color_utf8", "xterm-256color", "", true, C256, false},
+    {"xterm_256color_truecolor", "xterm-256color", "COLORTERM=truecolor", true, C24, false},
+    {"xterm_256color_no_color", "xterm-256color", "NO_COLOR=1", true, C256, true},
+    {"screen_256color_utf8", "screen-256color", "", true, C256, false},
+    {"xterm_utf8", "xterm", "", true, C16, false},
+    {"vt100_utf8", "vt100", "", true, NONE, true},
+    {"linux_utf8", "linux", "", true, C16, false},
+    {"xterm_256color_c", "xterm-256color", "", false, C256, false},
+    {"screen_256color_c", "screen-256color", "", false, C256, false},
+    {"vt100_c", "vt100", "", false, NONE, true},
+    {"linux_c", "linux", "", false, C16, false},
+    {"xterm_c_no_color", "xterm", "NO_COLOR=1", false, C16, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalMatrix, ::testing::ValuesIn(COMBOS),
