@@ -1,17 +1,21 @@
-// compare_report: runs every workload on both sides through a pseudo-terminal of 80 by 25
-// (TERM=xterm-256color, no COLORTERM), once natively and once under callgrind, checks that both
-// sides put up the same screens frame by frame, prices the changes with the minimum model and
-// prints the table of figures.
+// compare_report: runs every workload on every side (Panelite, ncurses and, when it was built,
+// FINAL CUT) through a pseudo-terminal of 80 by 25 (TERM=xterm-256color, no COLORTERM), once
+// natively and once under callgrind, checks that the peers put up Panelite's screens frame by
+// frame, prices the changes with the minimum model and prints the table of figures.
 //
-// Usage: compare_report [--bin DIR] [--out DIR] [--no-callgrind] [WORKLOAD...]
-//   --bin DIR       where compare_panelite and compare_ncurses are (default: beside this program)
+// Usage: compare_report [--bin DIR] [--out DIR] [--no-callgrind] [--frames] [--markdown]
+//                       [WORKLOAD...]
+//   --bin DIR       where the sides' programs (compare_panelite, ...) are (default: beside this
+//                   program)
 //   --out DIR       where the captures, result files and callgrind outputs go (default: DIR/out)
 //   --no-callgrind  leave out the instruction counts
-//   --frames        also print each frame's bytes on both sides and the minimum's
+//   --frames        also print each frame's bytes on every side and the minimum's
+//   --markdown      print the table as Markdown too (as README.md shows it)
 // Exit status 0 when the screens agree and every figure is reached, 1 when a figure is missed,
 // 2 when something could not be measured or the screens differ.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -27,6 +31,21 @@ namespace {
 
 using namespace compare;
 
+// The sides: Panelite first, then the peers it is compared with.
+struct Side {
+  const char* program;  // compare_<program>
+  const char* name;     // in messages and headings
+  const char* tag;      // in the console table's headings
+};
+constexpr Side SIDES[] = {
+    {"panelite", "Panelite", "P"},
+    {"ncurses", "ncurses", "nc"},
+#ifdef COMPARE_WITH_FINALCUT
+    {"finalcut", "FINAL CUT", "fc"},
+#endif
+};
+constexpr std::size_t SIDE_COUNT = sizeof SIDES / sizeof SIDES[0];
+
 struct SideFigures {
   SideRun native;
   std::optional<std::uint64_t> instructions;
@@ -40,6 +59,7 @@ struct Options {
   std::string bin, out;
   bool callgrind = true;
   bool per_frame = false;
+  bool markdown = false;
   std::vector<Workload> workloads;
 };
 
@@ -48,8 +68,8 @@ std::string directory_of(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-std::string side_program(const Options& o, const std::string& side) {
-  return o.bin + "/compare_" + side;
+std::string side_program(const Options& o, const Side& side) {
+  return o.bin + "/compare_" + side.program;
 }
 
 // The screens the terminal showed at the start of the workload and after every frame.
@@ -73,8 +93,8 @@ std::string describe(const Cell& c) {
   return text;
 }
 
-// Empty when both sides showed the same screens; else where they first differ.
-std::string compare_screens(const SideFigures& a, const SideFigures& b) {
+// Empty when the peer showed Panelite's screens; else where they first differ.
+std::string compare_screens(const SideFigures& a, const SideFigures& b, const Side& peer) {
   if (a.screens.size() != b.screens.size()) {
     return "frame counts differ: " + std::to_string(a.screens.size() - 1) + " and " +
            std::to_string(b.screens.size() - 1);
@@ -84,8 +104,8 @@ std::string compare_screens(const SideFigures& a, const SideFigures& b) {
       if (a.screens[f][i] == b.screens[f][i]) continue;
       const std::string when = f == 0 ? "at the start" : "after frame " + std::to_string(f);
       return when + ", cell (" + std::to_string(i % SCREEN_COLS) + ", " +
-             std::to_string(i / SCREEN_COLS) + "): Panelite " + describe(a.screens[f][i]) +
-             ", ncurses " + describe(b.screens[f][i]);
+             std::to_string(i / SCREEN_COLS) + "): Panelite " + describe(a.screens[f][i]) + ", " +
+             peer.name + " " + describe(b.screens[f][i]);
     }
   }
   return "";
@@ -98,43 +118,55 @@ std::vector<std::uint64_t> minimum_of(const std::vector<std::vector<Cell>>& scre
   return bytes;
 }
 
-void print_frames(const SideFigures& p, const SideFigures& n, const std::vector<std::uint64_t>& minimum,
+void print_frames(const std::vector<SideFigures>& sides, const std::vector<std::uint64_t>& minimum,
                   const std::vector<std::uint64_t>& protocol) {
-  std::printf("frame  P bytes  nc bytes  per-cell  protocol\n");
-  Totals pb = p.native.start, nb = n.native.start;
+  std::printf("frame");
+  for (const Side& side : SIDES) std::printf(" %6s bytes", side.tag);
+  std::printf("  per-cell  protocol\n");
   for (std::size_t f = 0; f < minimum.size(); ++f) {
-    const Totals& pa = p.native.frames[f];
-    const Totals& na = n.native.frames[f];
-    std::printf("%5zu %8llu %9llu %9llu %9llu\n", f + 1, static_cast<unsigned long long>(pa.bytes - pb.bytes),
-                static_cast<unsigned long long>(na.bytes - nb.bytes),
-                static_cast<unsigned long long>(minimum[f]),
+    std::printf("%5zu", f + 1);
+    for (const SideFigures& s : sides) {
+      const Totals& before = f == 0 ? s.native.start : s.native.frames[f - 1];
+      std::printf(" %12llu", static_cast<unsigned long long>(s.native.frames[f].bytes - before.bytes));
+    }
+    std::printf(" %9llu %9llu\n", static_cast<unsigned long long>(minimum[f]),
                 static_cast<unsigned long long>(protocol[f]));
-    pb = pa;
-    nb = na;
   }
 }
 
 struct Row {
   Workload workload;
   int frames = 0;
-  SideFigures panelite, ncurses;
+  std::vector<SideFigures> sides = std::vector<SideFigures>(SIDE_COUNT);  // as SIDES
   std::uint64_t minimum = 0;   // every changed cell on its own
   std::uint64_t protocol = 0;  // with erase, repeat and scrolling
-  std::string screens;  // empty: identical
+  std::string screens;  // empty: every peer showed Panelite's screens
+  bool measured() const {
+    for (const SideFigures& s : sides) {
+      if (!s.native.ok) return false;
+    }
+    return true;
+  }
 };
 
 double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
 // a / b, or "-" when b is 0 (nothing to compare with).
-std::string ratio_text(double a, double b) {
+std::string ratio_text(double a, double b, const char* format = "%.3f") {
   if (b <= 0) return "-";
   char text[32];
-  std::snprintf(text, sizeof text, "%.3f", a / b);
+  std::snprintf(text, sizeof text, format, a / b);
   return text;
 }
 
 std::string instructions_text(const std::optional<std::uint64_t>& n) {
   return n ? std::to_string(*n) : std::string("-");
+}
+
+// Panelite's instructions against a peer's, or "-" when either is not known.
+std::string instruction_ratio(const SideFigures& p, const SideFigures& peer, const char* format) {
+  if (!p.instructions || !peer.instructions) return "-";
+  return ratio_text(static_cast<double>(*peer.instructions), static_cast<double>(*p.instructions), format);
 }
 
 bool parse_options(int argc, char** argv, Options* o) {
@@ -149,6 +181,8 @@ bool parse_options(int argc, char** argv, Options* o) {
       o->callgrind = false;
     } else if (a == "--frames") {
       o->per_frame = true;
+    } else if (a == "--markdown") {
+      o->markdown = true;
     } else {
       Workload w;
       if (!workload_from_name(a, &w)) return false;
@@ -166,38 +200,122 @@ std::string cpu_text(std::int64_t ns) {
   return text;
 }
 
-void print_table(const std::vector<Row>& rows) {
-  std::printf("\n%-17s %6s %9s %9s %9s %9s %6s %6s %6s %7s %8s %7s %7s %5s %12s %12s %6s\n",
-              "workload", "frames", "P bytes", "nc bytes", "per-cell", "protocol", "P/cell",
-              "P/prot", "P/nc", "P wr", "nc wr", "P ms", "nc ms", "nc/P", "P instr",
-              "nc instr", "P/nc");
-  for (const Row& r : rows) {
-    const double pb = static_cast<double>(r.panelite.bytes());
-    const std::string instr_ratio =
-        (r.panelite.instructions && r.ncurses.instructions)
-            ? ratio_text(static_cast<double>(*r.panelite.instructions), static_cast<double>(*r.ncurses.instructions))
-            : "-";
-    char cpu_ratio[16];
-    std::snprintf(cpu_ratio, sizeof cpu_ratio, "%.1f",
-                  ratio(static_cast<double>(r.ncurses.native.cpu_ns), static_cast<double>(r.panelite.native.cpu_ns)));
-    std::printf("%-17s %6d %9llu %9llu %9llu %9llu %6s %6s %6s %7llu %8llu %7s %7s %5s %12s %12s %6s\n",
-                std::string(workload_name(r.workload)).c_str(), r.frames,
-                static_cast<unsigned long long>(r.panelite.bytes()),
-                static_cast<unsigned long long>(r.ncurses.bytes()),
-                static_cast<unsigned long long>(r.minimum),
-                static_cast<unsigned long long>(r.protocol),
-                ratio_text(pb, static_cast<double>(r.minimum)).c_str(),
-                ratio_text(pb, static_cast<double>(r.protocol)).c_str(),
-                ratio_text(pb, static_cast<double>(r.ncurses.bytes())).c_str(),
-                static_cast<unsigned long long>(r.panelite.calls()),
-                static_cast<unsigned long long>(r.ncurses.calls()),
-                cpu_text(r.panelite.native.cpu_ns).c_str(), cpu_text(r.ncurses.native.cpu_ns).c_str(),
-                cpu_ratio, instructions_text(r.panelite.instructions).c_str(),
-                instructions_text(r.ncurses.instructions).c_str(), instr_ratio.c_str());
+// A table's cells, column by column; printed aligned on the console or as Markdown.
+struct Table {
+  std::vector<std::string> headings;
+  std::vector<std::vector<std::string>> rows;
+  void add(std::string heading) { headings.push_back(std::move(heading)); }
+};
+
+std::string number(std::uint64_t n) { return std::to_string(n); }
+
+// Digits in groups of three, as README.md shows large figures.
+std::string grouped(const std::string& digits) {
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return digits;
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+    out += digits[i];
   }
-  std::printf("(P = Panelite, nc = ncurses; bytes, write() calls (wr), CPU time (ms) and "
-              "instructions of the workload only; per-cell and protocol: the minimum model without "
-              "and with erase, repeat and scrolling)\n");
+  return out;
+}
+
+// The figures of every workload: two tables, bytes and write() calls, then time and
+// instructions. `markdown` names the columns in words.
+std::vector<Table> figures_tables(const std::vector<Row>& rows, bool markdown) {
+  Table bytes, time;
+  auto heading = [markdown](const Side& s, const char* words, const char* tag) {
+    return markdown ? std::string(s.name) + " " + words : std::string(s.tag) + " " + tag;
+  };
+  bytes.add("workload");
+  bytes.add("frames");
+  for (const Side& s : SIDES) bytes.add(heading(s, "bytes", "bytes"));
+  bytes.add("per-cell model");
+  bytes.add("protocol model");
+  bytes.add(markdown ? "Panelite / per-cell" : "P/cell");
+  bytes.add(markdown ? "Panelite / protocol" : "P/prot");
+  for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
+    bytes.add(markdown ? std::string("Panelite / ") + SIDES[k].name : std::string("P/") + SIDES[k].tag);
+  }
+  for (const Side& s : SIDES) bytes.add(heading(s, "writes", "wr"));
+  time.add("workload");
+  for (const Side& s : SIDES) time.add(heading(s, "CPU ms", "ms"));
+  for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
+    time.add(markdown ? std::string(SIDES[k].name) + " / Panelite CPU" : std::string(SIDES[k].tag) + "/P");
+  }
+  for (const Side& s : SIDES) time.add(heading(s, "instructions", "instr"));
+  for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
+    time.add(markdown ? std::string(SIDES[k].name) + " / Panelite instructions"
+                      : std::string(SIDES[k].tag) + "/P instr");
+  }
+  for (const Row& r : rows) {
+    const SideFigures& p = r.sides[0];
+    const double pb = static_cast<double>(p.bytes());
+    const std::string name(workload_name(r.workload));
+    std::vector<std::string> b{name, std::to_string(r.frames)};
+    for (const SideFigures& s : r.sides) b.push_back(number(s.bytes()));
+    b.push_back(number(r.minimum));
+    b.push_back(number(r.protocol));
+    b.push_back(ratio_text(pb, static_cast<double>(r.minimum)));
+    b.push_back(ratio_text(pb, static_cast<double>(r.protocol)));
+    for (std::size_t k = 1; k < SIDE_COUNT; ++k) b.push_back(ratio_text(pb, static_cast<double>(r.sides[k].bytes())));
+    for (const SideFigures& s : r.sides) b.push_back(number(s.calls()));
+    bytes.rows.push_back(std::move(b));
+    std::vector<std::string> t{name};
+    for (const SideFigures& s : r.sides) t.push_back(cpu_text(s.native.cpu_ns));
+    for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
+      t.push_back(ratio_text(static_cast<double>(r.sides[k].native.cpu_ns), static_cast<double>(p.native.cpu_ns), "%.1f"));
+    }
+    for (const SideFigures& s : r.sides) t.push_back(instructions_text(s.instructions));
+    for (std::size_t k = 1; k < SIDE_COUNT; ++k) t.push_back(instruction_ratio(p, r.sides[k], "%.1f"));
+    time.rows.push_back(std::move(t));
+  }
+  return {bytes, time};
+}
+
+void print_console(const Table& t) {
+  std::vector<std::size_t> width(t.headings.size());
+  for (std::size_t c = 0; c < t.headings.size(); ++c) {
+    width[c] = t.headings[c].size();
+    for (const auto& row : t.rows) width[c] = std::max(width[c], row[c].size());
+  }
+  auto line = [&](const std::vector<std::string>& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      // The first column (the workload) to the left, figures to the right.
+      std::printf(c == 0 ? "%-*s" : " %*s", static_cast<int>(width[c]), cells[c].c_str());
+    }
+    std::printf("\n");
+  };
+  std::printf("\n");
+  line(t.headings);
+  for (const auto& row : t.rows) line(row);
+}
+
+void print_markdown(const Table& t) {
+  std::printf("\n|");
+  for (const std::string& h : t.headings) std::printf(" %s |", h.c_str());
+  std::printf("\n|");
+  for (std::size_t c = 0; c < t.headings.size(); ++c) std::printf("---|");
+  std::printf("\n");
+  for (const auto& row : t.rows) {
+    std::printf("|");
+    for (const std::string& cell : row) std::printf(" %s |", grouped(cell).c_str());
+    std::printf("\n");
+  }
+}
+
+void print_table(const std::vector<Row>& rows, bool markdown) {
+  for (const Table& t : figures_tables(rows, false)) print_console(t);
+  std::printf("(P = Panelite, nc = ncurses");
+#ifdef COMPARE_WITH_FINALCUT
+  std::printf(", fc = FINAL CUT");
+#endif
+  std::printf("; bytes, write() calls (wr), CPU time (ms) and instructions of the workload only; "
+              "per-cell and protocol: the minimum model without and with erase, repeat and "
+              "scrolling)\n");
+  if (markdown) {
+    for (const Table& t : figures_tables(rows, true)) print_markdown(t);
+  }
 }
 
 // The figures the comparison must reach; returns false when one is missed.
@@ -211,11 +329,14 @@ bool print_figures(const std::vector<Row>& rows) {
   char text[300];
   for (const Row& r : rows) {
     const std::string name(workload_name(r.workload));
-    const double p = static_cast<double>(r.panelite.bytes());
+    const SideFigures& panelite = r.sides[0];
+    const double p = static_cast<double>(panelite.bytes());
     const double cell = static_cast<double>(r.minimum);
-    std::snprintf(text, sizeof text, "%s: bytes %.0f <= ncurses %.0f", name.c_str(), p,
-                  static_cast<double>(r.ncurses.bytes()));
-    check(r.panelite.bytes() <= r.ncurses.bytes(), text);
+    for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
+      std::snprintf(text, sizeof text, "%s: bytes %.0f <= %s %.0f", name.c_str(), p, SIDES[k].name,
+                    static_cast<double>(r.sides[k].bytes()));
+      check(panelite.bytes() <= r.sides[k].bytes(), text);
+    }
     std::snprintf(text, sizeof text, "%s: bytes %.0f <= the per-cell model %.0f (%s x)", name.c_str(),
                   p, cell, ratio_text(p, cell).c_str());
     check(p <= cell, text);
@@ -229,17 +350,20 @@ bool print_figures(const std::vector<Row>& rows) {
                     name.c_str(), p, cell, ratio_text(p, cell).c_str());
       check(p <= 0.2 * cell, text);
     }
-    const double pc = static_cast<double>(r.panelite.native.cpu_ns);
-    const double nc = static_cast<double>(r.ncurses.native.cpu_ns);
-    std::snprintf(text, sizeof text, "%s: CPU time %.1f ms <= ncurses %.1f ms / 3 (%.1f x below)",
-                  name.c_str(), pc / 1e6, nc / 1e6, ratio(nc, pc));
-    check(pc * 3 <= nc, text);
-    if (r.panelite.instructions && r.ncurses.instructions) {
-      const double pi = static_cast<double>(*r.panelite.instructions);
-      const double ni = static_cast<double>(*r.ncurses.instructions);
-      std::snprintf(text, sizeof text, "%s: instructions %.0f <= ncurses %.0f / 3 (%.1f x below)",
-                    name.c_str(), pi, ni, ratio(ni, pi));
-      check(pi * 3 <= ni, text);
+    const double pc = static_cast<double>(panelite.native.cpu_ns);
+    for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
+      const double peer = static_cast<double>(r.sides[k].native.cpu_ns);
+      std::snprintf(text, sizeof text, "%s: CPU time %.1f ms <= %s %.1f ms / 3 (%.1f x below)",
+                    name.c_str(), pc / 1e6, SIDES[k].name, peer / 1e6, ratio(peer, pc));
+      check(pc * 3 <= peer, text);
+    }
+    for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
+      if (!panelite.instructions || !r.sides[k].instructions) continue;
+      const double pi = static_cast<double>(*panelite.instructions);
+      const double peer = static_cast<double>(*r.sides[k].instructions);
+      std::snprintf(text, sizeof text, "%s: instructions %.0f <= %s %.0f / 3 (%.1f x below)",
+                    name.c_str(), pi, SIDES[k].name, peer, ratio(peer, pi));
+      check(pi * 3 <= peer, text);
     }
   }
   return all;
@@ -251,12 +375,16 @@ int main(int argc, char** argv) {
   Options o;
   if (!parse_options(argc, argv, &o)) {
     std::fprintf(stderr,
-                 "usage: compare_report [--bin DIR] [--out DIR] [--no-callgrind] [WORKLOAD...]\n"
+                 "usage: compare_report [--bin DIR] [--out DIR] [--no-callgrind] [--frames] "
+                 "[--markdown] [WORKLOAD...]\n"
                  "workloads:");
     for (Workload w : ALL_WORKLOADS) std::fprintf(stderr, " %s", std::string(workload_name(w)).c_str());
     std::fprintf(stderr, "\n");
     return 2;
   }
+#ifndef COMPARE_WITH_FINALCUT
+  std::fprintf(stderr, "note: FINAL CUT was not found when this was built: its side is left out\n");
+#endif
   mkdir(o.out.c_str(), 0755);
   bool measured = true;
   std::vector<Row> rows;
@@ -264,13 +392,14 @@ int main(int argc, char** argv) {
     Row row;
     row.workload = w;
     const std::string name(workload_name(w));
-    for (const char* side : {"panelite", "ncurses"}) {
-      SideFigures& s = std::strcmp(side, "panelite") == 0 ? row.panelite : row.ncurses;
-      std::fprintf(stderr, "%s: %s ...\n", name.c_str(), side);
-      const std::string base = o.out + "/" + name + "." + side;
+    for (std::size_t k = 0; k < SIDE_COUNT; ++k) {
+      const Side& side = SIDES[k];
+      SideFigures& s = row.sides[k];
+      std::fprintf(stderr, "%s: %s ...\n", name.c_str(), side.program);
+      const std::string base = o.out + "/" + name + "." + side.program;
       s.native = run_side(side_program(o, side), w, base);
       if (!s.native.ok) {
-        std::fprintf(stderr, "  %s failed: %s\n", side, s.native.error.c_str());
+        std::fprintf(stderr, "  %s failed: %s\n", side.program, s.native.error.c_str());
         measured = false;
         continue;
       }
@@ -288,27 +417,30 @@ int main(int argc, char** argv) {
         }
       }
     }
-    if (!row.panelite.native.ok || !row.ncurses.native.ok) continue;
-    row.frames = static_cast<int>(row.panelite.native.frames.size());
-    row.screens = compare_screens(row.panelite, row.ncurses);
-    if (!row.screens.empty()) {
-      std::fprintf(stderr, "%s: the screens differ %s\n", name.c_str(), row.screens.c_str());
+    if (!row.measured()) continue;
+    row.frames = static_cast<int>(row.sides[0].native.frames.size());
+    for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
+      const std::string differ = compare_screens(row.sides[0], row.sides[k], SIDES[k]);
+      if (differ.empty()) continue;
+      const std::string what = std::string(SIDES[k].name) + ": " + differ;
+      std::fprintf(stderr, "%s: the screens differ, %s\n", name.c_str(), what.c_str());
+      row.screens += (row.screens.empty() ? "" : "; ") + what;
       measured = false;
     }
-    const std::vector<std::uint64_t> minimum = minimum_of(row.panelite.screens, false);
-    const std::vector<std::uint64_t> protocol = minimum_of(row.panelite.screens, true);
+    const std::vector<std::uint64_t> minimum = minimum_of(row.sides[0].screens, false);
+    const std::vector<std::uint64_t> protocol = minimum_of(row.sides[0].screens, true);
     for (std::uint64_t m : minimum) row.minimum += m;
     for (std::uint64_t m : protocol) row.protocol += m;
     if (o.per_frame && row.screens.empty()) {
       std::printf("%s:\n", name.c_str());
-      print_frames(row.panelite, row.ncurses, minimum, protocol);
+      print_frames(row.sides, minimum, protocol);
     }
     rows.push_back(std::move(row));
   }
-  print_table(rows);
+  print_table(rows, o.markdown);
   for (const Row& r : rows) {
     std::printf("%s: screens %s\n", std::string(workload_name(r.workload)).c_str(),
-                r.screens.empty() ? "identical on both sides, frame by frame" : r.screens.c_str());
+                r.screens.empty() ? "identical on every side, frame by frame" : r.screens.c_str());
   }
   const bool reached = print_figures(rows);
   if (!measured) return 2;

@@ -1,11 +1,13 @@
 #include "tty_counter.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 #include <valgrind/callgrind.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace compare {
@@ -78,6 +80,50 @@ void counter_stop() {
   Counter& c = counter();
   c.cpu_ns = cpu_now_ns() - c.cpu_start_ns - c.paused_cpu_ns;
   c.user_ns = user_now_ns() - c.user_start_ns - c.paused_user_ns;
+}
+
+namespace {
+
+// What stdio flushes, passed on whole to the counting write() below.
+ssize_t write_flushed(void*, const char* buf, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t r = write(STDOUT_FILENO, buf + done, n - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(n);
+}
+
+}  // namespace
+
+bool counter_count_stdout() {
+  std::fflush(stdout);
+  cookie_io_functions_t io{};
+  io.write = write_flushed;
+  std::FILE* counted = fopencookie(nullptr, "w", io);
+  if (counted == nullptr) return false;
+  // The C library's own choice for standard output: line buffering on a terminal, and the
+  // device's block size when it is below BUFSIZ.
+  std::size_t size = BUFSIZ;
+  struct stat st {};
+  if (fstat(STDOUT_FILENO, &st) == 0 && st.st_blksize > 0 && st.st_blksize < BUFSIZ) {
+    size = static_cast<std::size_t>(st.st_blksize);
+  }
+  // A buffer of our own: given none, setvbuf would leave the size to the stream, which for this
+  // one is always BUFSIZ.
+  static char buffer[BUFSIZ];
+  if (std::setvbuf(counted, buffer, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, size) != 0) {
+    std::fclose(counted);
+    return false;
+  }
+  // fileno(stdout) still names the terminal: a program asks it whether it writes to a terminal
+  // and how large that is. The stream itself never uses the descriptor (its writes go to
+  // write_flushed, and closing it closes nothing).
+  counted->_fileno = STDOUT_FILENO;
+  stdout = counted;
+  return true;
 }
 
 bool counter_save(const std::string& path) {

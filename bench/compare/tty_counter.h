@@ -34,6 +34,13 @@ void counter_frame();
 void counter_pause(unsigned microseconds);
 // The workload is over: stops callgrind's count, reads the CPU clock.
 void counter_stop();
+// For a program that writes to the terminal through the C library's standard output (stdout),
+// whose own write calls cannot be interposed: stdout becomes a stream that passes what it
+// flushes to the counting write(), buffered as the C library buffers standard output on the
+// same device (line by line on a terminal, in a buffer of the device's block size), so the
+// program's write() calls are those it would make without the counter. Called before anything
+// is written; false (with errno) when the stream cannot be made.
+bool counter_count_stdout();
 // Writes the result file; false (with errno) when it cannot be written.
 bool counter_save(const std::string& path);
 
