@@ -29,7 +29,7 @@ bool cursor_inside(const Window& w) {
 struct RowCells {
   std::uint8_t* buf;          // the cursor's cell
   const std::uint8_t* map;    // its cover-map byte, or nullptr when WF_COVERED is clear
-  std::uint8_t* screen;       // the first on-screen cell of the run, or nullptr
+  std::uint16_t* screen;      // the first on-screen cell of the run, or nullptr
   int count;                  // cells up to the interior's right edge
   int lo, hi;                 // cells k with lo <= k < hi lie on the screen
   int sx, sy;                 // screen cell of k = 0
@@ -49,7 +49,7 @@ RowCells row_at_cursor(const Window& w) {
   r.lo = std::max(0, -r.sx);
   r.hi = std::min(r.count, static_cast<int>(screen_cols) - r.sx);
   if (r.sy < 0 || r.sy >= screen_rows) r.hi = r.lo;
-  r.screen = reinterpret_cast<std::uint8_t*>(screen_span(r.sx + r.lo, r.sy, r.hi - r.lo));
+  r.screen = screen_span(r.sx + r.lo, r.sy, r.hi - r.lo);
   return r;
 }
 
@@ -58,29 +58,42 @@ std::uint32_t put_cell(const RowCells& r, int k, std::uint8_t c, std::uint8_t a)
   r.buf[k * 2] = c;
   r.buf[k * 2 + 1] = a;
   if (k < r.lo || k >= r.hi || (r.map && r.map[k] != 0)) return 0;
-  std::uint8_t* s = r.screen ? r.screen + (k - r.lo) * 2
-                             : reinterpret_cast<std::uint8_t*>(screen_cell(r.sx + k, r.sy));
+  std::uint8_t* s = reinterpret_cast<std::uint8_t*>(r.screen ? r.screen + (k - r.lo)
+                                                             : screen_cell(r.sx + k, r.sy));
   if (!s) return 0;
   s[0] = c;
   s[1] = a;
   return 1;
 }
 
-// The screen words written along one row, counted for the machine's time once the row is
-// done (whichever way the run leaves it), so that a cell costs a counter increment only.
-struct RowWords {
+// Shows cells 0 .. m - 1 of the row, already in the text buffer, on the screen where they are
+// not covered, runs of them at a time. Returns the screen words written.
+std::uint32_t show_cells(const RowCells& r, int m) {
+  const int hi = std::min(r.hi, m);
+  if (r.lo >= hi) return 0;
+  if (r.screen) {
+    return screen_copy_uncovered(true, r.screen, r.buf + r.lo * 2, r.map ? r.map + r.lo : nullptr,
+                                 hi - r.lo);
+  }
   std::uint32_t n = 0;
-  RowWords() = default;
-  RowWords(const RowWords&) = delete;
-  RowWords& operator=(const RowWords&) = delete;
-  ~RowWords() { screen_memory_access(n); }
-};
+  for (int k = r.lo; k < hi; ++k) {
+    if (r.map && r.map[k] != 0) continue;
+    auto* s = reinterpret_cast<std::uint8_t*>(screen_cell(r.sx + k, r.sy));
+    if (!s) continue;
+    s[0] = r.buf[k * 2];
+    s[1] = r.buf[k * 2 + 1];
+    ++n;
+  }
+  return n;
+}
 
-// The loop shared by window_repeat_char and window_put_chars. `next` gives the next character,
-// or -1 at the end of the text. With WF_ADVANCE set the cursor wraps at the right edge whatever
-// WF_WRAP says and the region scrolls when it runs past its last row.
-template <class Next>
-void put_run(std::int16_t n, Window& w, Next next) {
+// The loop shared by window_repeat_char and window_put_chars, a row at a time: `fill(buf, max,
+// a)` puts up to `max` cells of attribute `a` into the text buffer from `buf` on and returns how
+// many (fewer at the end of the text); they are then shown. With WF_ADVANCE set the cursor wraps
+// at the right edge whatever WF_WRAP says and the region scrolls when it runs past its last row;
+// with it clear the run ends at the right edge.
+template <class Fill>
+void put_run(std::int16_t n, Window& w, Fill fill) {
   if (!has_buffers(w)) return;
   const std::uint8_t a = attr_for_adapter(w.attr);
   const int width = window_interior_width(w);
@@ -89,23 +102,19 @@ void put_run(std::int16_t n, Window& w, Next next) {
   int left = n;
   while (left > 0 && cursor_inside(w)) {
     const RowCells row = row_at_cursor(w);
-    RowWords words;
-    for (int k = 0;; ++k) {
-      if (left <= 0) return;
-      const int c = next();
-      if (c < 0) return;
-      --left;
-      if (k >= row.count) return;  // WF_ADVANCE clear: the run ends at the right edge
-      words.n += put_cell(row, k, static_cast<std::uint8_t>(c), a);
-      if (!advance) continue;
-      if (++w.cur_x < width) continue;
-      w.cur_x = 0;
-      ++w.cur_y;
-      if (w.cur_y >= bottom) {
-        --w.cur_y;
-        window_scroll(0, w);
-      }
-      break;  // a new row: its cells are found again from the cursor
+    const int want = std::min(left, row.count);
+    const int m = fill(row.buf, want, a);
+    screen_memory_access(show_cells(row, m));
+    if (!advance) return;
+    left -= m;
+    w.cur_x = static_cast<std::int16_t>(w.cur_x + m);
+    if (m < want) return;  // the end of the text
+    if (w.cur_x < width) continue;
+    w.cur_x = 0;
+    ++w.cur_y;
+    if (w.cur_y >= bottom) {
+      --w.cur_y;
+      window_scroll(0, w);
     }
   }
 }
@@ -140,13 +149,26 @@ std::int16_t window_advance_cursor(Window& w) {
 }
 
 void window_repeat_char(std::int16_t count, std::uint8_t c, Window& w) {
-  put_run(count, w, [c] { return static_cast<int>(c); });
+  put_run(count, w, [c](std::uint8_t* buf, int max, std::uint8_t a) {
+    for (int k = 0; k < max; ++k) {
+      buf[k * 2] = c;
+      buf[k * 2 + 1] = a;
+    }
+    return max;
+  });
 }
 
 void window_put_chars(const char* s, std::int16_t count, Window& w) {
   if (!s) return;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(s);
-  put_run(count, w, [&p] { return *p ? static_cast<int>(*p++) : -1; });
+  put_run(count, w, [&s](std::uint8_t* buf, int max, std::uint8_t a) {
+    const int m = static_cast<int>(strnlen(s, static_cast<std::size_t>(max)));
+    for (int k = 0; k < m; ++k) {
+      buf[k * 2] = static_cast<std::uint8_t>(s[k]);
+      buf[k * 2 + 1] = a;
+    }
+    s += m;
+    return m;
+  });
 }
 
 void window_put_string(const char* s, Window& w) { window_put_chars(s, 32000, w); }

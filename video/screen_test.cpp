@@ -1,4 +1,7 @@
 // Screen cell addressing: every cell off the screen or outside memory has no address.
+#include <random>
+#include <vector>
+
 #include "tests/tests.h"
 
 namespace panelite::testing {
@@ -57,6 +60,44 @@ TEST_F(ScreenTest, BeforeInitialisationThereIsNoScreen) {
   window_put_string("x", w);
   EXPECT_EQ(pc_memory()[0], 0);
   window_destroy(w);
+}
+
+// Rows of every length around the word size, with covered cells alone, in runs and
+// everywhere, both ways: exactly the uncovered cells move, and the count says how many.
+TEST(ScreenCopyUncovered, MovesExactlyTheCellsThatAreNotCovered) {
+  std::mt19937 random(15);
+  for (int n : {0, 1, 3, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 80}) {
+    for (int density : {0, 1, 3, 5, 8}) {  // eighths of the cells covered
+      for (bool to_screen : {true, false}) {
+        SCOPED_TRACE(::testing::Message() << "n " << n << " density " << density << " to_screen "
+                                          << to_screen);
+        // Exactly sized, so that a read past the row's end shows under AddressSanitizer.
+        std::vector<std::uint8_t> map(static_cast<std::size_t>(n));
+        for (auto& m : map) m = random() % 8 < static_cast<unsigned>(density) ? 1 + random() % 255 : 0;
+        std::vector<std::uint16_t> screen(static_cast<std::size_t>(n));
+        std::vector<std::uint8_t> cells(static_cast<std::size_t>(n) * 2);
+        for (auto& c : screen) c = static_cast<std::uint16_t>(random());
+        for (auto& c : cells) c = static_cast<std::uint8_t>(random());
+        std::vector<std::uint16_t> want_screen = screen;
+        std::vector<std::uint8_t> want_cells = cells;
+        std::uint32_t want_count = 0;
+        for (int k = 0; k < n; ++k) {
+          if (map[k] != 0) continue;
+          ++want_count;
+          if (to_screen) {
+            want_screen[k] = static_cast<std::uint16_t>(cells[k * 2] | cells[k * 2 + 1] << 8);
+          } else {
+            want_cells[k * 2] = static_cast<std::uint8_t>(screen[k]);
+            want_cells[k * 2 + 1] = static_cast<std::uint8_t>(screen[k] >> 8);
+          }
+        }
+        EXPECT_EQ(screen_copy_uncovered(to_screen, screen.data(), cells.data(), map.data(), n),
+                  want_count);
+        EXPECT_EQ(screen, want_screen);
+        EXPECT_EQ(cells, want_cells);
+      }
+    }
+  }
 }
 
 }  // namespace

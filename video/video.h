@@ -169,6 +169,17 @@ std::uint16_t* screen_cell(int x, int y);
 /// @param n Number of cells.
 /// @return A pointer to the first of @p n consecutive words in pc_memory(), or nullptr.
 std::uint16_t* screen_span(int x, int y, int n);
+/// Copies @p n cells between a window's buffer and the screen, leaving out every cell whose
+/// cover-map byte is not 0; runs of cells that are not covered move as blocks. Nothing is
+/// checked: the caller has found the span and the buffer's cells.
+/// @param to_screen true: buffer to screen; false: screen to buffer.
+/// @param screen The first of @p n screen words (a screen_span()).
+/// @param cells The first of @p n buffer cells, two bytes each (character, attribute).
+/// @param map The first of @p n cover-map bytes, or nullptr when no cell is covered.
+/// @param n Number of cells; 0 or less copies nothing.
+/// @return The cells copied, for screen_memory_access().
+std::uint32_t screen_copy_uncovered(bool to_screen, std::uint16_t* screen, std::uint8_t* cells,
+                                    const std::uint8_t* map, int n);
 
 /// Puts the video globals back to their power-on state (all zero); for tests.
 void video_reset_state();

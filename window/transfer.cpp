@@ -3,8 +3,8 @@
 //
 // A transfer never writes a screen cell that the cover map marks covered (while WF_COVERED is
 // set) and never takes one in; cells of the window that lie off the screen (a window moved partly
-// past an edge) are left alone on both sides. Without WF_COVERED each row's on-screen part moves
-// as one block.
+// past an edge) are left alone on both sides. Each row's on-screen part moves as one block, or
+// with WF_COVERED set as one block per run of cells that are not covered.
 #include <algorithm>
 #include <cstring>
 
@@ -38,21 +38,15 @@ void transfer_cells(bool to_screen, std::uint8_t* buf, const Window& w, int i0, 
   std::uint8_t* cells = buf + (j * w.width + first) * 2;
   const std::uint8_t* map =
       (w.flags & WF_COVERED) ? w.cover_map + j * w.width + first : nullptr;
-  auto* span = reinterpret_cast<std::uint8_t*>(screen_span(lo, sy, count));
-  if (span && !map) {
-    if (to_screen) {
-      std::memcpy(span, cells, static_cast<std::size_t>(count) * 2);
-    } else {
-      std::memcpy(cells, span, static_cast<std::size_t>(count) * 2);
-    }
-    screen_memory_access(static_cast<std::uint32_t>(count));
+  std::uint16_t* span = screen_span(lo, sy, count);
+  if (span) {
+    screen_memory_access(screen_copy_uncovered(to_screen, span, cells, map, count));
     return;
   }
   std::uint32_t moved = 0;
   for (int k = 0; k < count; ++k) {
     if (map && map[k] != 0) continue;
-    auto* screen =
-        span ? span + k * 2 : reinterpret_cast<std::uint8_t*>(screen_cell(lo + k, sy));
+    auto* screen = reinterpret_cast<std::uint8_t*>(screen_cell(lo + k, sy));
     if (!screen) continue;
     copy_cell(to_screen, screen, cells + k * 2);
     ++moved;
