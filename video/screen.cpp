@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "video/video.h"
 
@@ -17,36 +20,31 @@ std::uint32_t cell_address(int x, int y) {
   return far_linear(screen_base) + static_cast<std::uint32_t>((y * screen_cols + x) * 2);
 }
 
-// Where the first byte of `w`, in memory order, that is 0 (`zero`) or is not lies: 0 to 7, or
-// 8 when there is none. The lowest flagged byte of the zero test is exact (the borrow that
-// can flag a byte above a 0 byte starts at that 0 byte).
-int first_byte(std::uint64_t w, bool zero) {
-  const std::uint64_t m = zero ? (w - 0x0101010101010101u) & ~w & 0x8080808080808080u : w;
-  return m == 0 ? 8 : std::countr_zero(m) / 8;
-}
-
-// The count of bytes from p on, up to n, that are not 0 (covered) or are 0 (not covered), eight
-// at a time.
-int run_length(const std::uint8_t* p, int n, bool covered) {
+// Bit k set for each of the n bytes (n <= 64) from p on that is 0: a cell not covered. Sixteen
+// bytes at a time where the machine has 16-byte vectors, then eight, then one.
+std::uint64_t uncovered_bits(const std::uint8_t* p, int n) {
+  std::uint64_t bits = 0;
   int k = 0;
+#if defined(__SSE2__)
+  for (; k + 16 <= n; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const auto zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    bits |= static_cast<std::uint64_t>(zero) << k;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; k + 8 <= n; k += 8) {
       std::uint64_t w;
       std::memcpy(&w, p + k, sizeof w);
-      const int f = first_byte(w, covered);
-      if (f < 8) return k + f;
-    }
-    if (k < n && n >= 8) {
-      // The last bytes, from the word that ends at n, moved down to the start: the zero bytes
-      // shifted in end a covered run, and a run of uncovered ones stops at n anyway.
-      std::uint64_t w;
-      std::memcpy(&w, p + n - 8, sizeof w);
-      w >>= 8 * (8 - (n - k));
-      return std::min(n, k + first_byte(w, covered));
+      // The top bit of each byte of t is clear exactly where the byte is 0; those bits are then
+      // gathered into the top byte.
+      const std::uint64_t t = ((w & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | w;
+      const std::uint64_t zero = (~t & 0x8080808080808080u) >> 7;
+      bits |= (zero * 0x0102040810204080u >> 56) << k;
     }
   }
-  while (k < n && (p[k] != 0) == covered) ++k;
-  return k;
+  for (; k < n; ++k) bits |= static_cast<std::uint64_t>(p[k] == 0) << k;
+  return bits;
 }
 
 }  // namespace
@@ -70,12 +68,17 @@ std::uint32_t screen_copy_uncovered(bool to_screen, std::uint16_t* screen, std::
                                     const std::uint8_t* map, int n) {
   if (n <= 0) return 0;
   auto* words = reinterpret_cast<std::uint8_t*>(screen);
-  const auto copy = [&](int from, int count) {
-    const std::size_t bytes = static_cast<std::size_t>(count) * 2;
-    if (to_screen) {
-      std::memmove(words + from * 2, cells + from * 2, bytes);
+  std::uint8_t* to = to_screen ? words : cells;
+  const std::uint8_t* from = to_screen ? cells : words;
+  const auto copy = [to, from](int first, int count) {
+    if (count <= 4) {  // a few cells: cheaper than the call
+      for (int k = first; k < first + count; ++k) {
+        std::uint16_t cell;
+        std::memcpy(&cell, from + k * 2, 2);
+        std::memcpy(to + k * 2, &cell, 2);
+      }
     } else {
-      std::memmove(cells + from * 2, words + from * 2, bytes);
+      std::memmove(to + first * 2, from + first * 2, static_cast<std::size_t>(count) * 2);
     }
   };
   if (!map) {
@@ -83,12 +86,17 @@ std::uint32_t screen_copy_uncovered(bool to_screen, std::uint16_t* screen, std::
     return static_cast<std::uint32_t>(n);
   }
   std::uint32_t moved = 0;
-  for (int k = 0; k < n;) {
-    k += run_length(map + k, n - k, true);
-    const int run = run_length(map + k, n - k, false);
-    if (run > 0) copy(k, run);
-    moved += static_cast<std::uint32_t>(run);
-    k += run;
+  for (int base = 0; base < n; base += 64) {
+    std::uint64_t bits = uncovered_bits(map + base, std::min(n - base, 64));
+    while (bits != 0) {
+      // The lowest run of set bits: a run of cells that are not covered.
+      const int start = std::countr_zero(bits);
+      const std::uint64_t rest = ~(bits >> start);
+      const int run = rest == 0 ? 64 : std::countr_zero(rest);
+      copy(base + start, run);
+      moved += static_cast<std::uint32_t>(run);
+      bits = start + run >= 64 ? 0 : bits & (~std::uint64_t{0} << (start + run));
+    }
   }
   return moved;
 }
