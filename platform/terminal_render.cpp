@@ -39,6 +39,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/terminal_internal.h"
 
@@ -170,11 +173,24 @@ bool pen_fits(const TerminalRenderer& r, std::uint32_t look) {
 
 // The first cell from i on (below n) that differs from the cell the terminal's look of it was
 // made from, or n. Most cells of most frames are unchanged, so this scan is the renderer's hot
-// loop: it compares 32 cells at a time where the machine has 16-byte vectors, 4 otherwise.
-std::size_t next_change(const std::uint16_t* last, const std::uint16_t* next, std::size_t i,
-                        std::size_t n) {
+// loop: it compares 64 cells at a time where the machine has 32-byte vectors, 32 where it has
+// 16-byte ones, 4 otherwise.
+std::size_t next_change_words(const std::uint16_t* last, const std::uint16_t* next, std::size_t i,
+                              std::size_t n) {
+  while (i + 4 <= n) {
+    std::uint64_t a, b;
+    std::memcpy(&a, last + i, sizeof a);
+    std::memcpy(&b, next + i, sizeof b);
+    if (a != b) break;
+    i += 4;
+  }
+  while (i < n && last[i] == next[i]) ++i;
+  return i;
+}
+
 #if defined(__SSE2__)
-  // 32 cells (four 16-byte vectors of each) per step.
+std::size_t next_change_sse2(const std::uint16_t* last, const std::uint16_t* next, std::size_t i,
+                             std::size_t n) {
   const auto load = [](const std::uint16_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   };
@@ -187,16 +203,50 @@ std::size_t next_change(const std::uint16_t* last, const std::uint16_t* next, st
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) break;
     i += 32;
   }
+  return next_change_words(last, next, i, n);
+}
 #endif
-  while (i + 4 <= n) {
-    std::uint64_t a, b;
-    std::memcpy(&a, last + i, sizeof a);
-    std::memcpy(&b, next + i, sizeof b);
-    if (a != b) break;
-    i += 4;
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PANELITE_SCAN_AVX2 1
+[[gnu::target("avx2")]] std::size_t next_change_avx2(const std::uint16_t* last,
+                                                     const std::uint16_t* next, std::size_t i,
+                                                     std::size_t n) {
+#define LOAD256(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+  while (i + 64 <= n) {
+    const __m256i x = _mm256_or_si256(_mm256_xor_si256(LOAD256(last + i), LOAD256(next + i)),
+                                      _mm256_xor_si256(LOAD256(last + i + 16), LOAD256(next + i + 16)));
+    const __m256i y = _mm256_or_si256(_mm256_xor_si256(LOAD256(last + i + 32), LOAD256(next + i + 32)),
+                                      _mm256_xor_si256(LOAD256(last + i + 48), LOAD256(next + i + 48)));
+    const __m256i any = _mm256_or_si256(x, y);
+    if (!_mm256_testz_si256(any, any)) break;
+    i += 64;
   }
-  while (i < n && last[i] == next[i]) ++i;
-  return i;
+#undef LOAD256
+  return next_change_sse2(last, next, i, n);
+}
+#endif
+
+using ScanFn = std::size_t (*)(const std::uint16_t*, const std::uint16_t*, std::size_t,
+                               std::size_t);
+
+// The widest scan the processor runs, chosen once.
+ScanFn choose_scan() {
+#if defined(PANELITE_SCAN_AVX2)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return next_change_avx2;
+#endif
+#if defined(__SSE2__)
+  return next_change_sse2;
+#else
+  return next_change_words;
+#endif
+}
+
+std::size_t next_change(const std::uint16_t* last, const std::uint16_t* next, std::size_t i,
+                        std::size_t n) {
+  static const ScanFn scan = choose_scan();
+  return scan(last, next, i, n);
 }
 
 // ---- Moves ----
@@ -565,17 +615,21 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   return 1;
 }
 
-// Every cell whose look changed, in row order.
-void render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o) {
+// Every cell whose look changed, in row order, from cell `from` on (the cells before it are
+// known to be unchanged). With `stop` set, gives up once the frame's bytes go past it and returns
+// false: the record is then left half done, for a frame that is thrown away.
+bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std::size_t from,
+                  const char* stop = nullptr) {
   const std::size_t count = std::min(r.cells.size(), next.cells.size());
   const LookTables t = look_tables(next.mono);
   const std::uint16_t* want = next.cells.data();
   const std::size_t cols = static_cast<std::size_t>(r.cols);
-  std::size_t i = 0;
-  std::size_t row_start = 0;
-  int y = 0;
+  std::size_t i = std::min(from, count);
+  std::size_t row_start = cols > 0 ? i / cols * cols : 0;
+  int y = cols > 0 ? static_cast<int>(i / cols) : 0;
   std::uint16_t* have = r.cells.data();
   while (i < count) {
+    if (stop && o.p > stop) return false;
     if (have[i] == want[i]) {  // the scan, unless the cell right after the last changed too
       i = next_change(have, want, i, count);
       if (i >= count) break;
@@ -605,6 +659,7 @@ void render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o) {
     }
     i += paint(r, next, t, i, x, y, look, o);
   }
+  return true;
 }
 
 // ---- Scrolling ----
@@ -618,39 +673,57 @@ struct Block {
 // The largest shift looked for: more rows than this moved at once are written.
 constexpr int MAX_SHIFT = 8;
 
-// The block of rows that, moved, puts most changed rows right (or nearer right), when row y0 or
-// y1 (the first two that changed) is one of them: rows are compared as the terminal shows them
-// now (`cells`) and as they should be. Looking at those two rows first keeps the search off frames that did
-// not scroll, where it would cost more than the frame.
-Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, int y0, int y1) {
+// The block of rows that, moved, puts most changed rows right (or nearer right), when one of
+// the first two rows that changed or the last two is one of them: rows are compared as the
+// terminal shows them now (`cells`) and as they should be. Trying those rows first, and in each
+// first the cell where it changed (a row can only have moved from one that shows that cell's new
+// look), keeps the search off frames that did not scroll, where it would cost more than the
+// frame. `first` and `second`: the first changed cell, and the first of a later row.
+Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, std::size_t first,
+                  std::size_t second) {
   const int rows = r.rows;
   const std::size_t w = static_cast<std::size_t>(r.cols);
+  const std::uint16_t* want_cells = next.cells.data();
+  const std::uint16_t* have_cells = r.cells.data();
   const auto same = [&](int y, int from) {
     return from >= 0 && from < rows &&
-           std::memcmp(next.cells.data() + y * w, r.cells.data() + from * w, w * 2) == 0;
+           std::memcmp(want_cells + y * w, have_cells + from * w, w * 2) == 0;
   };
   const auto changed = [&](int y) { return !same(y, y); };
   // Whether the shift puts a good part of row y right: cells that row `from` shows and the row
   // itself does not, at least an eighth of the row.
   const auto shift_helps = [&](int y, int from) {
-    const std::uint16_t* want = next.cells.data() + y * w;
-    const std::uint16_t* moved = r.cells.data() + from * w;
-    const std::uint16_t* stays = r.cells.data() + y * w;
+    const std::uint16_t* want = want_cells + y * w;
+    const std::uint16_t* moved = have_cells + from * w;
+    const std::uint16_t* stays = have_cells + y * w;
     std::size_t n = 0;
     for (std::size_t x = 0; x < w; ++x) n += want[x] == moved[x] && want[x] != stays[x];
     return 8 * n >= w;
   };
   Block best;
   int best_score = 1;  // a block must put at least 2 changed rows right
-  // The probes: the first two rows that changed and the last two.
-  int probes[4] = {y0, y1, y1, y1};
-  for (int y = rows - 1, seen = 0; y > y1 && seen < 2; --y) {
-    if (changed(y)) probes[2 + seen++] = y;
+  // The probes: the first two rows that changed and the last two, each with its first changed
+  // cell.
+  struct Probe {
+    int y;
+    std::size_t x;
+  };
+  Probe probes[4];
+  int probe_count = 0;
+  probes[probe_count++] = {static_cast<int>(first / w), first % w};
+  probes[probe_count++] = {static_cast<int>(second / w), second % w};
+  for (int y = rows - 1; y > probes[1].y && probe_count < 4; --y) {
+    const std::size_t at = next_change(have_cells, want_cells, y * w, (y + 1) * w);
+    if (at < (y + 1) * w) probes[probe_count++] = {y, at - y * w};
   }
   for (int d = -MAX_SHIFT; d <= MAX_SHIFT; ++d) {
     if (d == 0) continue;
     bool probe = false;
-    for (int k = 0; k < 4 && !probe; ++k) probe = (k < 2 || probes[k] != y1) && same(probes[k], probes[k] + d);
+    for (int k = 0; k < probe_count && !probe; ++k) {
+      const int y = probes[k].y, from = y + d;
+      probe = from >= 0 && from < rows &&
+              want_cells[y * w + probes[k].x] == have_cells[from * w + probes[k].x] && same(y, from);
+    }
     if (!probe) continue;
     int start = -1, score = 0;
     int end = -1, loose = 0;  // the last row that matched whole; rows near right since then
@@ -842,36 +915,39 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     r.cells.assign(count, 0);
     for (std::size_t i = 0; i < std::min(count, next.cells.size()); ++i) r.cells[i] = ~next.cells[i];
   }
+  // The first changed cell: where the frame's scan starts, and no frame when there is none.
+  const std::size_t scanned = std::min(r.cells.size(), next.cells.size());
+  const std::size_t first = next_change(r.cells.data(), next.cells.data(), 0, scanned);
   bool rendered = false;
-  if ((r.caps.scroll_region || r.caps.insert_delete_line) && r.valid && next.cells.size() >= count) {
-    // Rows that moved as a block: priced both ways, scrolled and written, the cheaper kept.
+  if ((r.caps.scroll_region || r.caps.insert_delete_line) && r.valid && next.cells.size() >= count &&
+      first < count) {
+    // Rows that moved as a block: priced both ways, scrolled and written, the cheaper kept. The
+    // scrolled frame is made first, on a copy of the renderer kept from frame to frame (so no
+    // frame allocates); writing the cells instead stops as soon as it costs more.
     const std::size_t cols = static_cast<std::size_t>(r.cols);
-    const std::size_t first = next_change(r.cells.data(), next.cells.data(), 0, count);
     const std::size_t second =
-        first < count ? next_change(r.cells.data(), next.cells.data(), (first / cols + 1) * cols, count)
-                      : count;
-    const Block b = second < count ? moved_block(r, next, static_cast<int>(first / cols),
-                                                 static_cast<int>(second / cols))
-                                   : Block{};
+        next_change(r.cells.data(), next.cells.data(), (first / cols + 1) * cols, count);
+    const Block b = second < count ? moved_block(r, next, first, second) : Block{};
     if (b.shift != 0) {
-      TerminalRenderer scrolled = r;
+      static thread_local TerminalRenderer scrolled;
+      scrolled = r;
       Out s{scratch(1, bound)};
       const char* const s_begin = s.p;
       if (scroll_block(scrolled, next, b, s)) {
-        render_cells(scrolled, next, s);
+        render_cells(scrolled, next, s, 0);
         const char* const w_begin = o.p;
-        render_cells(r, next, o);
         rendered = true;
-        if (s.p - s_begin < o.p - w_begin) {
+        if (!render_cells(r, next, o, first, w_begin + (s.p - s_begin)) ||
+            s.p - s_begin < o.p - w_begin) {
           o.p = const_cast<char*>(w_begin);
           o.put(std::string_view(s_begin, static_cast<std::size_t>(s.p - s_begin)));
-          r = std::move(scrolled);
+          std::swap(r, scrolled);
         }
       }
     }
   }
   r.valid = true;
-  if (!rendered) render_cells(r, next, o);
+  if (!rendered) render_cells(r, next, o, first);
   if (show_cursor) {
     move_pen(r, next.cursor_x, next.cursor_y, false, o);
     if (r.caps.cursor_shapes) {
