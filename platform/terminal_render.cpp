@@ -653,8 +653,33 @@ bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std:
       put_glyph(r, o, look_char(look));
       have[i] = cell;
       r.shown[i] = look;
-      advance_pen(r, x, 1);
-      ++i;
+      // The changed glyphs right after it that the pen writes as it is, each unlike the next,
+      // up to the row's last cell (where the pen comes to wait for a wrap): their bytes alone,
+      // with the renderer's state in locals (a byte store could alias it).
+      const std::size_t row_last = row_start + cols - 1;
+      const std::uint32_t pen = r.pen_style;
+      const bool acs = r.acs_on;
+      const TerminalGlyph* glyph = r.glyphs.glyph.data();
+      std::uint32_t* shown = r.shown.data();
+      char* p = o.p;
+      std::size_t j = i + 1;
+      for (; j < row_last; ++j) {
+        const std::uint16_t c = want[j];
+        if (c == have[j] || want[j + 1] == c) break;
+        const std::uint32_t ch = c & 0xFFu;
+        if (ch == 0x20 || ch == 0x00) break;
+        const std::uint32_t next_look = t.text[c >> 8] | ch;
+        if (next_look == shown[j] || ((pen ^ next_look) & ~0xFFu) != 0) break;
+        const TerminalGlyph& g = glyph[ch];
+        if (g.acs != acs) break;
+        std::memcpy(p, g.bytes, sizeof g.bytes);
+        p += g.size;
+        have[j] = c;
+        shown[j] = next_look;
+      }
+      o.p = p;
+      advance_pen(r, x, static_cast<int>(j - i));
+      i = j;
       continue;
     }
     i += paint(r, next, t, i, x, y, look, o);
