@@ -4,7 +4,9 @@
 //
 // write() is interposed: the programs define it themselves (and export it, so that the ncurses
 // shared libraries call it too) and pass every call on to the kernel. Nothing else is done on
-// the write path, so counting costs both sides the same few instructions per call.
+// the write path, so counting costs every side the same few instructions per call. A program
+// whose library writes through stdio routes standard output through it first
+// (counter_count_stdout).
 //
 // The result file, one record a line, read by compare_report:
 //   start BYTES CALLS        totals when the workload begins (after its set-up frame)

@@ -1,9 +1,11 @@
-// The screens of the side-by-side comparison: what both programs (Panelite's and ncurses's) put
-// on an 80 by 25 terminal, step by step. Each program turns these descriptions into its own
-// library's calls; nothing here calls either library, so the two sides cannot drift apart.
+// The screens of the side-by-side comparison: what every side's program (Panelite's, ncurses's,
+// FINAL CUT's) puts on an 80 by 25 terminal, step by step. Each program turns these
+// descriptions into its own library's calls; nothing here calls any of the libraries, so the
+// sides cannot drift apart.
 //
-// Attributes are PC text attributes (foreground bits 0-3, background bits 4-6); the ncurses side
-// maps each one to a colour pair of the same two palette colours the Panelite renderer picks.
+// Attributes are PC text attributes (foreground bits 0-3, background bits 4-6); the peers map
+// each one to the same two palette colours the Panelite renderer picks (the ncurses side as a
+// colour pair).
 #pragma once
 
 #include <array>
