@@ -1,12 +1,22 @@
 // The comparison's own instruments: the screen model must replay a renderer's output into the
-// picture it was given, and the minimum model must price changes as README.md says.
+// picture it was given, the minimum model must price changes as README.md says, and the counter
+// must count a library's stdio output as the C library writes it.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <random>
 
 #include "minimum.h"
 #include "platform/platform.h"
 #include "screen_model.h"
+#include "tty_counter.h"
 #include "workloads.h"
 
 namespace compare {
@@ -209,6 +219,71 @@ TEST(Workloads, FullRedrawChangesEveryCell) {
       for (std::size_t k = 0; k < a[r].text.size(); ++k) EXPECT_NE(a[r].text[k], b[r].text[k]);
     }
   }
+}
+
+// Standard output routed through the counter, on a terminal: what is counted is what the
+// terminal receives; a line feed ends a write (line buffering) and a long text without one goes
+// out in writes of the terminal's block size, as the C library's own standard output does on a
+// terminal; and fileno(stdout) still names the terminal.
+TEST(Counter, CountsStandardOutputAsTheCLibraryWritesIt) {
+  const std::string result = ::testing::TempDir() + "counter_stdout.result";
+  const std::string lines = "one\ntwo\nthree\n";
+  const std::string text(3000, 'x');
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios raw{};
+  ASSERT_EQ(tcgetattr(slave, &raw), 0);
+  cfmakeraw(&raw);  // the bytes as written, without a CR added to each LF
+  ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+  struct stat st {};
+  ASSERT_EQ(fstat(slave, &st), 0);
+  const std::size_t block =
+      st.st_blksize > 0 && st.st_blksize < BUFSIZ ? static_cast<std::size_t>(st.st_blksize) : BUFSIZ;
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(master);
+    dup2(slave, STDOUT_FILENO);
+    counter_begin(2);
+    bool ok = counter_count_stdout() && isatty(fileno(stdout)) == 1;
+    counter_start();
+    std::fputs(lines.c_str(), stdout);
+    counter_frame();
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    counter_frame();
+    counter_stop();
+    ok = ok && counter_save(result);
+    _exit(ok ? 0 : 1);
+  }
+  close(slave);
+  std::string received;
+  char buf[4096];
+  while (received.size() < lines.size() + text.size()) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 30'000) <= 0) break;
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    received.append(buf, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(received, lines + text);
+  std::ifstream in(result);
+  std::string word;
+  std::uint64_t bytes[3] = {}, calls[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    in >> word >> bytes[i] >> calls[i];
+    EXPECT_EQ(word, i == 0 ? "start" : "frame");
+  }
+  ASSERT_TRUE(in);
+  EXPECT_EQ(bytes[1] - bytes[0], lines.size());
+  EXPECT_EQ(calls[1] - calls[0], 3u);  // one a line
+  EXPECT_EQ(bytes[2] - bytes[1], text.size());
+  EXPECT_EQ(calls[2] - calls[1], (text.size() + block - 1) / block);
 }
 
 }  // namespace
