@@ -764,14 +764,32 @@ inline constexpr std::int64_t TERMINAL_PASTE_SILENCE_MS = 1000;
 /// ...or once this many bytes of it have come.
 inline constexpr std::size_t TERMINAL_PASTE_MAX_BYTES = 1 << 20;
 
+/// How the decoder reads typed bytes 80h-FFh: as UTF-8, or, in a locale whose character set
+/// has 8-bit characters, each byte as one character of that set.
+struct TerminalInputCharset {
+  bool utf8 = true;  ///< bytes 80h-FFh are UTF-8 (cp437 is not used)
+  /// Otherwise: the code page 437 code of the character that byte 80h + i stands for, or 0 when
+  /// it stands for none (a control, a character the code page lacks, or one that the code page
+  /// has only among its pictures 01h-1Fh and 7Fh, which would arrive as control codes).
+  std::array<std::uint8_t, 128> cp437{};
+};
+/// The input charset of a locale whose character set is `codeset` (nl_langinfo(CODESET), as
+/// TerminalCaps::codeset holds it), made with iconv. UTF-8, a set without a character among
+/// 80h-FFh (ASCII), or one that iconv does not know give `utf8` (a terminal that sends UTF-8
+/// there anyway is understood).
+/// @param codeset The character set's name. @return The table.
+TerminalInputCharset terminal_input_charset_for(const std::string& codeset);
+
 /// Decodes the item at the start of `bytes` (not empty). COMPLETE: `ev` is filled (kind NONE for
 /// an item that means nothing to the PC) and `used` bytes are taken. NEED_MORE: the item may go
 /// on; with `timed_out` (it has waited TERMINAL_ESC_TIMEOUT_MS) it never comes back. REJECTED:
 /// `used` bytes (at least 1) are malformed and dropped. `keyboard`: the keyboard protocol in
-/// force, which decides what an ESC before other bytes means.
+/// force, which decides what an ESC before other bytes means. `charset`: how bytes 80h-FFh are
+/// read (nullptr: as UTF-8); not kept.
 TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
                                TerminalEvent& ev, std::size_t& used,
-                               TerminalKeyboard keyboard = TerminalKeyboard::LEGACY);
+                               TerminalKeyboard keyboard = TerminalKeyboard::LEGACY,
+                               const TerminalInputCharset* charset = nullptr);
 
 /// The decoder over a byte stream, with the bytes of an unfinished item kept between reads.
 struct TerminalDecoder {
@@ -782,6 +800,7 @@ struct TerminalDecoder {
   std::int64_t last_input_ms = 0;   ///< when the last bytes came
   std::size_t paste_bytes = 0;      ///< of the bracketed paste in progress
   TerminalKeyboard keyboard = TerminalKeyboard::LEGACY;  ///< the protocol in force
+  TerminalInputCharset charset;  ///< how typed bytes 80h-FFh are read
 };
 /// Bytes read at now_ms: appends what they complete to `out`.
 void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int64_t now_ms,

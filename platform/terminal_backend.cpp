@@ -403,6 +403,7 @@ void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCa
   s.renderer.caps = caps;
   s.renderer.glyphs = terminal_glyphs_for(caps);
   s.decoder.keyboard = caps.keyboard;
+  if (!caps.utf8) s.decoder.charset = terminal_input_charset_for(caps.codeset);
   s.renderer.term_cols = cols;
   s.renderer.term_rows = rows;
   s.renderer.cursor_on = 0;  // the start hides it

@@ -11,6 +11,9 @@
 //     printable byte (A0h-FFh, never the C1 controls 80h-9Fh);
 //   - a fixed ASCII approximation (accents dropped, pictures as the nearest ASCII shape).
 // Printable ASCII (20h-7Eh) is itself; 00h and FFh are blanks.
+//
+// Typed bytes take the same way back: in such a locale each byte 80h-FFh is one character of
+// its set (iconv to Unicode), which becomes the code page 437 key of that character.
 #include <iconv.h>
 
 #include <array>
@@ -108,7 +111,41 @@ class LocaleBytes {
   iconv_t cd_;
 };
 
+// The Unicode character that UTF-8 bytes `s` (one whole character) encode.
+char32_t code_point(const char* s, std::size_t n) {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  if (n == 1) return b0;
+  char32_t u = b0 & (n == 2 ? 0x1Fu : n == 3 ? 0x0Fu : 0x07u);
+  for (std::size_t i = 1; i < n; ++i) u = u << 6 | (static_cast<unsigned char>(s[i]) & 0x3Fu);
+  return u;
+}
+
 }  // namespace
+
+TerminalInputCharset terminal_input_charset_for(const std::string& codeset) {
+  TerminalInputCharset t;
+  const iconv_t cd = iconv_open("UTF-8", codeset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+  bool eight_bit = false;  // some byte of 80h-FFh is a character of the set
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[1] = {static_cast<char>(b)};
+    char out[8];
+    char* ip = in;
+    char* op = out;
+    std::size_t il = 1, ol = sizeof out;
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0) continue;
+    if (op == out) continue;  // a shift or the start of a longer character
+    eight_bit = true;
+    const char32_t u = code_point(out, static_cast<std::size_t>(op - out));
+    if (u >= 0x80 && u <= 0x9F) continue;  // a C1 control
+    const int c = terminal_cp437_of(u);
+    if (c >= 0x20 && c != 0x7F) t.cp437[b - 0x80] = static_cast<std::uint8_t>(c);
+  }
+  iconv_close(cd);
+  t.utf8 = !eight_bit;
+  return t;
+}
 
 TerminalGlyphs terminal_glyphs_for(const TerminalCaps& caps) {
   TerminalGlyphs t;

@@ -4,7 +4,9 @@
 // https://invisible-island.net/xterm/ctlseqs/ctlseqs.html; the urxvt(7) key table; the Linux
 // console_codes(4) page):
 //   plain bytes          printable ASCII, UTF-8 characters, C0 controls (Ctrl-letters, CR, Tab,
-//                        BS and DEL for Backspace); 03h (Ctrl-C) is the break
+//                        BS and DEL for Backspace); 03h (Ctrl-C) is the break. In a locale
+//                        whose character set has 8-bit characters (ISO-8859-1), each byte
+//                        80h-FFh is one character of that set instead of a piece of UTF-8
 //   ESC x                Alt with x (the "meta sends escape" convention); ESC alone is Esc once
 //                        TERMINAL_ESC_TIMEOUT_MS pass without more
 //   CSI [1;m] A..D H F   cursor keys, Home, End; m = 1 + (1 Shift | 2 Alt | 4 Ctrl | 8 Meta)
@@ -180,6 +182,24 @@ TerminalDecode decode_utf8(std::string_view b, bool timed_out, Item& it, std::si
   // The PC's pictures of 01h-1Fh and 7Fh would arrive as control codes: they mean nothing.
   if (c >= 0x20 && c != 0x7F) set_key(it, character(c));
   return complete(n, used);
+}
+
+// Pre: b >= 80h, in an 8-bit character set: one byte, one character; as from UTF-8, a
+// character outside code page 437 means nothing.
+TerminalDecode decode_eight_bit(std::uint8_t b, const TerminalInputCharset& cs, Item& it,
+                                std::size_t& used) {
+  const std::uint8_t c = cs.cp437[b - 0x80];
+  if (c != 0) set_key(it, character(c));
+  return complete(1, used);
+}
+
+// A byte of 80h or more starts a character of the input charset.
+TerminalDecode decode_high(std::string_view b, bool timed_out, const TerminalInputCharset* cs,
+                           Item& it, std::size_t& used) {
+  if (cs != nullptr && !cs->utf8) {
+    return decode_eight_bit(static_cast<std::uint8_t>(b[0]), *cs, it, used);
+  }
+  return decode_utf8(b, timed_out, it, used);
 }
 
 // ---- Control sequences ----
@@ -526,10 +546,11 @@ TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& 
 
 // Text and keys outside a paste.
 TerminalDecode decode_keys(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
-                           std::size_t& used, TerminalKeyboard kb) {
+                           std::size_t& used, TerminalKeyboard kb,
+                           const TerminalInputCharset* cs) {
   const auto c = static_cast<std::uint8_t>(b[0]);
   if (c == ESC) return decode_escape(b, timed_out, paste, it, used, kb);
-  if (c >= 0x80) return decode_utf8(b, timed_out, it, used);
+  if (c >= 0x80) return decode_high(b, timed_out, cs, it, used);
   if (c == 0x03) {
     it.kind = TerminalEventKind::BREAK;
     it.ev.kind = TerminalEventKind::BREAK;
@@ -542,7 +563,8 @@ TerminalDecode decode_keys(std::string_view b, bool timed_out, TerminalPaste& pa
 // Inside a bracketed paste everything is text: characters, Enter for a line end (CR, LF or CR
 // LF), Tab; other controls and escape sequences mean nothing, except the paste's end.
 TerminalDecode decode_paste(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
-                            std::size_t& used, TerminalKeyboard kb) {
+                            std::size_t& used, TerminalKeyboard kb,
+                            const TerminalInputCharset* cs) {
   const auto c = static_cast<std::uint8_t>(b[0]);
   const bool after_cr = paste == TerminalPaste::AFTER_CR;
   paste = TerminalPaste::ON;
@@ -552,7 +574,7 @@ TerminalDecode decode_paste(std::string_view b, bool timed_out, TerminalPaste& p
     it = {};
     return r;
   }
-  if (c >= 0x80) return decode_utf8(b, timed_out, it, used);
+  if (c >= 0x80) return decode_high(b, timed_out, cs, it, used);
   if (c == '\r' || (c == '\n' && !after_cr)) {
     set_key(it, named("Enter"));
     if (c == '\r') paste = TerminalPaste::AFTER_CR;
@@ -567,14 +589,15 @@ TerminalDecode decode_paste(std::string_view b, bool timed_out, TerminalPaste& p
 }  // namespace
 
 TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
-                               TerminalEvent& ev, std::size_t& used, TerminalKeyboard keyboard) {
+                               TerminalEvent& ev, std::size_t& used, TerminalKeyboard keyboard,
+                               const TerminalInputCharset* charset) {
   ev = {};
   used = 0;
   if (bytes.empty()) return TerminalDecode::NEED_MORE;
   Item it;
   const TerminalDecode r = paste != TerminalPaste::OFF
-                               ? decode_paste(bytes, timed_out, paste, it, used, keyboard)
-                               : decode_keys(bytes, timed_out, paste, it, used, keyboard);
+                               ? decode_paste(bytes, timed_out, paste, it, used, keyboard, charset)
+                               : decode_keys(bytes, timed_out, paste, it, used, keyboard, charset);
   if (r != TerminalDecode::COMPLETE) return r;
   if (it.kind == TerminalEventKind::KEY) {
     const std::uint16_t w = word_of(it.key);
@@ -631,7 +654,8 @@ void decode_pending(TerminalDecoder& d, std::int64_t now_ms, bool fresh,
     std::size_t used = 0;
     const bool in_paste = d.paste != TerminalPaste::OFF;
     const std::string_view rest = std::string_view(d.pending).substr(pos);
-    const TerminalDecode r = terminal_decode(rest, timed_out, d.paste, ev, used, d.keyboard);
+    const TerminalDecode r =
+        terminal_decode(rest, timed_out, d.paste, ev, used, d.keyboard, &d.charset);
     if (r == TerminalDecode::NEED_MORE) break;
     if (r == TerminalDecode::COMPLETE && ev.kind != TerminalEventKind::NONE) out.push_back(ev);
     d.skipping = r == TerminalDecode::REJECTED && used == rest.size() && long_sequence_open(rest);

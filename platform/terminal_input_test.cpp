@@ -83,6 +83,48 @@ TEST(TerminalDecode, TypedCharactersAndControls) {
   });
 }
 
+// Typed in a locale whose character set has 8-bit characters: each byte 80h-FFh is one
+// character of that set, the key of its code page 437 code; a character the code page lacks,
+// or has only as a picture among the control codes, and a C1 control byte give nothing.
+TEST(TerminalDecode, TypedBytesOfAnEightBitCharacterSet) {
+  struct Row {
+    int line;
+    const char* codeset;
+    std::string bytes;
+    std::vector<const char*> keys;
+  };
+  const Row rows[] = {
+      {__LINE__, "ISO-8859-1", "caf\xE9", {"c", "a", "f", "\x82"}},
+      {__LINE__, "ISO-8859-1", "\xC7\xFC\xF1\xD1\xBF\xBD", {"\x80", "\x81", "\xA4", "\xA5", "\xA8", "\xAB"}},
+      {__LINE__, "ISO-8859-1", "\xB0\xB1\xA3\xDF\xF7", {"\xF8", "\xF1", "\x9C", "\xE1", "\xF6"}},
+      {__LINE__, "ISO-8859-1", "\xA4\xA7\xB6x", {"x"}},  // ¤ lacking; § ¶ only as 15h, 14h
+      {__LINE__, "ISO-8859-1", "\x9B" "A\x85", {"A"}},    // C1 controls: no sequence starts
+      {__LINE__, "ISO-8859-1", "\xC3\xA9\xC4", {"\x8E"}},  // Ã © lacking, Ä: no UTF-8 é
+      {__LINE__, "ISO-8859-15", "\xA4\xBD\xE9", {"\x82"}},     // € œ lacking, é
+      {__LINE__, "CP850", "\x82\xA4\x9B", {"\x82", "\xA4"}},  // letters at 80h-9Fh; ø lacking
+      // Sets without 8-bit characters read UTF-8, as a UTF-8 locale does.
+      {__LINE__, "ANSI_X3.4-1968", "\xC3\xA9", {"\x82"}},
+      {__LINE__, "UTF-8", "\xC3\xA9\xE9", {"\x82"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "line " << row.line << ", " << row.codeset);
+    TerminalDecoder d;
+    d.charset = terminal_input_charset_for(row.codeset);
+    std::vector<TerminalEvent> out;
+    terminal_decoder_feed(d, row.bytes, 0, out);
+    terminal_decoder_tick(d, TERMINAL_ESC_TIMEOUT_MS, out);
+    std::vector<std::uint16_t> expected;
+    for (const char* name : row.keys) expected.push_back(key_word(name));
+    EXPECT_EQ(words_of(out), expected);
+    // Inside a bracketed paste the same bytes are the same text.
+    TerminalDecoder pasted;
+    pasted.charset = d.charset;
+    std::vector<TerminalEvent> paste_out;
+    terminal_decoder_feed(pasted, "\x1b[200~" + row.bytes + "\x1b[201~", 0, paste_out);
+    EXPECT_EQ(words_of(paste_out), expected) << "pasted";
+  }
+}
+
 TEST(TerminalDecode, CursorAndFunctionKeysOfEachTerminal) {
   check_rows({
       // xterm, normal and application cursor mode

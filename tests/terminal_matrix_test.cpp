@@ -131,8 +131,8 @@ char32_t line_drawing(char c) {
     case 'a': return U'▒';
     case 'f': return U'°';
     case 'g': return U'±';
-    case 'y': return U'≤';
-    case 'z': return U'≥';
+    case 'y': return U'⩽';  // libvterm draws less- and greater-or-equal slanted
+    case 'z': return U'⩾';
     case '{': return U'π';
     case '}': return U'£';
     case '~': return U'·';
@@ -186,9 +186,10 @@ struct ExpectedShow {
   TerminalColours colours = TerminalColours::ANSI16;
   bool mono = false;
   std::string acsc;  // the terminfo entry's line-drawing pairs
+  bool latin1 = false;  // the locale's set is ISO-8859-1 (U+00A0-U+00FF as bytes A0h-FFh)
 
-  // The glyph the emulator shows for code `c`, or 0 when it is none of those the matrix
-  // knows (an ASCII locale's approximations are not among them).
+  // The glyph the emulator shows for code `c`, or 0 for a code shown as an ASCII
+  // approximation (none of the matrix's screens holds one).
   char32_t glyph(std::uint8_t c) const {
     const char32_t pc = first_code_point(terminal_glyph(c));
     if (utf8) return pc;
@@ -198,7 +199,8 @@ struct ExpectedShow {
       if (letter == '0' && sends(letter) == 0) letter = 'a';
       if (const char b = sends(letter)) return line_drawing(b);
     }
-    return 0;  // none of the matrix's screens holds one
+    if (latin1 && pc >= 0xA0 && pc <= 0xFF) return pc;
+    return 0;  // an ASCII approximation
 
   }
   // The byte the terminal draws VT100 letter `letter` with, or 0.
@@ -503,6 +505,61 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalMatrix, ::testing::ValuesIn(COMBOS),
                          [](const ::testing::TestParamInfo<Combo>& info) {
                            return std::string(info.param.name);
                          });
+
+#ifdef PANELITE_TERMINAL_PROBE
+// In a locale with an 8-bit character set (ISO-8859-1, made with localedef in a directory of the
+// test's own and found through LOCPATH) the probe's table of all 256 codes reaches the
+// terminal with the locale's letters as its bytes: the recording, turned into UTF-8 by the
+// iconv program (not by the code under test) and replayed, shows each accented letter the code
+// page shares with the locale as itself, the lines from the line-drawing set, and the rest as
+// ASCII. Letters typed as the locale's bytes arrive as their code page 437 keys.
+TEST(TerminalLatin1, LettersGoOutAndComeInAsTheLocalesBytes) {
+  if (!have("tmux") || !have("iconv")) GTEST_SKIP() << "tmux or iconv is not installed";
+  RecordedPane locales("true");  // a private directory for the locale
+  // Without localedef or the locale's sources the locale is missing, and the program judges
+  // it by its name, as it does for any locale the system lacks.
+  run("localedef -i en_US -f ISO-8859-1 " + shell_quoted(locales.dir() + "/en_US.ISO-8859-1") +
+      " >/dev/null 2>&1");
+  // glibc keeps the list of LOCPATH's folders for the locales it loads from them, which the
+  // leak checker of a sanitizer build would report as the program's leak.
+  const std::string suppressions = locales.dir() + "/leaks";
+  std::ofstream(suppressions) << "leak:__argz_add_sep\n";
+  RecordedPane pane("env LOCPATH=" + shell_quoted(locales.dir()) +
+                    " LSAN_OPTIONS=suppressions=" + shell_quoted(suppressions) +
+                    " LC_ALL=en_US.ISO-8859-1 TERM=xterm-256color " + PANELITE_TERMINAL_PROBE);
+  ASSERT_TRUE(pane.wait_for_text("Panelite terminal probe")) << pane.capture();
+  const std::string bytes = pane.settled_recording();
+  for (unsigned char b : bytes) ASSERT_FALSE(b >= 0x80 && b <= 0x9F) << "a C1 control byte";
+  std::ofstream(pane.dir() + "/latin1", std::ios::binary) << bytes;
+  int status = -1;
+  const std::string utf8 = run("iconv -f ISO-8859-1 -t UTF-8 " + shell_quoted(pane.dir() + "/latin1"), &status);
+  ASSERT_EQ(status, 0);
+  testing::VtermScreen screen(80, 25, true);
+  screen.feed(utf8);
+  ExpectedShow show;
+  show.utf8 = false;
+  show.latin1 = true;
+  show.acsc = run("tput -T xterm-256color acsc");
+  for (int c = 0; c < 256; ++c) {
+    const char32_t shown = screen.cell(c % 64, 3 + c / 64).ch;
+    const char32_t want = show.glyph(static_cast<std::uint8_t>(c));
+    if (want == 0) {
+      EXPECT_TRUE(shown >= 0x20 && shown < 0x7F) << "code " << hex(c) << " as ASCII";
+    } else {
+      EXPECT_EQ(static_cast<std::uint32_t>(shown), static_cast<std::uint32_t>(want))
+          << "code " << hex(c);
+    }
+  }
+  EXPECT_EQ(static_cast<std::uint32_t>(screen.cell(0x82 % 64, 3 + 0x82 / 64).ch), 0xE9u) << "é";
+
+  pane.keys("-H e9");  // é
+  EXPECT_TRUE(pane.wait_for_text("key 0082")) << pane.capture();
+  pane.keys("-H d1");  // Ñ
+  EXPECT_TRUE(pane.wait_for_text("key 00A5")) << pane.capture();
+  pane.keys("q");
+  EXPECT_TRUE(pane.wait_for_text("exit=0")) << pane.capture();
+}
+#endif
 
 // GNU screen with its default settings in a tmux pane, the probe inside it. screen holds an
 // Esc back for its maptimeout (300 ms) to see whether a key sequence follows: an Esc alone
