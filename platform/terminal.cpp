@@ -20,7 +20,8 @@
 // Signals: handlers do only async-signal-safe things (write, tcsetattr, sigaction, raise).
 //   SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals: restore the terminal, then die of
 //     the same signal by the action that was in force before ours.
-//   SIGTSTP: restore, stop; on return take the terminal again and ask for a full repaint.
+//   SIGTSTP: restore, stop; on return take the terminal again and ask for a full repaint. Stop
+//     signals that come while the handler runs make no second stop and wait for its end.
 //   SIGCONT (also after a stop we did not see coming): full repaint.  SIGWINCH: new size.
 // Frames are written with these signals blocked, so a handler never cuts one in half; the
 // restore also begins with CAN, which ends a control sequence that a crash may have cut.
@@ -102,12 +103,14 @@ void wake_backend() {
   errno = saved_errno;
 }
 
-void unblock(int sig) {
+void mask(int how, int sig) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  sigprocmask(how, &set, nullptr);
 }
+
+void unblock(int sig) { mask(SIG_UNBLOCK, sig); }
 
 void on_ending_signal(int sig) {
   Terminal& t = term();
@@ -124,9 +127,15 @@ void on_stop_signal(int sig) {
   const int saved_errno = errno;
   if (t.active.load()) {
     give_back();
+    // The stop itself, by the default action. It is raised while the handler still blocks the
+    // signal, so that one more that came during the give-back (a second Ctrl-Z, a kill) is the
+    // same pending signal and makes the same single stop, not a second stop right after fg.
     signal(sig, SIG_DFL);
-    unblock(sig);
-    raise(sig);  // stopped here until continued
+    raise(sig);
+    unblock(sig);  // stopped here until continued
+    // A stop that comes while the terminal is taken again waits until the handler returns, so
+    // that it never cuts the modes being sent in two.
+    mask(SIG_BLOCK, sig);
     install(sig, on_stop_signal);
     tcgetattr(t.in_fd, &t.saved);  // the shell may have changed the settings meanwhile
     take_over();

@@ -289,6 +289,55 @@ TEST_F(TerminalTmux, CtrlZSuspendsAndTheProgramRepaintsOnReturn) {
   expect_restored(t, screen);
 }
 
+// Stopped and brought back fifty times in a row from an interactive shell: by a kill from
+// outside, by Ctrl-Z, and by two kills close together (which must stop it once, so that one fg
+// brings it back), each time continued by fg. Every time the terminal is the shell's while the
+// program is stopped, and after fg the program's again: raw, and repainted whole. Each step
+// waits for what it needs with a generous deadline, however long a loaded machine takes.
+TEST_F(TerminalTmux, StoppedAndContinuedFiftyTimesTakesTheScreenBackEveryTime) {
+  Tmux t;
+  t.start_shell();
+  t.keys(quoted(PROBE) + " Enter");
+  std::string screen = t.wait_for_text("Panelite terminal probe");
+  const int pid = probe_pid(screen);
+  ASSERT_GT(pid, 0) << screen;
+  const auto alternate_becomes = [&](const char* want) {
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (t.flags("#{alternate_on}") != want && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return t.flags("#{alternate_on}") == want;
+  };
+  const std::string title = "Panelite terminal probe";
+  const std::string pid_line = "pid " + std::to_string(pid);
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    switch (round % 3) {
+      case 0: kill(pid, SIGTSTP); break;
+      case 1: t.keys("C-z"); break;
+      case 2:
+        kill(pid, SIGTSTP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        kill(pid, SIGTSTP);
+        break;
+    }
+    ASSERT_TRUE(alternate_becomes("0")) << "the terminal given back\n" << t.capture();
+    t.keys("fg Enter");
+    ASSERT_TRUE(alternate_becomes("1")) << "taken again after fg\n" << t.capture();
+    const std::string key = round % 2 == 0 ? "key 1E61" : "key 3062";  // a, b
+    t.keys(round % 2 == 0 ? "a" : "b");
+    screen = t.wait_for([&](const std::string& s) {
+      return s.find(key) != std::string::npos && s.find(title) != std::string::npos &&
+             s.find(pid_line) != std::string::npos;
+    });
+    ASSERT_NE(screen.find(key), std::string::npos) << "raw mode again\n" << screen;
+    ASSERT_NE(screen.find(title), std::string::npos) << "repainted whole\n" << screen;
+    ASSERT_NE(screen.find(pid_line), std::string::npos) << "repainted whole\n" << screen;
+  }
+  t.keys("q");
+  EXPECT_TRUE(alternate_becomes("0")) << t.capture();
+}
+
 // A program started in an 80 x 24 pane shows, in place of its screen, the size it needs.
 void expect_size_message(Tmux& t) {
   const std::string screen = t.wait_for_text("Panelite needs");
