@@ -539,9 +539,12 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   const std::uint16_t* cells = next.cells.data();
   const TerminalGlyph& g = r.glyphs.glyph[look_char(look)];
   const bool blank = is_blank(look);
-  // Cells are erased in the pen's colours only where the terminal erases that way (bce).
-  const bool erasable =
-      blank && (look & LOOK_UNDERLINE) == 0 && r.caps.bce && (r.caps.ech || r.caps.el);
+  // Cells are erased in the pen's colours only where the terminal erases that way (bce), and
+  // never to a background that a terminal without colours shows as reverse video: xterm's
+  // erase keeps the colours but drops reverse video (libvterm keeps it).
+  const bool erasable = blank && (look & LOOK_UNDERLINE) == 0 && r.caps.bce &&
+                        (r.caps.ech || r.caps.el) &&
+                        (r.caps.colours != TerminalColours::NONE || look_style(look).bg == 0);
   if (!r.caps.rep && !erasable) {
     move_pen(r, x, y, true, o);
     if (!pen_fits(r, look)) set_style(r, look, t.text[cells[i] >> 8], o);

@@ -385,6 +385,7 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
     int ops;
     std::vector<std::array<int, 5>> runs;  // x, y, length, character, attribute
     std::string bytes;
+    TerminalColours colours = TerminalColours::ANSI16;
   };
   const Row rows[] = {
       {__LINE__, FrameSetup::ALL, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[44m\x1b[20X"},
@@ -400,11 +401,15 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
       {__LINE__, FrameSetup::ALL, {{5, 3, 6, 'A', 0x07}}, "\x1b[4;6HA\x1b[5b"},
       {__LINE__, FrameSetup::CELLS, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[44m                    "},
       {__LINE__, FrameSetup::CELLS, {{5, 3, 6, 'A', 0x07}}, "\x1b[4;6HAAAAAA"},
+      // Without colours a background is reverse video, which erasing does not keep on every
+      // terminal: the blanks are written.
+      {__LINE__, FrameSetup::ALL, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[7m \x1b[19b", TerminalColours::NONE},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     TerminalRenderer r;
     offer(r.caps, row.ops);
+    r.caps.colours = row.colours;
     TerminalPicture p = blank_picture();
     std::string out;
     terminal_render(r, p, out);
