@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/platform.h"
-#include "tests/terminal_model.h"
+#include "termmodel/termmodel.h"
 
 namespace panelite {
 namespace {
@@ -80,13 +80,13 @@ class TerminalPty : public ::testing::Test {
   // `row` (or 5 s pass).
   // With `latest_repaint`, only what came from the last full repaint on is shown (what came
   // before was for a terminal of another size).
-  testing::TerminalModel poll_until_row(int row, std::string_view text, int rows = 25,
+  termmodel::TerminalModel poll_until_row(int row, std::string_view text, int rows = 25,
                                         int cols = 80, bool latest_repaint = false) {
     const auto until = Clock::now() + std::chrono::seconds(5);
     while (true) {
       Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0};
       int86(0x16, r, r);
-      testing::TerminalModel m(cols, rows);
+      termmodel::TerminalModel m(cols, rows);
       const std::string got = received();
       const std::size_t repaint = latest_repaint ? got.rfind("\x1b[m\x1b[2J") : 0;
       m.feed(std::string_view(got).substr(repaint == std::string::npos ? 0 : repaint));
@@ -231,7 +231,7 @@ TEST_F(TerminalPty, GivingUpTimeSleepsUntilInput) {
   std::thread typist([&] {
     const auto until = Clock::now() + std::chrono::seconds(5);
     while (Clock::now() < until) {
-      testing::TerminalModel m(80, 25);
+      termmodel::TerminalModel m(80, 25);
       m.feed(received());
       if (m.row_text(0).starts_with(text)) {
         shown_first = true;
@@ -282,10 +282,10 @@ TEST_F(TerminalPty, ShowsTheScreenAsFrames) {
     mem_write16({static_cast<std::uint16_t>((3 * 80 + 5 + i) * 2), 0xB800},
                 static_cast<std::uint16_t>(0x1E00 | static_cast<std::uint8_t>(text[i])));
   }
-  const testing::TerminalModel m = poll_until_row(3, text);
+  const termmodel::TerminalModel m = poll_until_row(3, text);
   EXPECT_EQ(m.row_text(3).substr(5, 15), text);
-  EXPECT_EQ(testing::model_pc_colour(m.at(5, 3).bg), 1);
-  EXPECT_EQ(testing::model_pc_colour(m.at(5, 3).fg), 14);
+  EXPECT_EQ(termmodel::pc_colour(m.at(5, 3).bg), 1);
+  EXPECT_EQ(termmodel::pc_colour(m.at(5, 3).fg), 14);
   EXPECT_GT(m.sync_frames, 0) << "the terminal said it has synchronized updates";
   for (const std::string& e : m.errors) ADD_FAILURE() << e;
 }
@@ -298,7 +298,7 @@ TEST_F(TerminalPty, SmallTerminalShowsTheSizeNeededUntilItGrows) {
   ws.ws_row = 24;
   ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
   raise(SIGWINCH);  // the pty is not this process's terminal: the kernel tells no one
-  testing::TerminalModel m = poll_until_row(0, "Panelite needs a terminal", 24);
+  termmodel::TerminalModel m = poll_until_row(0, "Panelite needs a terminal", 24);
   EXPECT_NE(m.row_text(0).find("at least 80 by 25 characters; this one is 80 by 24."),
             std::string::npos)
       << m.row_text(0);
@@ -319,11 +319,11 @@ TEST_F(TerminalPty, SmallerScreenIsCentredAndTheMouseCountsFromItsCorner) {
   mem_write16({(24 * 80 + 79) * 2, 0xB800}, 0x1E5A);  // 'Z' at the bottom-right
   poll_until_row(7, "A", 40, 120);
   // The frame may still be on its way after its first row: wait for its last one too.
-  testing::TerminalModel m = poll_until_row(31, "Z", 40, 120);
+  termmodel::TerminalModel m = poll_until_row(31, "Z", 40, 120);
   EXPECT_EQ(m.row_text(7).substr(0, 21), std::string(20, ' ') + "A");
   EXPECT_EQ(m.row_text(31).substr(99, 2), "Z ");
-  EXPECT_EQ(m.at(0, 0), testing::ModelCell{});
-  EXPECT_EQ(m.at(119, 39), testing::ModelCell{});
+  EXPECT_EQ(m.at(0, 0), termmodel::Cell{});
+  EXPECT_EQ(m.at(119, 39), termmodel::Cell{});
   for (const std::string& e : m.errors) ADD_FAILURE() << e;
 
   struct Row {
@@ -362,7 +362,7 @@ TEST_F(TerminalPty, SmallerScreenIsCentredAndTheMouseCountsFromItsCorner) {
   mem_write16({2, 0xB800}, 0x1E42);
   m = poll_until_row(0, "AB", 40, 120);
   EXPECT_EQ(m.row_text(0).substr(0, 3), "AB ");
-  EXPECT_EQ(m.at(100, 31), testing::ModelCell{}) << "where the corner cell was";
+  EXPECT_EQ(m.at(100, 31), termmodel::Cell{}) << "where the corner cell was";
   terminal_set_placement(TerminalPlacement::CENTRED);
 }
 
@@ -441,7 +441,7 @@ TEST_F(TerminalPty, ExtendedModesShowWholeAndCentred) {
     mem_write16({0, 0xB800}, 0x1E41);  // 'A'
     mem_write16({static_cast<std::uint16_t>((r.rows * r.cols - 1) * 2), 0xB800}, 0x1E5A);  // 'Z'
     const int ox = (r.term_cols - r.cols) / 2, oy = (r.term_rows - r.rows) / 2;
-    testing::TerminalModel m =
+    termmodel::TerminalModel m =
         poll_until_row(oy + r.rows - 1, "Z", r.term_rows, r.term_cols, true);
     EXPECT_EQ(m.row_text(oy).substr(static_cast<std::size_t>(ox), 2), "A ");
     EXPECT_EQ(m.row_text(oy + r.rows - 1).substr(static_cast<std::size_t>(ox + r.cols - 2), 2), " Z");
@@ -517,7 +517,7 @@ TEST_F(TerminalPty, ResizeWaitsForTheNewLayout) {
   ASSERT_EQ(r.ax, RESIZE_KEY_WORD);
   int86(0x10, Regs{VIDEO_MODE_TERMINAL, 0, 0, 0, 0, 0, 0, 0}, r);
   mem_write16({0, 0xB800}, 0x1E41);
-  const testing::TerminalModel m = poll_until_row(0, "A", 25, 80, true);
+  const termmodel::TerminalModel m = poll_until_row(0, "A", 25, 80, true);
   EXPECT_EQ(m.row_text(0).substr(0, 1), "A");
   EXPECT_EQ(received().find("Panelite needs", mark), std::string::npos);
 }
@@ -537,7 +537,7 @@ TEST_F(TerminalPty, ResizeIgnoredByTheProgramStillRepaints) {
     while (Clock::now() < until) {
       const std::string got = received();
       const std::size_t repaint = got.rfind("\x1b[m\x1b[2J");
-      testing::TerminalModel m(90, 30);
+      termmodel::TerminalModel m(90, 30);
       m.feed(std::string_view(got).substr(repaint == std::string::npos ? 0 : repaint));
       shown = m.row_text(2).substr(5, 1) == "A";
       if (shown) break;

@@ -1,20 +1,20 @@
-// The frame renderer, tested by its effect: what it writes is read by a small terminal model
-// into a grid, which must show exactly the picture.
+// The frame renderer, tested by its effect: what it writes is read by the terminal model (and
+// by libvterm) into a grid, which must show exactly the picture.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
+#include <type_traits>
 
 #include "platform/platform.h"
-#include "tests/terminal_model.h"
+#include "termmodel/termmodel.h"
 #include "tests/vterm_screen.h"
 
 namespace panelite {
 namespace {
 
-using testing::ModelCell;
-using testing::TerminalModel;
-using testing::model_pc_colour;
+using termmodel::TerminalModel;
+using termmodel::pc_colour;
 using testing::VtermScreen;
 
 TerminalPicture blank_picture(int cols = 80, int rows = 25, bool mono = false) {
@@ -38,49 +38,73 @@ char32_t decode_glyph(std::string_view g) {
   return u;
 }
 
-// The model must show every cell of the picture, with its top-left cell at (ox, oy): its glyph,
-// its colours and effects.
+// A cell as either terminal shows it.
+struct Seen {
+  char32_t ch;
+  termmodel::Colour fg, bg;
+  bool bold, blink, underline, reverse;
+};
+Seen seen(const termmodel::Cell& c) {
+  return {c.ch, c.fg, c.bg, c.has(termmodel::CELL_BOLD), c.has(termmodel::CELL_BLINK),
+          c.has(termmodel::CELL_UNDERLINE), c.has(termmodel::CELL_INVERSE)};
+}
+Seen seen(const testing::VtermCell& c) {
+  // libvterm draws the line-drawing set's less-than-or-equal and greater-than-or-equal signs in
+  // their slanted forms; xterm, and the model, in the usual ones.
+  const char32_t ch = c.ch == U'\u2A7D' ? U'\u2264' : c.ch == U'\u2A7E' ? U'\u2265' : c.ch;
+  return {ch, c.fg, c.bg, c.bold, c.blink, c.underline, c.reverse};
+}
+
+// The character a terminal shows for CP437 code `code` as the renderer's glyph table sends it:
+// UTF-8, or in an 8-bit locale one byte, drawn from the line-drawing set or not.
+char32_t glyph_of(const TerminalRenderer& r, std::uint8_t code) {
+  if (r.caps.utf8) return decode_glyph(terminal_glyph(code));
+  const TerminalGlyph& g = r.glyphs.glyph[code];
+  const auto b = static_cast<unsigned char>(g.bytes[0]);
+  return g.acs ? termmodel::line_drawing(b) : b;
+}
+
+// Whether `c` shows picture cell `cell` as the terminal `r` draws for must: its glyph, its
+// colours and effects. Without colours, bright text is bold and any background but black is
+// reverse video. A blank shows no foreground, no bold and nothing to blink.
+bool shows(const TerminalRenderer& r, bool mono, std::uint16_t cell, const Seen& c) {
+  const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(cell >> 8), mono);
+  const char32_t glyph = glyph_of(r, static_cast<std::uint8_t>(cell));
+  if (c.ch != glyph || c.underline != s.underline) return false;
+  const bool blank = glyph == U' ';
+  if (r.caps.colours == TerminalColours::NONE) {
+    return pc_colour(c.fg) == -1 && pc_colour(c.bg) == -1 && c.reverse == (s.bg != 0) &&
+           (blank || (c.bold == ((s.fg & 8) != 0) && c.blink == s.blink));
+  }
+  return !c.reverse && pc_colour(c.bg) == s.bg &&
+         (blank || (pc_colour(c.fg) == s.fg && !c.bold && c.blink == s.blink));
+}
+
+// The terminal must show every cell of the picture, with its top-left cell at (ox, oy).
+template <typename Screen>
+void expect_shows(const Screen& m, const TerminalRenderer& r, const TerminalPicture& p, int ox = 0, int oy = 0) {
+  int wrong = 0;
+  for (int y = 0; y < p.rows; ++y) {
+    for (int x = 0; x < p.cols; ++x) {
+      const std::uint16_t cell = p.cells[static_cast<std::size_t>(y * p.cols + x)];
+      Seen c;
+      if constexpr (std::is_same_v<Screen, TerminalModel>) {
+        c = seen(m.at(x + ox, y + oy));
+      } else {
+        c = seen(m.cell(x + ox, y + oy));
+      }
+      if (!shows(r, p.mono, cell, c) && ++wrong <= 5) {
+        ADD_FAILURE() << (std::is_same_v<Screen, TerminalModel> ? "" : "vterm ") << "cell " << x << ","
+                      << y << " word " << std::hex << cell << " shows U+" << static_cast<unsigned>(c.ch);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// The same for the renderer's defaults: UTF-8 and 16 colours.
 void expect_shows(const TerminalModel& m, const TerminalPicture& p, int ox = 0, int oy = 0) {
-  int wrong = 0;
-  for (int y = 0; y < p.rows; ++y) {
-    for (int x = 0; x < p.cols; ++x) {
-      const std::uint16_t cell = p.cells[static_cast<std::size_t>(y * p.cols + x)];
-      const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(cell >> 8), p.mono);
-      const ModelCell& c = m.at(x + ox, y + oy);
-      const char32_t glyph = decode_glyph(terminal_glyph(static_cast<std::uint8_t>(cell)));
-      // A blank shows no foreground and nothing to blink.
-      const bool ok = c.ch == glyph && model_pc_colour(c.bg) == s.bg && c.underline == s.underline &&
-                      (glyph == U' ' || (model_pc_colour(c.fg) == s.fg && c.blink == s.blink));
-      if (!ok && ++wrong <= 5) ADD_FAILURE() << "cell " << x << "," << y << " word " << std::hex << cell;
-    }
-  }
-  EXPECT_EQ(wrong, 0);
-}
-
-// The same, on a real terminal emulator.
-void expect_shows(const VtermScreen& v, const TerminalPicture& p, int ox = 0, int oy = 0) {
-  int wrong = 0;
-  for (int y = 0; y < p.rows; ++y) {
-    for (int x = 0; x < p.cols; ++x) {
-      const std::uint16_t cell = p.cells[static_cast<std::size_t>(y * p.cols + x)];
-      const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(cell >> 8), p.mono);
-      const testing::VtermCell c = v.cell(x + ox, y + oy);
-      const char32_t glyph = decode_glyph(terminal_glyph(static_cast<std::uint8_t>(cell)));
-      const bool ok = c.ch == glyph && model_pc_colour(c.bg) == s.bg && c.underline == s.underline &&
-                      (glyph == U' ' || (model_pc_colour(c.fg) == s.fg && c.blink == s.blink));
-      if (!ok && ++wrong <= 5) ADD_FAILURE() << "vterm cell " << x << "," << y << " word " << std::hex << cell;
-    }
-  }
-  EXPECT_EQ(wrong, 0);
-}
-
-// What a cell shows: a blank, no foreground and nothing to blink.
-ModelCell look(ModelCell c) {
-  if (c.ch == U' ') {
-    c.fg = {};
-    c.blink = false;
-  }
-  return c;
+  expect_shows(m, TerminalRenderer{}, p, ox, oy);
 }
 
 void expect_clean(const TerminalModel& m) {
@@ -121,7 +145,7 @@ TEST(TerminalRender, EveryByteShowsAsItsGlyphAndNeverAsAControlCharacter) {
     TerminalModel m(80, 25);
     m.feed(out);
     expect_clean(m);
-    expect_shows(m, p);
+    expect_shows(m, r, p);
   }
 }
 
@@ -168,6 +192,9 @@ struct FrameSetup {
   // What the terminal offers besides writing cells: ALL as xterm; CELLS nothing; LINES only IL
   // and DL; REGION a scroll region moved by LF and RI, without SU and SD.
   enum { ALL, CELLS, LINES, REGION } ops = ALL;
+  // A terminal in an ASCII locale, with what its terminfo entry offers (line-drawing set
+  // included) instead of the above; nullptr for a UTF-8 one.
+  const char* ascii_term = nullptr;
 };
 
 void offer(TerminalCaps& caps, int ops) {
@@ -197,15 +224,24 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   const FrameSetup& s = GetParam();
   std::mt19937 rng(20240607);
   TerminalRenderer r;
-  offer(r.caps, s.ops);
+  if (s.ascii_term != nullptr) {
+    std::string error;
+    ASSERT_TRUE(terminal_caps_for(s.ascii_term, nullptr, "ANSI_X3.4-1968", &r.caps, &error)) << error;
+    r.glyphs = terminal_glyphs_for(r.caps);
+  } else {
+    offer(r.caps, s.ops);
+  }
   r.caps.colours = s.colours;
   r.caps.sync_update = s.sync;
   r.term_cols = s.term_cols;
   r.term_rows = s.term_rows;
   r.origin_x = s.origin_x;
   r.origin_y = s.origin_y;
-  TerminalModel m(s.term_cols, s.term_rows);
-  VtermScreen v(s.term_cols, s.term_rows, true);
+  const bool utf8 = r.caps.utf8;
+  TerminalModel m(s.term_cols, s.term_rows, utf8);
+  VtermScreen v(s.term_cols, s.term_rows, utf8);
+  m.feed(r.caps.acs_enable);  // as the terminal backend starts: the line-drawing set designated
+  v.feed(r.caps.acs_enable);
   TerminalPicture p = blank_picture(s.cols, s.rows, s.mono);
   const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   std::size_t bytes = 0, cell_bytes = 0;
@@ -282,11 +318,30 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
     EXPECT_LE(out.size(), per_cell.size()) << "dearer than writing the cells";
     bytes += out.size();
     cell_bytes += per_cell.size();
-    expect_shows(m, p, s.origin_x, s.origin_y);
-    expect_shows(v, p, s.origin_x, s.origin_y);
+    expect_shows(m, r, p, s.origin_x, s.origin_y);
+    expect_shows(v, r, p, s.origin_x, s.origin_y);
     if (::testing::Test::HasFailure()) return;
   }
-  if (s.ops != FrameSetup::CELLS) {
+  // Each saving the terminal offers was taken somewhere in the run, so each was checked above.
+  // Blanks are erased only where erasing leaves the pen's colours (bce).
+  const TerminalCaps& caps = r.caps;
+  if (caps.bce && caps.ech) {
+    EXPECT_GT(m.used("ECH"), 0);
+  }
+  if (caps.bce && caps.el && s.origin_x + s.cols == s.term_cols) {  // EL erases the right margin too
+    EXPECT_GT(m.used("EL"), 0);
+  }
+  if (caps.rep) {
+    EXPECT_GT(m.used("REP"), 0);
+  }
+  if (caps.scroll_region && caps.scroll_su_sd) {
+    EXPECT_GT(m.used("SU") + m.used("SD"), 0) << "no region scrolled";
+  } else if (caps.scroll_region) {
+    EXPECT_GT(m.used("DECSTBM"), 0) << "no region scrolled by LF or RI";
+  } else if (caps.insert_delete_line) {
+    EXPECT_GT(m.used("IL") + m.used("DL"), 0) << "no lines inserted or deleted";
+  }
+  if (caps.rep || caps.ech || caps.el || caps.scroll_region || caps.insert_delete_line) {
     EXPECT_LT(bytes, cell_bytes) << "the terminal's operations save";
   }
   // Around the picture, nothing but the erased margin.
@@ -295,22 +350,24 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
       const bool inside = x >= s.origin_x && x < s.origin_x + s.cols && y >= s.origin_y &&
                           y < s.origin_y + s.rows;
       if (!inside) {
-        ASSERT_EQ(m.at(x, y), ModelCell{}) << "margin " << x << "," << y;
+        ASSERT_EQ(m.at(x, y), termmodel::Cell{}) << "margin " << x << "," << y;
       }
     }
   }
   TerminalRenderer fresh;
   fresh.caps = r.caps;
+  fresh.glyphs = r.glyphs;
   fresh.term_cols = s.term_cols;
   fresh.term_rows = s.term_rows;
   fresh.origin_x = s.origin_x;
   fresh.origin_y = s.origin_y;
-  TerminalModel full(s.term_cols, s.term_rows);
+  TerminalModel full(s.term_cols, s.term_rows, utf8);
+  full.feed(r.caps.acs_enable);
   frame(fresh, full, p);
   for (int y = 0; y < s.rows; ++y) {
     for (int x = 0; x < s.cols; ++x) {
       const int tx = x + s.origin_x, ty = y + s.origin_y;
-      ASSERT_EQ(look(m.at(tx, ty)), look(full.at(tx, ty))) << x << "," << y;
+      ASSERT_EQ(termmodel::look_of(m.at(tx, ty)), termmodel::look_of(full.at(tx, ty))) << x << "," << y;
     }
   }
   EXPECT_EQ(m.cursor_visible, full.cursor_visible);
@@ -338,7 +395,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // DL (with margins, which they move too); a region without SU and SD.
                       FrameSetup{"cells_only", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS},
                       FrameSetup{"lines_centred", TerminalColours::ANSI16, false, false, 100, 31, 80, 25, 10, 3, FrameSetup::LINES},
-                      FrameSetup{"region_by_lf", TerminalColours::TRUECOLOUR, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::REGION}),
+                      FrameSetup{"region_by_lf", TerminalColours::TRUECOLOUR, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::REGION},
+                      // No colours: bright text as bold, backgrounds as reverse video.
+                      FrameSetup{"no_colours", TerminalColours::NONE, false, false, 80, 25, 80, 25},
+                      FrameSetup{"no_colours_mono_centred", TerminalColours::NONE, true, true, 100, 30, 80, 25, 10, 2},
+                      // ASCII locales: lines and boxes from the line-drawing set, shifted into
+                      // with ESC ( 0 (xterm) or SO after ESC ) 0 (vt100, without colours).
+                      FrameSetup{"ascii_xterm", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, "xterm-256color"},
+                      FrameSetup{"ascii_xterm_16_centred", TerminalColours::ANSI16, false, false, 90, 27, 80, 25, 5, 1, FrameSetup::ALL, "xterm-256color"},
+                      FrameSetup{"ascii_vt100", TerminalColours::NONE, true, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, "vt100"}),
     [](const ::testing::TestParamInfo<FrameSetup>& info) { return std::string(info.param.name); });
 
 // After a frame of a blank 80 x 25 screen (light grey on black, cursor hidden), each row's
@@ -616,7 +681,7 @@ TEST(TerminalRender, NewOriginRepaintsInTheNewPlace) {
   r.origin_y = 0;
   frame(r, m, p);
   expect_shows(m, p);
-  for (int x = 0; x < 120; ++x) EXPECT_EQ(m.at(x, 31), ModelCell{}) << x;
+  for (int x = 0; x < 120; ++x) EXPECT_EQ(m.at(x, 31), termmodel::Cell{}) << x;
 }
 
 TEST(TerminalRender, FrameIsOneSynchronizedUpdate) {

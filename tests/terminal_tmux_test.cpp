@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/terminal_model.h"
+#include "termmodel/termmodel.h"
 #include "tests/tmux_pane.h"
 
 namespace panelite {
@@ -104,8 +104,8 @@ class Tmux {
     return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
   }
 
-  testing::TerminalModel model(int cols = 80, int rows = 25, bool whole = false) {
-    testing::TerminalModel m(cols, rows);
+  termmodel::TerminalModel model(int cols = 80, int rows = 25, bool whole = false) {
+    termmodel::TerminalModel m(cols, rows);
     m.feed_capture(capture(true, whole));
     return m;
   }
@@ -195,14 +195,14 @@ TEST_F(TerminalTmux, ProbeShowsEveryCharacterAndTakesKeys) {
 TEST_F(TerminalTmux, ColoursInEachKindOfTerminal) {
   struct Setup {
     const char* env;
-    testing::ModelColour::Kind kind;
+    termmodel::Colour::Kind kind;
     bool mono;
   };
   const Setup setups[] = {
-      {"env COLORTERM=truecolor", testing::ModelColour::RGB, false},
-      {"env -u COLORTERM TERM=tmux-256color", testing::ModelColour::INDEXED, false},
-      {"env -u COLORTERM TERM=screen", testing::ModelColour::ANSI, false},
-      {"env COLORTERM=truecolor NO_COLOR=1", testing::ModelColour::RGB, true},
+      {"env COLORTERM=truecolor", termmodel::Colour::RGB, false},
+      {"env -u COLORTERM TERM=tmux-256color", termmodel::Colour::INDEXED, false},
+      {"env -u COLORTERM TERM=screen", termmodel::Colour::ANSI, false},
+      {"env COLORTERM=truecolor NO_COLOR=1", termmodel::Colour::RGB, true},
   };
   // The samples of the probe's row 1: fg, bg on a colour screen; then as a monochrome one.
   const std::uint8_t attrs[] = {0x1F, 0x4E, 0x2A, 0x60, 0x07, 0x70, 0x8F, 0x0F, 0x01};
@@ -213,16 +213,16 @@ TEST_F(TerminalTmux, ColoursInEachKindOfTerminal) {
     Tmux t;
     t.start(std::string(s.env) + " " + PROBE);
     t.wait_for_text("Panelite terminal probe");
-    const testing::TerminalModel m = t.model();
+    const termmodel::TerminalModel m = t.model();
     for (std::size_t i = 0; i < sizeof attrs; ++i) {
       SCOPED_TRACE(::testing::Message() << "attribute " << std::hex << int(attrs[i]));
-      const testing::ModelCell& c = m.at(static_cast<int>(2 * i), 1);
+      const termmodel::Cell& c = m.at(static_cast<int>(2 * i), 1);
       EXPECT_EQ(c.ch, static_cast<char32_t>('A' + i));
       EXPECT_EQ(c.fg.kind, s.kind);
-      EXPECT_EQ(testing::model_pc_colour(c.fg), (s.mono ? mono : colour)[i][0]);
-      EXPECT_EQ(testing::model_pc_colour(c.bg), (s.mono ? mono : colour)[i][1]);
-      EXPECT_EQ(c.blink, attrs[i] == 0x8F);
-      EXPECT_EQ(c.underline, s.mono && attrs[i] == 0x01);
+      EXPECT_EQ(termmodel::pc_colour(c.fg), (s.mono ? mono : colour)[i][0]);
+      EXPECT_EQ(termmodel::pc_colour(c.bg), (s.mono ? mono : colour)[i][1]);
+      EXPECT_EQ(c.has(termmodel::CELL_BLINK), attrs[i] == 0x8F);
+      EXPECT_EQ(c.has(termmodel::CELL_UNDERLINE), s.mono && attrs[i] == 0x01);
     }
     t.keys("q");
   }
@@ -429,11 +429,11 @@ TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
   t.keys("Space");
   screen = t.wait_for_text("Welcome to the Panelite Library!");
   ASSERT_NE(screen.find("Welcome"), std::string::npos) << screen;
-  const testing::TerminalModel m = t.model();
+  const termmodel::TerminalModel m = t.model();
   const int row = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(screen.find("Welcome")), '\n'));
   const int col = static_cast<int>(line_with(screen, "Welcome").find("Welcome"));
-  EXPECT_EQ(testing::model_pc_colour(m.at(col, row).fg), 14) << "yellow on blue";
-  EXPECT_EQ(testing::model_pc_colour(m.at(col, row).bg), 1);
+  EXPECT_EQ(termmodel::pc_colour(m.at(col, row).fg), 14) << "yellow on blue";
+  EXPECT_EQ(termmodel::pc_colour(m.at(col, row).bg), 1);
   t.keys("Space");
   // The list is drawn line by line at the machine's speed: its last feature line comes after
   // its header.
@@ -450,33 +450,33 @@ TEST_F(TerminalTmux, DemoInALargerPaneIsCentred) {
   Tmux t;
   t.start(PANELITE_DEMO_PROGRAM, 120, 40);
   std::string screen = t.wait_for_text("Thank you for watching!");
-  const testing::TerminalModel m = t.model(120, 40, true);
+  const termmodel::TerminalModel m = t.model(120, 40, true);
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 120; ++x) {
       const bool margin = x < 20 || x >= 100 || y < 7 || y >= 32;
       if (margin) {
-        ASSERT_EQ(m.at(x, y), testing::ModelCell{}) << x << "," << y << "\n" << screen;
+        ASSERT_EQ(m.at(x, y), termmodel::Cell{}) << x << "," << y << "\n" << screen;
       }
     }
   }
   // The screen's own colours fill exactly its 80 x 25 cells, from (20, 7) to (99, 31).
   for (const auto& [x, y] : {std::pair{20, 7}, {99, 7}, {20, 31}, {99, 31}}) {
-    EXPECT_NE(testing::model_pc_colour(m.at(x, y).fg), -1) << x << "," << y;
+    EXPECT_NE(termmodel::pc_colour(m.at(x, y).fg), -1) << x << "," << y;
   }
   // The demonstration never asked for resize events: a resize centres its screen anew and
   // answers no prompt, so the banner stays until a key.
   t.resize(100, 30);
-  testing::TerminalModel after = t.model(100, 30, true);
+  termmodel::TerminalModel after = t.model(100, 30, true);
   for (auto until = Clock::now() + std::chrono::seconds(10);
-       testing::model_pc_colour(after.at(10, 2).fg) == -1 && Clock::now() < until;) {
+       termmodel::pc_colour(after.at(10, 2).fg) == -1 && Clock::now() < until;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     after = t.model(100, 30, true);  // until the screen's corner is at (10, 2)
   }
   screen = t.capture();
-  EXPECT_EQ(after.at(9, 2), testing::ModelCell{}) << screen;
-  EXPECT_NE(testing::model_pc_colour(after.at(10, 2).fg), -1) << screen;
-  EXPECT_NE(testing::model_pc_colour(after.at(89, 26).fg), -1) << screen;
-  EXPECT_EQ(after.at(90, 27), testing::ModelCell{}) << screen;
+  EXPECT_EQ(after.at(9, 2), termmodel::Cell{}) << screen;
+  EXPECT_NE(termmodel::pc_colour(after.at(10, 2).fg), -1) << screen;
+  EXPECT_NE(termmodel::pc_colour(after.at(89, 26).fg), -1) << screen;
+  EXPECT_EQ(after.at(90, 27), termmodel::Cell{}) << screen;
   EXPECT_NE(screen.find("Thank you for watching!"), std::string::npos) << screen;
   t.keys("C-c");
   screen = t.wait_for_text("tty-");
@@ -555,13 +555,13 @@ TEST_F(TerminalTmux, WholeTerminalFillsThePaneAndFollowsResizes) {
     const std::vector<std::string> expected = whole_terminal_screen(size.cols, size.rows);
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(size.rows));
     expect_screen(wait_for_screen(t, expected), expected);
-    const testing::TerminalModel m = t.model(size.cols, size.rows, true);
+    const termmodel::TerminalModel m = t.model(size.cols, size.rows, true);
     for (const auto& [x, y, fg, bg] :
          {std::array{0, 0, 15, 1}, {size.cols - 1, size.rows - 2, 15, 1},
           {1, size.rows - 1, 0, 7},  // the status line's 'q'
           {(size.cols - 40) / 2 + 1, (size.rows - 9) / 2 + 1, 14, 4}}) {  // the middle window
-      EXPECT_EQ(testing::model_pc_colour(m.at(x, y).fg), fg) << x << "," << y;
-      EXPECT_EQ(testing::model_pc_colour(m.at(x, y).bg), bg) << x << "," << y;
+      EXPECT_EQ(termmodel::pc_colour(m.at(x, y).fg), fg) << x << "," << y;
+      EXPECT_EQ(termmodel::pc_colour(m.at(x, y).bg), bg) << x << "," << y;
     }
   }
   t.keys("x");

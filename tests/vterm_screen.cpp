@@ -8,14 +8,14 @@ namespace {
 
 VTerm* as_vterm(void* p) { return static_cast<VTerm*>(p); }
 
-ModelColour colour_of(VTermColor c, bool foreground) {
-  ModelColour m;
+termmodel::Colour colour_of(VTermColor c, bool foreground) {
+  termmodel::Colour m;
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return m;
   if (VTERM_COLOR_IS_INDEXED(&c)) {
-    m.kind = c.indexed.idx < 16 ? ModelColour::ANSI : ModelColour::INDEXED;
+    m.kind = c.indexed.idx < 16 ? termmodel::Colour::ANSI : termmodel::Colour::INDEXED;
     m.value = c.indexed.idx;
   } else {
-    m.kind = ModelColour::RGB;
+    m.kind = termmodel::Colour::RGB;
     m.value = static_cast<std::uint32_t>(c.rgb.red) << 16 |
               static_cast<std::uint32_t>(c.rgb.green) << 8 | c.rgb.blue;
   }

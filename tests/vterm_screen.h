@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "tests/terminal_model.h"
+#include "termmodel/termmodel.h"
 
 namespace panelite::testing {
 
 /// One cell as the emulator shows it.
 struct VtermCell {
   char32_t ch = U' ';     ///< the glyph (a blank for an empty cell); combining marks dropped
-  ModelColour fg, bg;     ///< colours as the SGR sequences chose them (reverse video not applied)
+  termmodel::Colour fg, bg;  ///< colours as the SGR sequences chose them (reverse video not applied)
   bool bold = false, blink = false, underline = false, reverse = false;
 };
 
@@ -36,7 +36,7 @@ class VtermScreen {
   /// Row y as UTF-8 text, one character per cell, trailing blanks kept.
   std::string row_text(int y) const;
   /// The PC colour (0..15) a cell's foreground or background stands for, -1 for the default.
-  static int pc_colour(const ModelColour& c) { return model_pc_colour(c); }
+  static int pc_colour(const termmodel::Colour& c) { return termmodel::pc_colour(c); }
 
   int cols() const { return cols_; }
   int rows() const { return rows_; }

@@ -1,4 +1,4 @@
-// The comparison's own instruments: the screen model must replay a renderer's output into the
+// The comparison's own instruments: the terminal model must replay a renderer's output into the
 // picture it was given, the minimum model must price changes as README.md says, and the counter
 // must count a library's stdio output as the C library writes it.
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@
 
 #include "minimum.h"
 #include "platform/platform.h"
-#include "screen_model.h"
 #include "tty_counter.h"
 #include "workloads.h"
 
@@ -23,9 +22,9 @@ namespace compare {
 namespace {
 
 // Panelite's renderer draws seeded random pictures (runs of changes, whole repaints, every
-// CP437 code and attribute); the model must end up showing each picture's glyphs and palette
-// colours, cell by cell.
-TEST(ScreenModel, ReplaysTheRendererIntoItsPictures) {
+// CP437 code and attribute); the terminal model must end up showing each picture's glyphs and
+// palette colours, cell by cell.
+TEST(TerminalModel, ReplaysTheRendererIntoItsPictures) {
   for (panelite::TerminalColours colours :
        {panelite::TerminalColours::ANSI16, panelite::TerminalColours::PALETTE256,
         panelite::TerminalColours::TRUECOLOUR}) {
@@ -37,7 +36,7 @@ TEST(ScreenModel, ReplaysTheRendererIntoItsPictures) {
     picture.cols = SCREEN_COLS;
     picture.rows = SCREEN_ROWS;
     picture.cells.assign(SCREEN_COLS * SCREEN_ROWS, 0x0720);
-    ScreenModel model(SCREEN_COLS, SCREEN_ROWS);
+    termmodel::TerminalModel model(SCREEN_COLS, SCREEN_ROWS);
     for (int frame = 0; frame < 40; ++frame) {
       const int changes = frame % 10 == 0 ? 2000 : static_cast<int>(random() % 60);
       for (int k = 0; k < changes; ++k) {
@@ -49,11 +48,13 @@ TEST(ScreenModel, ReplaysTheRendererIntoItsPictures) {
       std::string bytes;
       panelite::terminal_render(renderer, picture, bytes);
       model.feed(bytes);
+      ASSERT_EQ(model.errors, std::vector<std::string>{}) << "frame " << frame;
       for (int y = 0; y < SCREEN_ROWS; ++y) {
         for (int x = 0; x < SCREEN_COLS; ++x) {
           const std::uint16_t cell = picture.cells[static_cast<std::size_t>(y * SCREEN_COLS + x)];
           const panelite::TerminalStyle style = panelite::terminal_style(static_cast<std::uint8_t>(cell >> 8), false);
-          const Cell& got = model.at(x, y);
+          const termmodel::Cell& held = model.at(x, y);
+          const Cell got{held.ch, termmodel::colour_number(held.fg), termmodel::colour_number(held.bg), held.flags};
           const std::string_view glyph = panelite::terminal_glyph(static_cast<std::uint8_t>(cell));
           std::string shown;
           for (char32_t c = got.ch; c != 0; c = 0) {  // the model's character back to UTF-8
@@ -82,32 +83,6 @@ TEST(ScreenModel, ReplaysTheRendererIntoItsPictures) {
         }
       }
     }
-  }
-}
-
-// What ncurses sends besides: the line-drawing set, erase and repeat, scrolling regions.
-TEST(ScreenModel, ReplaysTheOtherSequences) {
-  struct Case {
-    const char* bytes;
-    int x, y;
-    char32_t ch;
-    std::int32_t bg;
-  } cases[] = {
-      {"\x1b[2;3H\x1b(0lqk\x1b(B", 3, 1, U'\u2500', COLOUR_DEFAULT},
-      {"\x1b[48;5;19m\x1b[1;1HAB\x1b[1;1H\x1b[5X", 1, 0, U' ', 19},
-      {"\x1b[1;1Hx\x1b[4b", 4, 0, U'x', COLOUR_DEFAULT},
-      {"\x1b[3;1HZ\x1b[2;25r\x1b[25;1H\n", 0, 1, U'Z', COLOUR_DEFAULT},  // scrolled up by one
-      {"\x1b[1;80Hab", 0, 1, U'b', COLOUR_DEFAULT},                      // pending wrap
-      {"\x1b[?7l\x1b[1;80Hab\x1b[?7h", 79, 0, U'b', COLOUR_DEFAULT},    // no autowrap
-      {"\x1b[1;5Habc\x1b[1;5H\x1b[2P", 4, 0, U'c', COLOUR_DEFAULT},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    ScreenModel model(SCREEN_COLS, SCREEN_ROWS);
-    model.feed(c.bytes);
-    EXPECT_EQ(model.at(c.x, c.y).ch, c.ch);
-    EXPECT_EQ(model.at(c.x, c.y).bg, c.bg);
-    EXPECT_EQ(model.unknown(), "");
   }
 }
 

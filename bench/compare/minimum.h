@@ -7,9 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "screen_model.h"
+#include "termmodel/termmodel.h"
 
 namespace compare {
+
+// The comparison works on how cells look (the terminal model's looks), colours as numbers.
+using Cell = termmodel::Look;
+using termmodel::COLOUR_DEFAULT;
+using termmodel::COLOUR_RGB;
+using termmodel::CELL_BOLD;
+using termmodel::CELL_DIM;
+using termmodel::CELL_ITALIC;
+using termmodel::CELL_UNDERLINE;
+using termmodel::CELL_BLINK;
+using termmodel::CELL_INVERSE;
+using termmodel::CELL_INVISIBLE;
 
 // The bytes of the cheapest SGR sequence ("CSI ... m") that gives a pen the look `to` needs.
 // `from` is the pen's style, or nullptr when it is not known.

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "minimum.h"
-#include "screen_model.h"
 #include "side_runs.h"
 #include "workloads.h"
 
@@ -74,7 +73,7 @@ std::string side_program(const Options& o, const Side& side) {
 
 // The screens the terminal showed at the start of the workload and after every frame.
 void decode_screens(SideFigures& s) {
-  ScreenModel model(SCREEN_COLS, SCREEN_ROWS);
+  termmodel::TerminalModel model(SCREEN_COLS, SCREEN_ROWS);
   std::size_t done = 0;
   auto up_to = [&](std::uint64_t offset) {
     model.feed(std::string_view(s.native.capture).substr(done, offset - done));
@@ -83,7 +82,9 @@ void decode_screens(SideFigures& s) {
   };
   up_to(s.native.start.bytes);
   for (const Totals& t : s.native.frames) up_to(t.bytes);
-  s.unknown_sequences = model.unknown();
+  for (const std::string& e : model.errors) {
+    s.unknown_sequences += (s.unknown_sequences.empty() ? "" : "; ") + e;
+  }
 }
 
 std::string describe(const Cell& c) {
@@ -405,8 +406,10 @@ int main(int argc, char** argv) {
       }
       decode_screens(s);
       if (!s.unknown_sequences.empty()) {
-        std::fprintf(stderr, "  note: sequences the screen model ignores (final bytes): %s\n",
+        // A screen read past a sequence the model does not know cannot be trusted.
+        std::fprintf(stderr, "  the terminal model could not read what %s sent: %s\n", side.program,
                      s.unknown_sequences.c_str());
+        measured = false;
       }
       if (o.callgrind) {
         std::string error;
