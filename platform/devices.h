@@ -63,6 +63,9 @@ struct VideoDevice {
   std::uint8_t cursor_x, cursor_y;
   std::uint16_t cursor_shape;
   std::uint32_t mode_sets;  // mode sets since power-on (for backends)
+  // Attribute bit 7 selects a bright background, not blinking (INT 10h AX=1003h, BL=00h on an
+  // EGA or VGA); a mode set turns blinking back on.
+  bool bright_backgrounds;
 };
 
 // The BIOS type-ahead buffer: a ring of KEYBOARD_BUFFER_WORDS scan/character words.

@@ -122,6 +122,7 @@ bool set_mode(std::uint8_t mode, bool clear) {
   if (!mode_supported(v.adapter, mode)) return false;
   const bool extended_before = extended_mode(v.mode) != nullptr;
   v.mode = mode;
+  v.bright_backgrounds = false;
   if (const ExtendedMode* m = extended_mode(mode)) {
     int cols = 80, rows = 25;
     extended_size(*m, &cols, &rows);
@@ -316,6 +317,13 @@ void vesa_service(Regs& r) {
   }
 }
 
+// 10h, the palette services: of them only 03h, what attribute bit 7 does, BL=01h blinking (as
+// after a mode set), BL=00h a bright background. EGA and VGA only.
+void palette_service(Regs& r) {
+  if (!is_ega_class(video().adapter) || reg_lo(r.ax) != 0x03 || reg_lo(r.bx) > 1) return;
+  video().bright_backgrounds = reg_lo(r.bx) == 0;
+}
+
 // The multitasker's video-buffer query: ES:DI becomes the program's own buffer.
 void multitasker_buffer(Regs& r) {
   const MultitaskerDevice& mt = pc_devices().multitasker;
@@ -339,6 +347,7 @@ void bios_video_service(Regs& r) {
     case 0x02: set_cursor_position(r); break;
     case 0x03: read_cursor_position(r); break;
     case 0x0F: read_mode(r); break;
+    case 0x10: palette_service(r); break;
     case 0x11: character_generator(r); break;
     case 0x4F: vesa_service(r); break;
     case 0xFE: multitasker_buffer(r); break;

@@ -187,6 +187,32 @@ TEST(VideoBios, CursorPositionAndShape) {
   }
 }
 
+// AX=1003h: attribute bit 7 as a bright background (BL=00h) or as blinking (BL=01h, the state
+// after power-on and after every mode set), on the adapters whose BIOS has the call; the
+// terminal backend's picture of the screen carries it.
+TEST(VideoBios, BlinkOrBrightBackgroundsOnEgaClassAdapters) {
+  for (const AdapterKind a : {AdapterKind::VGA, AdapterKind::EGA, AdapterKind::CGA, AdapterKind::MDA}) {
+    SCOPED_TRACE(adapter_name(a));
+    HeadlessPC pc(on(a, a == AdapterKind::MDA ? 7 : 3));
+    const bool has_it = a == AdapterKind::VGA || a == AdapterKind::EGA;
+    const auto bright = [] {
+      TerminalPicture pic;
+      terminal_capture(pic);
+      return pic.bright_backgrounds;
+    };
+    EXPECT_FALSE(bright()) << "blinking after power-on";
+    call_ax(0x10, 0x1003, 0x0000);
+    EXPECT_EQ(bright(), has_it);
+    call_ax(0x10, 0x1003, 0x0002);  // no such choice: nothing changes
+    EXPECT_EQ(bright(), has_it);
+    call_ax(0x10, 0x1003, 0x0001);
+    EXPECT_FALSE(bright());
+    call_ax(0x10, 0x1003, 0x0000);
+    call_ax(0x10, a == AdapterKind::MDA ? 0x0007 : 0x0003);
+    EXPECT_FALSE(bright()) << "a mode set blinks again";
+  }
+}
+
 TEST(VideoBios, InformationByteOnlyOnEgaClassAdapters) {
   for (const AdapterKind a :
        {AdapterKind::VGA, AdapterKind::EGA, AdapterKind::CGA, AdapterKind::MDA}) {

@@ -587,7 +587,9 @@ struct TerminalCaps {
   bool scroll_region = true;      ///< DECSTBM (CSI t ; b r), scrolled inside by LF and RI
   bool scroll_su_sd = true;       ///< SU and SD (CSI n S, CSI n T) scroll the region n lines
   bool insert_delete_line = true; ///< IL and DL (CSI n L, CSI n M)
-  bool bright_by_blink = false;   ///< SGR 5 shows as a bright background, not as blinking
+  /// SGR 5 shows as a bright background, not as blinking (the Linux console): a bright
+  /// background is sent as the dark one with SGR 5, and blinking shows as that.
+  bool bright_by_blink = false;
   bool utf8 = true;               ///< the locale's character set is UTF-8: glyphs go as UTF-8
   /// The terminal's line-drawing set, used when `utf8` is false: the terminfo acsc string
   /// (pairs of a VT100 line-drawing letter and the byte that draws it; empty: no set), and the
@@ -636,8 +638,11 @@ struct TerminalStyle {
 };
 /// Attribute a on a colour adapter, or (mono) as a monochrome adapter shows it: 07h normal, 0Fh
 /// bright, 70h inverse, 01h underlined, 00h blank, bit 7 blinking.
-/// @param a The attribute. @param mono Monochrome adapter. @return The look.
-TerminalStyle terminal_style(std::uint8_t a, bool mono);
+/// @param a The attribute. @param mono Monochrome adapter.
+/// @param bright_backgrounds On a colour adapter, bit 7 is the background's intensity bit (a
+/// background of 8..15) instead of blinking; ignored with mono.
+/// @return The look.
+TerminalStyle terminal_style(std::uint8_t a, bool mono, bool bright_backgrounds = false);
 /// @param index VGA palette index 0..15. @return 0xRRGGBB of that colour.
 std::uint32_t terminal_vga_rgb(int index);
 /// @param index VGA palette index 0..15. @return The nearest colour of the 256 palette (16..255).
@@ -674,6 +679,8 @@ struct TerminalPicture {
   int rows = 0;  ///< Rows.
   std::vector<std::uint16_t> cells;  ///< character | attribute << 8, row by row
   bool mono = false;                 ///< shown as a monochrome adapter shows it
+  /// Attribute bit 7 is the background's intensity, not blinking (colour adapters only).
+  bool bright_backgrounds = false;
   bool cursor_visible = false;       ///< Whether the cursor shows.
   int cursor_x = 0;                  ///< Cursor column, 0-based.
   int cursor_y = 0;                  ///< Cursor row, 0-based.
@@ -708,6 +715,7 @@ struct TerminalRenderer {
   std::vector<std::uint32_t> shown;  ///< The look of each cell as shown.
   std::vector<std::uint16_t> cells;  ///< the picture's cells that `shown` was made from
   bool mono = false;           ///< The last picture was monochrome.
+  bool bright_backgrounds = false;  ///< The last picture's bit 7 was a bright background.
   bool pen_known = false;      ///< the terminal cursor position is known
   int pen_x = 0;               ///< The terminal cursor's column.
   int pen_y = 0;               ///< The terminal cursor's row.

@@ -37,6 +37,7 @@ void terminal_capture(TerminalPicture& pic) {
   pic.cols = v.cols;
   pic.rows = v.rows;
   pic.mono = v.mode == 7 || v.mode == 2 || v.adapter == AdapterKind::MDA;
+  pic.bright_backgrounds = !pic.mono && pc_devices().video.bright_backgrounds;
   const std::size_t n = static_cast<std::size_t>(v.cols) * v.rows;
   pic.cells.resize(n);
   const std::uint8_t* mem = pc_memory();

@@ -1,7 +1,10 @@
 // Colours: the attribute byte to a cell's look, and a look's colours in the terminal's terms.
 //
 // Colour adapters show the 16 PC colours as the VGA palette; the background has 3 bits, since
-// bit 7 blinks (as it does after a PC's power-on). A monochrome adapter knows only black, light
+// bit 7 blinks (as it does after a PC's power-on), or 4 when the video BIOS was asked to make
+// bit 7 the background's intensity. A terminal that shows SGR 5 as a bright background (the
+// Linux console) gets a bright background as the dark one with SGR 5, so there blinking, which
+// it cannot show otherwise, is a bright background too, as the console shows it. A monochrome adapter knows only black, light
 // grey and white, underline and blink.
 #include "platform/terminal_internal.h"
 
@@ -63,8 +66,11 @@ int terminal_ansi_of(int index) {
   return ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2);
 }
 
-TerminalStyle terminal_style(std::uint8_t a, bool mono) {
+TerminalStyle terminal_style(std::uint8_t a, bool mono, bool bright_backgrounds) {
   const bool blink = (a & 0x80) != 0;
+  if (!mono && bright_backgrounds) {
+    return {static_cast<std::uint8_t>(a & 0x0F), static_cast<std::uint8_t>(a >> 4), false, false};
+  }
   if (!mono) {
     return {static_cast<std::uint8_t>(a & 0x0F), static_cast<std::uint8_t>((a >> 4) & 7), blink,
             false};
@@ -77,7 +83,13 @@ TerminalStyle terminal_style(std::uint8_t a, bool mono) {
 }
 
 void terminal_append_colour(std::string& out, bool foreground, int index,
-                            TerminalColours colours) {
+                            TerminalColours colours, bool bright_by_blink) {
+  if (bright_by_blink && !foreground && (index & 8) != 0 && colours != TerminalColours::NONE) {
+    // The dark background, made bright by the blink attribute (SGR 25 takes it away).
+    terminal_append_colour(out, false, index & 7, colours, false);
+    out += ";5";
+    return;
+  }
   switch (colours) {
     case TerminalColours::TRUECOLOUR: {
       const std::uint32_t rgb = VGA_RGB[index & 15];

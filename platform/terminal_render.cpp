@@ -132,20 +132,21 @@ constexpr std::uint32_t BLANK_HIDES = LOOK_FG | LOOK_BLINK;
 
 bool is_blank(std::uint32_t look) { return look_char(look) == 0x20; }
 
-// The style bits of every attribute, for colour (0) and monochrome (1) adapters, and for blank
-// cells (2, 3) with what a blank does not show left out.
-const std::array<std::uint32_t, 256>* style_bits(bool mono) {
+// The style bits of every attribute, for colour (0), monochrome (1) and colour with bit 7 as a
+// bright background (2), and for blank cells (3, 4, 5) with what a blank does not show left out.
+const std::array<std::uint32_t, 256>* style_bits(bool mono, bool bright) {
   static const auto tables = [] {
-    std::array<std::array<std::uint32_t, 256>, 4> t{};
-    for (int m = 0; m < 2; ++m) {
+    std::array<std::array<std::uint32_t, 256>, 6> t{};
+    for (int m = 0; m < 3; ++m) {
       for (int a = 0; a < 256; ++a) {
-        t[m][a] = look_pack(0x20, terminal_style(static_cast<std::uint8_t>(a), m == 1)) & ~0xFFu;
-        t[m + 2][a] = t[m][a] & ~BLANK_HIDES;
+        const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(a), m == 1, m == 2);
+        t[m][a] = look_pack(0x20, s) & ~0xFFu;
+        t[m + 3][a] = t[m][a] & ~BLANK_HIDES;
       }
     }
     return t;
   }();
-  return mono ? &tables[1] : &tables[0];
+  return mono ? &tables[1] : bright ? &tables[2] : &tables[0];
 }
 
 struct LookTables {
@@ -153,9 +154,9 @@ struct LookTables {
   const std::array<std::uint32_t, 256>& blank;
 };
 
-LookTables look_tables(bool mono) {
-  const std::array<std::uint32_t, 256>* t = style_bits(mono);
-  return {t[0], t[2]};
+LookTables look_tables(bool mono, bool bright) {
+  const std::array<std::uint32_t, 256>* t = style_bits(mono, bright);
+  return {t[0], t[3]};
 }
 
 std::uint32_t look_of(std::uint16_t cell, const LookTables& t) {
@@ -418,15 +419,18 @@ struct ColourText {
 using ColourTexts = std::array<std::array<ColourText, 16>, 2>;  // [background][colour index]
 constexpr std::size_t COLOUR_ENCODINGS = 4;                    // TerminalColours' values
 
-std::array<ColourTexts, COLOUR_ENCODINGS + 1> make_colour_texts() {
-  std::array<ColourTexts, COLOUR_ENCODINGS + 1> t{};  // the last: no colours, all empty
-  for (std::size_t c = 0; c < COLOUR_ENCODINGS; ++c) {
+// Each encoding, then each again with bright backgrounds by blink.
+std::array<ColourTexts, 2 * (COLOUR_ENCODINGS + 1)> make_colour_texts() {
+  std::array<ColourTexts, 2 * (COLOUR_ENCODINGS + 1)> t{};  // no colours: all empty
+  for (std::size_t k = 0; k < 2 * (COLOUR_ENCODINGS + 1); ++k) {
+    const std::size_t c = k % (COLOUR_ENCODINGS + 1);
+    if (c == COLOUR_ENCODINGS) continue;
     for (std::size_t bg = 0; bg < 2; ++bg) {
       for (std::size_t i = 0; i < 16; ++i) {
         std::string text;
         terminal_append_colour(text, bg == 0, static_cast<int>(i),
-                               static_cast<TerminalColours>(c));
-        ColourText& ct = t[c][bg][i];
+                               static_cast<TerminalColours>(c), k > COLOUR_ENCODINGS);
+        ColourText& ct = t[k][bg][i];
         ct.size = static_cast<std::uint8_t>(std::min(text.size(), ct.text.size()));
         std::copy_n(text.begin(), ct.size, ct.text.begin());
       }
@@ -437,9 +441,10 @@ std::array<ColourTexts, COLOUR_ENCODINGS + 1> make_colour_texts() {
 
 // The texts of one colour encoding; a value that names none has empty texts, as
 // terminal_append_colour appends nothing for it.
-const ColourTexts& colour_texts(TerminalColours colours) {
+const ColourTexts& colour_texts(TerminalColours colours, bool bright_by_blink) {
   static const auto all = make_colour_texts();
-  return all[std::min(static_cast<std::size_t>(colours), COLOUR_ENCODINGS)];
+  return all[std::min(static_cast<std::size_t>(colours), COLOUR_ENCODINGS) +
+             (bright_by_blink ? COLOUR_ENCODINGS + 1 : 0)];
 }
 
 // The parameters of one SGR sequence, joined by ';' when written. The parts are views of
@@ -473,11 +478,13 @@ SgrParams full_style(const TerminalStyle& s, const ColourTexts& colours) {
   return p;
 }
 
-// The parts of `to` that differ from `from`.
+// The parts of `to` that differ from `from`. `bright_by_blink`: a bright background was sent
+// with SGR 5, which a dark one must take away.
 SgrParams changed_style(const TerminalStyle& from, const TerminalStyle& to,
-                        const ColourTexts& colours) {
+                        const ColourTexts& colours, bool bright_by_blink) {
   SgrParams p;
   if (from.fg != to.fg) p.add(colours[0][to.fg & 15].view());
+  if (bright_by_blink && from.bg >= 8 && to.bg < 8) p.add("25");
   if (from.bg != to.bg) p.add(colours[1][to.bg & 15].view());
   if (from.blink != to.blink) p.add(to.blink ? "5" : "25");
   if (from.underline != to.underline) p.add(to.underline ? "4" : "24");
@@ -494,10 +501,11 @@ SgrParams changed_style(const TerminalStyle& from, const TerminalStyle& to,
   std::uint32_t bits = look & ~0xFFu;
   if (is_blank(look)) bits |= (r.style_known ? r.pen_style : attr) & BLANK_HIDES;
   const TerminalStyle to = look_style(bits);
-  const ColourTexts& colours = colour_texts(r.caps.colours);
+  const ColourTexts& colours = colour_texts(r.caps.colours, r.caps.bright_by_blink);
   SgrParams params = full_style(to, colours);
   if (r.style_known) {
-    const SgrParams changed = changed_style(look_style(r.pen_style), to, colours);
+    const SgrParams changed =
+        changed_style(look_style(r.pen_style), to, colours, r.caps.bright_by_blink);
     if (changed.size() < params.size()) params = changed;
   }
   o.csi();
@@ -624,7 +632,7 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
 bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std::size_t from,
                   const char* stop = nullptr) {
   const std::size_t count = std::min(r.cells.size(), next.cells.size());
-  const LookTables t = look_tables(next.mono);
+  const LookTables t = look_tables(next.mono, next.bright_backgrounds || r.caps.bright_by_blink);
   const std::uint16_t* want = next.cells.data();
   const std::size_t cols = static_cast<std::size_t>(r.cols);
   std::size_t i = std::min(from, count);
@@ -929,7 +937,8 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     r.cursor_on = 0;
   }
   if (!r.valid || r.cols != next.cols || r.rows != next.rows || r.mono != next.mono ||
-      r.shown_origin_x != r.origin_x || r.shown_origin_y != r.origin_y) {
+      r.bright_backgrounds != next.bright_backgrounds || r.shown_origin_x != r.origin_x ||
+      r.shown_origin_y != r.origin_y) {
     // Repaint: the screen is erased and every cell is sent (`cells` starts as the complement
     // of the picture, so that every cell is looked at).
     o.put("\x1b[m\x1b[2J");
@@ -937,6 +946,7 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     r.cols = next.cols;
     r.rows = next.rows;
     r.mono = next.mono;
+    r.bright_backgrounds = next.bright_backgrounds;
     r.shown_origin_x = r.origin_x;
     r.shown_origin_y = r.origin_y;
     r.shown.assign(count, LOOK_NONE);

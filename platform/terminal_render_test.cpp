@@ -64,14 +64,40 @@ char32_t glyph_of(const TerminalRenderer& r, std::uint8_t code) {
   return g.acs ? termmodel::line_drawing(b) : b;
 }
 
-// Whether `c` shows picture cell `cell` as the terminal `r` draws for must: its glyph, its
-// colours and effects. Without colours, bright text is bold and any background but black is
-// reverse video. A blank shows no foreground, no bold and nothing to blink.
-bool shows(const TerminalRenderer& r, bool mono, std::uint16_t cell, const Seen& c) {
-  const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(cell >> 8), mono);
+// What a terminal is to show for attribute `a` of picture `p`: the attribute's look (bit 7 a
+// bright background where the picture says so), and on a terminal that shows SGR 5 as a bright
+// background (`bright_by_blink`) a bright background as the dark one with blinking, and
+// blinking itself as that bright background. *blank_blinks: a blank shows the blinking too.
+TerminalStyle shown_style(std::uint8_t a, const TerminalPicture& p, bool bright_by_blink,
+                          bool* blank_blinks) {
+  TerminalStyle s = terminal_style(a, p.mono);
+  *blank_blinks = false;
+  if (p.mono) return s;
+  if (p.bright_backgrounds) {
+    s.bg = static_cast<std::uint8_t>(a >> 4);
+    s.blink = false;
+  }
+  if (bright_by_blink) {
+    const bool bright = s.bg >= 8 || s.blink;
+    s.bg &= 7;
+    s.blink = bright;
+    *blank_blinks = true;
+  }
+  return s;
+}
+
+// Whether `c` shows picture cell `cell` of `p` as the terminal `r` draws for must: its glyph,
+// its colours and effects. Without colours, bright text is bold and any background but black is
+// reverse video. A blank shows no foreground, no bold and nothing to blink (unless blinking is
+// its background).
+bool shows(const TerminalRenderer& r, const TerminalPicture& p, std::uint16_t cell, const Seen& c) {
+  bool blank_blinks = false;
+  const TerminalStyle s =
+      shown_style(static_cast<std::uint8_t>(cell >> 8), p, r.caps.bright_by_blink, &blank_blinks);
   const char32_t glyph = glyph_of(r, static_cast<std::uint8_t>(cell));
   if (c.ch != glyph || c.underline != s.underline) return false;
   const bool blank = glyph == U' ';
+  if (blank_blinks && c.blink != s.blink) return false;
   if (r.caps.colours == TerminalColours::NONE) {
     return pc_colour(c.fg) == -1 && pc_colour(c.bg) == -1 && c.reverse == (s.bg != 0) &&
            (blank || (c.bold == ((s.fg & 8) != 0) && c.blink == s.blink));
@@ -93,7 +119,7 @@ void expect_shows(const Screen& m, const TerminalRenderer& r, const TerminalPict
       } else {
         c = seen(m.cell(x + ox, y + oy));
       }
-      if (!shows(r, p.mono, cell, c) && ++wrong <= 5) {
+      if (!shows(r, p, cell, c) && ++wrong <= 5) {
         ADD_FAILURE() << (std::is_same_v<Screen, TerminalModel> ? "" : "vterm ") << "cell " << x << ","
                       << y << " word " << std::hex << cell << " shows U+" << static_cast<unsigned>(c.ch);
       }
@@ -195,6 +221,8 @@ struct FrameSetup {
   // A terminal in an ASCII locale, with what its terminfo entry offers (line-drawing set
   // included) instead of the above; nullptr for a UTF-8 one.
   const char* ascii_term = nullptr;
+  bool bright_by_blink = false;     // the terminal shows SGR 5 as a bright background
+  bool bright_backgrounds = false;  // the picture's bit 7 is a bright background
 };
 
 void offer(TerminalCaps& caps, int ops) {
@@ -233,6 +261,7 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   }
   r.caps.colours = s.colours;
   r.caps.sync_update = s.sync;
+  r.caps.bright_by_blink = s.bright_by_blink;
   r.term_cols = s.term_cols;
   r.term_rows = s.term_rows;
   r.origin_x = s.origin_x;
@@ -243,6 +272,7 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   m.feed(r.caps.acs_enable);  // as the terminal backend starts: the line-drawing set designated
   v.feed(r.caps.acs_enable);
   TerminalPicture p = blank_picture(s.cols, s.rows, s.mono);
+  p.bright_backgrounds = s.bright_backgrounds;
   const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   std::size_t bytes = 0, cell_bytes = 0;
   for (int step = 0; step < 300; ++step) {
@@ -403,8 +433,68 @@ INSTANTIATE_TEST_SUITE_P(
                       // with ESC ( 0 (xterm) or SO after ESC ) 0 (vt100, without colours).
                       FrameSetup{"ascii_xterm", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, "xterm-256color"},
                       FrameSetup{"ascii_xterm_16_centred", TerminalColours::ANSI16, false, false, 90, 27, 80, 25, 5, 1, FrameSetup::ALL, "xterm-256color"},
-                      FrameSetup{"ascii_vt100", TerminalColours::NONE, true, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, "vt100"}),
+                      FrameSetup{"ascii_vt100", TerminalColours::NONE, true, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, "vt100"},
+                      // Bit 7 as a bright background; and the Linux console, which shows SGR 5
+                      // as one, with the picture blinking and with bright backgrounds. The
+                      // console's erase takes the blink attribute with the colours, an
+                      // emulator's the colours only, so there cells are written, not erased.
+                      FrameSetup{"bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, true},
+                      FrameSetup{"console_blinking", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS, nullptr, true, false},
+                      FrameSetup{"console_bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS, nullptr, true, true}),
     [](const ::testing::TestParamInfo<FrameSetup>& info) { return std::string(info.param.name); });
+
+// Bit 7 of the attribute, by the picture's mode and the terminal: as blinking (SGR 5) or as a
+// bright background (100-107), and on the Linux console (bright_by_blink) both as the dark
+// background with SGR 5, which the console shows bright; there a blank shows it too, and a
+// dark background after a bright one takes SGR 5 away.
+TEST(TerminalRender, BlinkBitAsBlinkingOrBrightBackground) {
+  struct Row {
+    int line;
+    bool picture_bright, console;
+    std::uint8_t attr;
+    int bg;  // as libvterm reads the SGR sequences
+    bool blink;
+    bool blank_blink;  // on the console, where a blank shows SGR 5 as its background
+  };
+  const Row rows[] = {
+      {__LINE__, false, false, 0xC7, 4, true, false},   // blinking grey on red
+      {__LINE__, true, false, 0xC7, 12, false, false},  // grey on light red
+      {__LINE__, false, true, 0xC7, 4, true, true},     // the console shows it light red
+      {__LINE__, true, true, 0xC7, 4, true, true},
+      {__LINE__, true, true, 0x47, 4, false, false},    // a dark background stays dark
+      {__LINE__, false, true, 0x47, 4, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "line " << row.line);
+    TerminalRenderer r;
+    r.caps.bright_by_blink = row.console;
+    TerminalPicture p = blank_picture(8, 2);
+    p.bright_backgrounds = row.picture_bright;
+    put(p, 0, 0, 'A', row.attr);
+    put(p, 1, 0, ' ', row.attr);
+    put(p, 2, 0, 'B', 0x17);  // then a dark background
+    VtermScreen v(8, 2, true);
+    std::string out;
+    terminal_render(r, p, out);
+    v.feed(out);
+    EXPECT_EQ(pc_colour(v.cell(0, 0).bg), row.bg);
+    EXPECT_EQ(v.cell(0, 0).blink, row.blink);
+    if (row.console) {
+      EXPECT_EQ(v.cell(1, 0).blink, row.blank_blink) << "the blank";
+    }
+    EXPECT_EQ(pc_colour(v.cell(2, 0).bg), 1);
+    EXPECT_FALSE(v.cell(2, 0).blink) << "after it";
+    // The mode changing repaints every cell in its new look.
+    p.bright_backgrounds = !p.bright_backgrounds;
+    out.clear();
+    terminal_render(r, p, out);
+    v.feed(out);
+    bool blank_blinks = false;
+    const TerminalStyle s = shown_style(row.attr, p, row.console, &blank_blinks);
+    EXPECT_EQ(pc_colour(v.cell(0, 0).bg), s.bg) << "after the change";
+    EXPECT_EQ(v.cell(0, 0).blink, s.blink) << "after the change";
+  }
+}
 
 // After a frame of a blank 80 x 25 screen (light grey on black, cursor hidden), each row's
 // change costs exactly these bytes: the shortest move, colours only where they change.
