@@ -123,8 +123,9 @@ struct PixelOptions {
   bool blink_shown = true;
   /// Cursor blink phase: true draws the hardware cursor, false leaves it out.
   bool cursor_shown = true;
-  /// Attribute bit 7 selects a bright background instead of blinking (as after the video BIOS
-  /// is asked to turn blinking off).
+  /// Attribute bit 7 selects a bright background instead of blinking, as after the video BIOS
+  /// is asked to turn blinking off (a picture that says so, TerminalPicture::bright_backgrounds,
+  /// is drawn that way whatever this option says).
   bool bright_backgrounds = false;
   /// The phosphor of a monochrome screen.
   PixelMono mono = PixelMono::GREEN;

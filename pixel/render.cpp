@@ -52,9 +52,10 @@ struct CellColours {
   bool underline;
 };
 
-CellColours colours_of(std::uint8_t attr, bool mono, const PixelOptions& o) {
+// `bright`: the picture's bit 7 is a bright background (the program asked the video BIOS).
+CellColours colours_of(std::uint8_t attr, bool mono, bool bright, const PixelOptions& o) {
   TerminalStyle s = terminal_style(attr, mono);
-  if (o.bright_backgrounds) {
+  if (o.bright_backgrounds || bright) {
     if (!mono) s.bg = static_cast<std::uint8_t>(attr >> 4);
     s.blink = false;
   }
@@ -67,7 +68,8 @@ void draw_cell(const PixelScreen& scr, const PixelFont& font, const PixelOptions
   const TerminalPicture& p = scr.picture;
   const std::uint16_t cell = p.cells[static_cast<std::size_t>(row * p.cols + col)];
   const std::uint8_t ch = static_cast<std::uint8_t>(cell & 0xFF);
-  const CellColours c = colours_of(static_cast<std::uint8_t>(cell >> 8), p.mono, o);
+  const CellColours c =
+      colours_of(static_cast<std::uint8_t>(cell >> 8), p.mono, p.bright_backgrounds, o);
   const int w = scr.cell_width;
   const int h = scr.cell_height;
   const std::uint8_t* glyph = &font.rows[static_cast<std::size_t>(ch * h)];
@@ -92,7 +94,8 @@ void draw_cursor(const PixelScreen& scr, const PixelOptions& o, PixelImage& img)
   // The cursor is drawn in the cell's foreground colour, blinking or not.
   PixelOptions shown = o;
   shown.blink_shown = true;
-  const std::uint32_t colour = colours_of(static_cast<std::uint8_t>(cell >> 8), p.mono, shown).fg;
+  const std::uint32_t colour =
+      colours_of(static_cast<std::uint8_t>(cell >> 8), p.mono, p.bright_backgrounds, shown).fg;
   for (int y = first; y <= last; ++y) {
     std::uint32_t* out =
         &img.pixels[static_cast<std::size_t>(p.cursor_y * scr.cell_height + y) * img.width +

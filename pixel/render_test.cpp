@@ -135,6 +135,10 @@ TEST(PixelRender, BlinkHidesTheForegroundInOnePhaseOrGivesBrightBackgrounds) {
   PixelScreen space = screen_of(1, 1, 9, 16, 0x9E20);
   EXPECT_EQ(render(space, bright).at(4, 8), 0x5555FFu) << "bit 7 makes the background bright";
   EXPECT_EQ(render(space, shown).at(4, 8), 0x0000AAu);
+  // The program asked the video BIOS for bright backgrounds: the picture says so.
+  s.picture.bright_backgrounds = space.picture.bright_backgrounds = true;
+  EXPECT_EQ(render(space, shown).at(4, 8), 0x5555FFu) << "the picture's bright backgrounds";
+  EXPECT_EQ(render(s, hidden).at(4, 8), 0xFFFF55u) << "and no blinking";
 }
 
 TEST(PixelRender, BlinkPhasesFollowTheVgaFrameCounter) {
