@@ -23,8 +23,10 @@
 //   SIGTSTP: restore, stop; on return take the terminal again and ask for a full repaint. Stop
 //     signals that come while the handler runs make no second stop and wait for its end.
 //   SIGCONT (also after a stop we did not see coming): full repaint.  SIGWINCH: new size.
-// Frames are written with these signals blocked, so a handler never cuts one in half; the
-// restore also begins with CAN, which ends a control sequence that a crash may have cut.
+// Frames are written with these signals put off (their handlers, finding a frame under way,
+// record the signal, and it is raised again after the frame), so a handler never cuts one in
+// half; the restore also begins with CAN, which ends a control sequence that a crash may have
+// cut.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -62,6 +64,8 @@ struct Terminal {
   std::size_t restore_len = 0;
   struct sigaction old_actions[64] = {};
   bool installed[64] = {};
+  std::atomic<bool> putting_off{false};        // a frame is being written (TerminalSignalsPutOff)
+  std::atomic<std::uint64_t> put_off{0};       // the signals that came meanwhile, one bit each
 };
 
 // Never destroyed: handlers and the exit hook may need it until the process ends.
@@ -103,6 +107,19 @@ void wake_backend() {
   errno = saved_errno;
 }
 
+// While a frame is written: records the signal for the end of the frame. Only the signals that
+// TerminalSignalsHeld holds are put off; a fault is not.
+bool put_off(int sig) {
+  Terminal& t = term();
+  if (!t.putting_off.load()) return false;
+  if (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT ||
+      sig == SIGTRAP || sig == SIGSYS) {
+    return false;
+  }
+  t.put_off.fetch_or(std::uint64_t{1} << sig);
+  return true;
+}
+
 void mask(int how, int sig) {
   sigset_t set;
   sigemptyset(&set);
@@ -113,6 +130,7 @@ void mask(int how, int sig) {
 void unblock(int sig) { mask(SIG_UNBLOCK, sig); }
 
 void on_ending_signal(int sig) {
+  if (put_off(sig)) return;
   Terminal& t = term();
   if (t.active.exchange(false)) give_back();
   sigaction(sig, &t.old_actions[sig], nullptr);
@@ -123,6 +141,7 @@ void on_ending_signal(int sig) {
 void install(int sig, void (*handler)(int));
 
 void on_stop_signal(int sig) {
+  if (put_off(sig)) return;
   Terminal& t = term();
   const int saved_errno = errno;
   if (t.active.load()) {
@@ -148,12 +167,14 @@ void on_stop_signal(int sig) {
   errno = saved_errno;
 }
 
-void on_continue(int) {
+void on_continue(int sig) {
+  if (put_off(sig)) return;
   terminal_resumed = 1;
   wake_backend();
 }
 
-void on_resize(int) {
+void on_resize(int sig) {
+  if (put_off(sig)) return;
   terminal_resized = 1;
   wake_backend();
 }
@@ -403,6 +424,19 @@ TerminalSignalsHeld::TerminalSignalsHeld() {
 }
 
 TerminalSignalsHeld::~TerminalSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+TerminalSignalsPutOff::TerminalSignalsPutOff() { term().putting_off.store(true); }
+
+TerminalSignalsPutOff::~TerminalSignalsPutOff() {
+  Terminal& t = term();
+  t.putting_off.store(false);
+  std::uint64_t signals = t.put_off.exchange(0);
+  for (int sig = 1; signals != 0; ++sig) {
+    if ((signals >> sig & 1) == 0) continue;
+    signals &= ~(std::uint64_t{1} << sig);
+    raise(sig);
+  }
+}
 
 int terminal_write_all(int fd, std::string_view bytes) {
   int calls = 0;

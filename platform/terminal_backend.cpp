@@ -16,12 +16,17 @@
 // several calls per pass (key status, mouse, clock) still runs a pass every tick. A program
 // that says it waits for input and nothing else (INPUT_WAIT) sleeps until input arrives.
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <deque>
+#include <memory>
+#include <thread>
 
 #include "platform/devices.h"
 #include "platform/terminal_internal.h"
@@ -45,6 +50,72 @@ std::int64_t monotonic_ns() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
+// A watch on the terminal's input: a thread that sleeps in poll() until the input can be read
+// and then raises `readable`, so that the program's polls read the input only when something
+// came, and a poll with nothing new makes no system call. The thread polls again only once the
+// program has read what there was and lowered the flag, so it never spins on input it leaves
+// for the program. It takes no signals: they go to the program's thread as before.
+class InputWatch {
+ public:
+  std::atomic<bool> readable{true};  // true: read at the next poll (also the first)
+
+  // nullptr when the thread or its pipe cannot be made: the program then reads at every poll.
+  static std::unique_ptr<InputWatch> start(int in_fd) {
+    auto w = std::make_unique<InputWatch>();
+    if (pipe(w->stop_) != 0) return nullptr;
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);  // the thread starts with every signal blocked
+    try {
+      w->thread_ = std::thread(watch, in_fd, w->stop_[0], &w->readable);
+    } catch (const std::system_error&) {
+      w->thread_ = std::thread();
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!w->thread_.joinable()) return nullptr;
+    return w;
+  }
+
+  // The program has read everything the input held: the thread may wait for more.
+  void read_all() {
+    readable.store(false, std::memory_order_release);
+    readable.notify_one();
+  }
+
+  InputWatch() = default;
+  InputWatch(const InputWatch&) = delete;
+  InputWatch& operator=(const InputWatch&) = delete;
+  ~InputWatch() {
+    if (thread_.joinable()) {
+      const char stop = 0;
+      while (write(stop_[1], &stop, 1) < 0 && errno == EINTR) {
+      }
+      read_all();  // wakes the thread if it waits for the flag
+      thread_.join();
+    }
+    for (int fd : stop_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+ private:
+  static void watch(int in_fd, int stop_fd, std::atomic<bool>* readable) {
+    for (;;) {
+      readable->wait(true, std::memory_order_acquire);
+      pollfd fds[2] = {{in_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+      const int n = poll(fds, 2, -1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n > 0 && fds[1].revents != 0) return;
+      // Input, a hang-up, an error, or poll() failing: the program reads and finds out which.
+      readable->store(true, std::memory_order_release);
+      if (n < 0) return;  // no more watching: every poll reads, as without a watch
+    }
+  }
+
+  int stop_[2] = {-1, -1};
+  std::thread thread_;
+};
+
 // The session: one terminal, from terminal_start to terminal_stop.
 struct Session {
   bool active = false;
@@ -64,6 +135,7 @@ struct Session {
   std::int64_t resize_hold_until_ns = 0;  // frames wait for the program's new layout until then
   std::uint32_t mode_sets_at_resize = 0;  // or until it sets a mode
   std::int64_t machine_ns = 0;     // how far the machine's work has brought it (machine speed)
+  std::unique_ptr<InputWatch> watch;  // nullptr: the input is read at every poll
 };
 
 // Never destroyed: terminal_stop may run from an exit hook after static destructors.
@@ -148,7 +220,7 @@ void take_signals(Session& s) {
 }
 
 void write_out(Session& s, std::string_view bytes) {
-  const TerminalSignalsHeld hold;
+  const TerminalSignalsPutOff hold;
   terminal_write_all(s.out_fd, bytes);
 }
 
@@ -236,15 +308,20 @@ void decode(Session& s, std::string_view bytes) {
   _exit(1);
 }
 
-// Reads what the terminal has sent (the descriptor never blocks: VMIN and VTIME are 0).
-void pump_input(Session& s) {
-  char buf[4096];
-  for (int round = 0; round < 16; ++round) {
-    const ssize_t n = read(s.in_fd, buf, sizeof buf);
-    if (n < 0 && errno == EIO) hang_up();  // the terminal is gone
-    if (n <= 0) break;
-    decode(s, std::string_view(buf, static_cast<std::size_t>(n)));
-    if (static_cast<std::size_t>(n) < sizeof buf) break;
+// Reads what the terminal has sent (the descriptor never blocks: VMIN and VTIME are 0): when
+// the watch says something came, or always after a wait (`waited`), whose poll() may have seen
+// input before the watch's did.
+void pump_input(Session& s, bool waited = false) {
+  if (!s.watch || waited || s.watch->readable.load(std::memory_order_acquire)) {
+    char buf[4096];
+    for (int round = 0; round < 16; ++round) {
+      const ssize_t n = read(s.in_fd, buf, sizeof buf);
+      if (n < 0 && errno == EIO) hang_up();  // the terminal is gone
+      if (n <= 0) break;
+      decode(s, std::string_view(buf, static_cast<std::size_t>(n)));
+      if (static_cast<std::size_t>(n) < sizeof buf) break;
+    }
+    if (s.watch) s.watch->read_all();  // what is left, or came since, raises the flag again
   }
   decode(s, {});
   deliver_keys(s);
@@ -281,7 +358,7 @@ void wait_for_key(Session& s) {
     draw_frame(s);
     wait_for_input(s, -1);
     take_signals(s);
-    pump_input(s);
+    pump_input(s, true);
   }
 }
 
@@ -295,7 +372,7 @@ void sleep_until_input(Session& s) {
   draw_frame(s);
   wait_for_input(s, s.mouse_unseen ? next_tick_ms(elapsed_ns()) : -1);
   take_signals(s);
-  pump_input(s);
+  pump_input(s, true);
   s.pacing.waited();
 }
 
@@ -374,7 +451,7 @@ class TerminalBackend final : public Backend {
     draw_frame(s);
     wait_for_input(s, next_tick_ms(now));
     take_signals(s);
-    pump_input(s);
+    pump_input(s, true);
     s.pacing.waited();
   }
 };
@@ -409,6 +486,7 @@ void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCa
   s.renderer.cursor_on = 0;  // the start hides it
   terminal_resized = 0;
   terminal_resumed = 0;
+  s.watch = InputWatch::start(in_fd);
   if (!early_input.empty()) decode(s, early_input);
 }
 
@@ -416,6 +494,7 @@ void terminal_session_end() {
   Session& s = session();
   s.active = false;
   s.keys.clear();
+  s.watch.reset();
 }
 
 }  // namespace panelite

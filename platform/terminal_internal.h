@@ -96,5 +96,16 @@ class TerminalSignalsHeld {
  private:
   sigset_t old_;
 };
+// The same for a frame, without the two system calls of changing the mask: a handler of those
+// signals that runs while one lives records its signal and returns, and the signal is raised
+// again when it ends, so the handler acts after the frame as it would after an unblocked mask.
+// Not nested.
+class TerminalSignalsPutOff {
+ public:
+  TerminalSignalsPutOff();
+  ~TerminalSignalsPutOff();
+  TerminalSignalsPutOff(const TerminalSignalsPutOff&) = delete;
+  TerminalSignalsPutOff& operator=(const TerminalSignalsPutOff&) = delete;
+};
 
 }  // namespace panelite
