@@ -149,19 +149,40 @@ const std::array<std::uint32_t, 256>* style_bits(bool mono, bool bright) {
   return mono ? &tables[1] : bright ? &tables[2] : &tables[0];
 }
 
+// The attributes whose text does not show: foreground and background the same colour (00h
+// black on black, 77h grey on grey; on a monochrome adapter 00h, 08h, 80h, 88h). A terminal
+// with colours shows them so by itself; one without colours would show the glyph in normal or
+// reverse video, so there they are blanks.
+const std::array<bool, 256>& hidden_text(bool mono, bool bright) {
+  static const auto tables = [] {
+    std::array<std::array<bool, 256>, 3> t{};
+    for (int m = 0; m < 3; ++m) {
+      for (int a = 0; a < 256; ++a) {
+        const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(a), m == 1, m == 2);
+        t[m][a] = s.fg == s.bg && !s.underline;
+      }
+    }
+    return t;
+  }();
+  return mono ? tables[1] : bright ? tables[2] : tables[0];
+}
+
 struct LookTables {
   const std::array<std::uint32_t, 256>& text;
   const std::array<std::uint32_t, 256>& blank;
+  const std::array<bool, 256>* hidden;  // null where the terminal's colours hide such text
 };
 
-LookTables look_tables(bool mono, bool bright) {
+LookTables look_tables(bool mono, bool bright, TerminalColours colours) {
   const std::array<std::uint32_t, 256>* t = style_bits(mono, bright);
-  return {t[0], t[3]};
+  return {t[0], t[3], colours == TerminalColours::NONE ? &hidden_text(mono, bright) : nullptr};
 }
 
 std::uint32_t look_of(std::uint16_t cell, const LookTables& t) {
   const std::uint32_t ch = cell & 0xFFu;
-  if (ch == 0x20 || ch == 0x00) return t.blank[cell >> 8] | 0x20u;
+  if (ch == 0x20 || ch == 0x00 || (t.hidden && (*t.hidden)[cell >> 8])) {
+    return t.blank[cell >> 8] | 0x20u;
+  }
   return t.text[cell >> 8] | ch;
 }
 
@@ -632,7 +653,8 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
 bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std::size_t from,
                   const char* stop = nullptr) {
   const std::size_t count = std::min(r.cells.size(), next.cells.size());
-  const LookTables t = look_tables(next.mono, next.bright_backgrounds || r.caps.bright_by_blink);
+  const LookTables t = look_tables(next.mono, next.bright_backgrounds || r.caps.bright_by_blink,
+                                     r.caps.colours);
   const std::uint16_t* want = next.cells.data();
   const std::size_t cols = static_cast<std::size_t>(r.cols);
   std::size_t i = std::min(from, count);

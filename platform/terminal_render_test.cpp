@@ -94,7 +94,9 @@ bool shows(const TerminalRenderer& r, const TerminalPicture& p, std::uint16_t ce
   bool blank_blinks = false;
   const TerminalStyle s =
       shown_style(static_cast<std::uint8_t>(cell >> 8), p, r.caps.bright_by_blink, &blank_blinks);
-  const char32_t glyph = glyph_of(r, static_cast<std::uint8_t>(cell));
+  char32_t glyph = glyph_of(r, static_cast<std::uint8_t>(cell));
+  // Text in the colour of its background does not show; without colours it is a blank.
+  if (r.caps.colours == TerminalColours::NONE && s.fg == s.bg && !s.underline) glyph = U' ';
   if (c.ch != glyph || c.underline != s.underline) return false;
   const bool blank = glyph == U' ';
   if (blank_blinks && c.blink != s.blink) return false;
@@ -559,6 +561,11 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
       // Without colours a background is reverse video, which erasing does not keep on every
       // terminal: the blanks are written.
       {__LINE__, FrameSetup::ALL, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[7m \x1b[19b", TerminalColours::NONE},
+      // Text in its background's colour does not show: without colours it is a blank, which
+      // black on black already is, and grey on grey a reverse-video blank.
+      {__LINE__, FrameSetup::ALL, {{10, 5, 3, 'A', 0x00}}, "", TerminalColours::NONE},
+      {__LINE__, FrameSetup::ALL, {{10, 5, 3, 'A', 0x77}}, "\x1b[6;11H\x1b[7m   ", TerminalColours::NONE},
+      {__LINE__, FrameSetup::ALL, {{10, 5, 3, 'A', 0x70}}, "\x1b[6;11H\x1b[22;7mAAA", TerminalColours::NONE},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
