@@ -35,6 +35,7 @@
 // wrap: the next glyph lands at the start of the next row, but terminals differ in how relative
 // moves act on that state, so only CR, CHA and CUP move from it.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -244,8 +245,23 @@ std::size_t next_change_sse2(const std::uint16_t* last, const std::uint16_t* nex
     if (!_mm256_testz_si256(any, any)) break;
     i += 64;
   }
+  // Then 16 cells a step, the changed one found from the mask of equal bytes (two per cell);
+  // the last step is the 16 cells that end at n, without those already looked at.
+#define DIFFERS(a, b) \
+  (~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(LOAD256(a), LOAD256(b)))))
+  while (i + 16 <= n) {
+    const unsigned d = DIFFERS(last + i, next + i);
+    if (d != 0) return i + static_cast<std::size_t>(std::countr_zero(d)) / 2;
+    i += 16;
+  }
+  if (i < n && n >= 16) {
+    const std::size_t from = n - 16;
+    const unsigned d = DIFFERS(last + from, next + from) & (~0u << (2 * (i - from)));
+    return d != 0 ? from + static_cast<std::size_t>(std::countr_zero(d)) / 2 : n;
+  }
+#undef DIFFERS
 #undef LOAD256
-  return next_change_sse2(last, next, i, n);
+  return next_change_words(last, next, i, n);
 }
 #endif
 
@@ -395,7 +411,9 @@ void move_pen_far(TerminalRenderer& r, int x, int y, bool printing, Out& o) {
       consider(v + relative.cost, RELATIVE);
       if (dy != 0) consider(count_sequence_cost(ty + 1) + relative.cost, ROW);
     }
-    if (best > 1 + v) {
+    // From the row's start the pen goes right by x + origin_x columns, which costs at least
+    // that many glyphs or a CUF: priced only when that could be cheaper.
+    if (best > 1 + v + std::min(x + r.origin_x, 3)) {
       from_return = horizontal(r, -r.origin_x, x, y);
       consider(1 + v + from_return.cost, RETURN);
     }
@@ -435,7 +453,6 @@ void move_pen_far(TerminalRenderer& r, int x, int y, bool printing, Out& o) {
 struct ColourText {
   std::array<char, 23> text;  // the longest, "38;2;255;255;255", takes 16
   std::uint8_t size;
-  std::string_view view() const { return {text.data(), size}; }
 };
 using ColourTexts = std::array<std::array<ColourText, 16>, 2>;  // [background][colour index]
 constexpr std::size_t COLOUR_ENCODINGS = 4;                    // TerminalColours' values
@@ -468,22 +485,46 @@ const ColourTexts& colour_texts(TerminalColours colours, bool bright_by_blink) {
              (bright_by_blink ? COLOUR_ENCODINGS + 1 : 0)];
 }
 
-// The parameters of one SGR sequence, joined by ';' when written. The parts are views of
-// constant text (colour_texts and literals), so a style is chosen without building strings.
-struct SgrParams {
-  std::array<std::string_view, 5> part{};  // a full style has at most 5
-  std::size_t count = 0;
+// The parameters of one SGR sequence, joined by ';' when written. The parts point into constant
+// text (colour_texts and the padded literals below) with at least PART_BYTES readable bytes
+// each, so that writing one is a copy of fixed size, the bytes past its end overwritten by what
+// follows; a style is chosen without building strings.
+constexpr std::size_t PART_BYTES = sizeof(ColourText);  // a colour's text and its size byte
 
-  void add(std::string_view p) { part[count++] = p; }
-  std::size_t size() const {
-    std::size_t n = count > 0 ? count - 1 : 0;
-    for (std::size_t i = 0; i < count; ++i) n += part[i].size();
-    return n;
+struct SgrPart {
+  const char* text;
+  std::uint8_t size;
+};
+
+// The literal parameters, padded.
+struct PaddedPart {
+  char text[PART_BYTES];
+  std::uint8_t size;
+  SgrPart part() const { return {text, size}; }
+};
+constexpr PaddedPart NO_PART{"", 0};
+constexpr PaddedPart BLINK_ON{"5", 1};
+constexpr PaddedPart BLINK_OFF{"25", 2};
+constexpr PaddedPart UNDERLINE_ON{"4", 1};
+constexpr PaddedPart UNDERLINE_OFF{"24", 2};
+
+SgrPart colour_part(const ColourText& c) { return {c.text.data(), c.size}; }
+
+struct SgrParams {
+  std::array<SgrPart, 5> part{};  // a full style has at most 5
+  std::size_t count = 0;
+  std::size_t bytes = 0;        // the parts and the ';' between them
+
+  void add(SgrPart p) {
+    bytes += p.size + (count > 0 ? 1 : 0);
+    part[count++] = p;
   }
+  std::size_t size() const { return bytes; }
   void put(Out& o) const {
     for (std::size_t i = 0; i < count; ++i) {
       if (i > 0) o.put(';');
-      o.put(part[i]);
+      std::memcpy(o.p, part[i].text, PART_BYTES);
+      o.p += part[i].size;
     }
   }
 };
@@ -491,11 +532,11 @@ struct SgrParams {
 // A reset (an empty first parameter), then every part of the style.
 SgrParams full_style(const TerminalStyle& s, const ColourTexts& colours) {
   SgrParams p;
-  p.add("");
-  p.add(colours[0][s.fg & 15].view());
-  p.add(colours[1][s.bg & 15].view());
-  if (s.blink) p.add("5");
-  if (s.underline) p.add("4");
+  p.add(NO_PART.part());
+  p.add(colour_part(colours[0][s.fg & 15]));
+  p.add(colour_part(colours[1][s.bg & 15]));
+  if (s.blink) p.add(BLINK_ON.part());
+  if (s.underline) p.add(UNDERLINE_ON.part());
   return p;
 }
 
@@ -504,11 +545,11 @@ SgrParams full_style(const TerminalStyle& s, const ColourTexts& colours) {
 SgrParams changed_style(const TerminalStyle& from, const TerminalStyle& to,
                         const ColourTexts& colours, bool bright_by_blink) {
   SgrParams p;
-  if (from.fg != to.fg) p.add(colours[0][to.fg & 15].view());
-  if (bright_by_blink && from.bg >= 8 && to.bg < 8) p.add("25");
-  if (from.bg != to.bg) p.add(colours[1][to.bg & 15].view());
-  if (from.blink != to.blink) p.add(to.blink ? "5" : "25");
-  if (from.underline != to.underline) p.add(to.underline ? "4" : "24");
+  if (from.fg != to.fg) p.add(colour_part(colours[0][to.fg & 15]));
+  if (bright_by_blink && from.bg >= 8 && to.bg < 8) p.add(BLINK_OFF.part());
+  if (from.bg != to.bg) p.add(colour_part(colours[1][to.bg & 15]));
+  if (from.blink != to.blink) p.add(to.blink ? BLINK_ON.part() : BLINK_OFF.part());
+  if (from.underline != to.underline) p.add(to.underline ? UNDERLINE_ON.part() : UNDERLINE_OFF.part());
   return p;
 }
 
@@ -948,7 +989,8 @@ void forget_screen(TerminalRenderer& r) {
 
 void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::string& out) {
   const std::size_t count = static_cast<std::size_t>(std::max(0, next.cols * next.rows));
-  const std::size_t bound = FRAME_BYTES + count * (CELL_BYTES + shift_bytes(r));
+  // And room for the fixed-size copy of a style's last part.
+  const std::size_t bound = FRAME_BYTES + PART_BYTES + count * (CELL_BYTES + shift_bytes(r));
   Out o{scratch(0, bound)};
   const char* const begin = o.p;
   if (r.caps.sync_update) o.put("\x1b[?2026h");
