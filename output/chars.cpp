@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "output/output.h"
 #include "video/video.h"
@@ -35,15 +38,14 @@ struct RowCells {
   int sx, sy;                 // screen cell of k = 0
 };
 
-// Pre: cursor_inside(w).
-RowCells row_at_cursor(const Window& w) {
-  const int b = window_border_offset(w);
+// Pre: cursor_inside(w); `b` and `width` are the window's border offset and interior width.
+RowCells row_at_cursor(const Window& w, int b, int width) {
   const int i = w.cur_x + b;
   const int j = w.cur_y + b;
   RowCells r{};
   r.buf = w.text_buf + (j * w.width + i) * 2;
   r.map = (w.flags & WF_COVERED) ? w.cover_map + j * w.width + i : nullptr;
-  r.count = window_interior_width(w) - w.cur_x;
+  r.count = width - w.cur_x;
   r.sx = w.rect.x1 + i;
   r.sy = w.rect.y1 + j;
   r.lo = std::max(0, -r.sx);
@@ -51,6 +53,10 @@ RowCells row_at_cursor(const Window& w) {
   if (r.sy < 0 || r.sy >= screen_rows) r.hi = r.lo;
   r.screen = screen_span(r.sx + r.lo, r.sy, r.hi - r.lo);
   return r;
+}
+
+RowCells row_at_cursor(const Window& w) {
+  return row_at_cursor(w, window_border_offset(w), window_interior_width(w));
 }
 
 // Returns the screen words written: 1, or 0 when the cell is covered or off the screen.
@@ -71,10 +77,11 @@ std::uint32_t put_cell(const RowCells& r, int k, std::uint8_t c, std::uint8_t a)
 std::uint32_t show_cells(const RowCells& r, int m) {
   const int hi = std::min(r.hi, m);
   if (r.lo >= hi) return 0;
-  if (r.screen) {
-    return screen_copy_uncovered(true, r.screen, r.buf + r.lo * 2, r.map ? r.map + r.lo : nullptr,
-                                 hi - r.lo);
+  if (r.screen && !r.map) {  // the common case, a window no other covers: one block
+    std::memcpy(r.screen, r.buf + r.lo * 2, static_cast<std::size_t>(hi - r.lo) * 2);
+    return static_cast<std::uint32_t>(hi - r.lo);
   }
+  if (r.screen) return screen_copy_uncovered(true, r.screen, r.buf + r.lo * 2, r.map + r.lo, hi - r.lo);
   std::uint32_t n = 0;
   for (int k = r.lo; k < hi; ++k) {
     if (r.map && r.map[k] != 0) continue;
@@ -96,12 +103,15 @@ template <class Fill>
 void put_run(std::int16_t n, Window& w, Fill fill) {
   if (!has_buffers(w)) return;
   const std::uint8_t a = attr_for_adapter(w.attr);
+  // The interior's size and offset, found once: nothing in the run changes them.
+  const int b = window_border_offset(w);
   const int width = window_interior_width(w);
+  const int height = window_interior_height(w);
   const int bottom = w.scroll_bottom;
   const bool advance = (w.flags & WF_ADVANCE) != 0;
   int left = n;
-  while (left > 0 && cursor_inside(w)) {
-    const RowCells row = row_at_cursor(w);
+  while (left > 0 && w.cur_x >= 0 && w.cur_y >= 0 && w.cur_x < width && w.cur_y < height) {
+    const RowCells row = row_at_cursor(w, b, width);
     const int want = std::min(left, row.count);
     const int m = fill(row.buf, want, a);
     screen_memory_access(show_cells(row, m));
@@ -158,11 +168,22 @@ void window_repeat_char(std::int16_t count, std::uint8_t c, Window& w) {
   });
 }
 
-void window_put_chars(const char* s, std::int16_t count, Window& w) {
+namespace {
+
+void put_chars(const char* s, std::int16_t count, Window& w) {
   if (!s) return;
   put_run(count, w, [&s](std::uint8_t* buf, int max, std::uint8_t a) {
     const int m = static_cast<int>(strnlen(s, static_cast<std::size_t>(max)));
-    for (int k = 0; k < m; ++k) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time, each followed by the attribute byte.
+    const __m128i attr = _mm_set1_epi8(static_cast<char>(a));
+    for (; k + 8 <= m; k += 8) {
+      const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + k * 2), _mm_unpacklo_epi8(chars, attr));
+    }
+#endif
+    for (; k < m; ++k) {
       buf[k * 2] = static_cast<std::uint8_t>(s[k]);
       buf[k * 2 + 1] = a;
     }
@@ -171,7 +192,11 @@ void window_put_chars(const char* s, std::int16_t count, Window& w) {
   });
 }
 
-void window_put_string(const char* s, Window& w) { window_put_chars(s, 32000, w); }
+}  // namespace
+
+void window_put_chars(const char* s, std::int16_t count, Window& w) { put_chars(s, count, w); }
+
+void window_put_string(const char* s, Window& w) { put_chars(s, 32000, w); }
 
 // Each character is placed anew at (x0, y0 + k). Rows past the interior's bottom take nothing;
 // the cursor is left where the last step put it, as if those rows had been written.
@@ -205,7 +230,7 @@ void window_put_string_at(std::int16_t x, std::int16_t y, const char* s, Window&
   }
   w.cur_x = x;
   w.cur_y = y;
-  window_put_string(s, w);
+  put_chars(s, 32000, w);
 }
 
 // Formats into 256 bytes: text longer than 255 characters is cut there. The result is the count
