@@ -116,8 +116,12 @@ bool put_off(int sig) {
       sig == SIGTRAP || sig == SIGSYS) {
     return false;
   }
-  t.put_off.fetch_or(std::uint64_t{1} << sig);
-  return true;
+  const std::uint64_t bit = std::uint64_t{1} << sig;
+  t.put_off.fetch_or(bit);
+  if (t.putting_off.load()) return true;
+  // The frame ended meanwhile (the handler runs on another of the program's threads): the
+  // signal is raised by the frame's end if that took it already, or acted on here.
+  return (t.put_off.fetch_and(~bit) & bit) == 0;
 }
 
 void mask(int how, int sig) {
