@@ -272,12 +272,11 @@ void window_scroll(std::int16_t direction, Window& w) {
     for (int r = bottom - 2; r >= top; --r) std::memmove(row(r + 1), row(r), bytes);
     blank_row = top;
   }
-  const std::uint8_t a = attr_for_adapter(w.attr);
+  const std::uint8_t blank_bytes[2] = {' ', attr_for_adapter(w.attr)};
+  std::uint16_t blank;
+  std::memcpy(&blank, blank_bytes, 2);
   std::uint8_t* cell = row(blank_row);
-  for (int k = 0; k < n; ++k) {
-    cell[k * 2] = ' ';
-    cell[k * 2 + 1] = a;
-  }
+  for (int k = 0; k < n; ++k) std::memcpy(cell + k * 2, &blank, 2);
   window_transfer(1, 0, w);
 }
 

@@ -71,12 +71,18 @@ std::uint32_t screen_copy_uncovered(bool to_screen, std::uint16_t* screen, std::
   std::uint8_t* to = to_screen ? words : cells;
   const std::uint8_t* from = to_screen ? cells : words;
   const auto copy = [to, from](int first, int count) {
-    if (count <= 4) {  // a few cells: cheaper than the call
-      for (int k = first; k < first + count; ++k) {
-        std::uint16_t cell;
-        std::memcpy(&cell, from + k * 2, 2);
-        std::memcpy(to + k * 2, &cell, 2);
-      }
+    if (count == 1) {  // a few cells: cheaper than the call
+      std::uint16_t cell;
+      std::memcpy(&cell, from + first * 2, 2);
+      std::memcpy(to + first * 2, &cell, 2);
+    } else if (count <= 4) {
+      // Its first two cells and its last two, which overlap when it has fewer than four.
+      const int last = first + count - 2;
+      std::uint32_t head, tail;
+      std::memcpy(&head, from + first * 2, 4);
+      std::memcpy(&tail, from + last * 2, 4);
+      std::memcpy(to + first * 2, &head, 4);
+      std::memcpy(to + last * 2, &tail, 4);
     } else {
       std::memmove(to + first * 2, from + first * 2, static_cast<std::size_t>(count) * 2);
     }
