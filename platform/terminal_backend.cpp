@@ -57,8 +57,6 @@ std::int64_t monotonic_ns() {
 // for the program. It takes no signals: they go to the program's thread as before.
 class InputWatch {
  public:
-  std::atomic<bool> readable{true};  // true: read at the next poll (also the first)
-
   // nullptr when the thread or its pipe cannot be made: the program then reads at every poll.
   static std::unique_ptr<InputWatch> start(int in_fd) {
     auto w = std::make_unique<InputWatch>();
@@ -67,7 +65,7 @@ class InputWatch {
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);  // the thread starts with every signal blocked
     try {
-      w->thread_ = std::thread(watch, in_fd, w->stop_[0], &w->readable);
+      w->thread_ = std::thread(watch, in_fd, w->stop_[0], &w->state_);
     } catch (const std::system_error&) {
       w->thread_ = std::thread();
     }
@@ -76,10 +74,15 @@ class InputWatch {
     return w;
   }
 
+  // True when the input is to be read at the next poll (also the first).
+  bool readable() const { return state_.load(std::memory_order_acquire) != WAITING; }
+
   // The program has read everything the input held: the thread may wait for more.
   void read_all() {
-    readable.store(false, std::memory_order_release);
-    readable.notify_one();
+    int was = READABLE;
+    if (state_.compare_exchange_strong(was, WAITING, std::memory_order_acq_rel)) {
+      state_.notify_one();
+    }
   }
 
   InputWatch() = default;
@@ -87,10 +90,14 @@ class InputWatch {
   InputWatch& operator=(const InputWatch&) = delete;
   ~InputWatch() {
     if (thread_.joinable()) {
+      // The thread is waiting for the flag to fall, in poll(), or between the two; STOPPING
+      // ends each: the wait wakes to it, the pipe ends the poll, and the flag is never raised
+      // over it.
+      state_.store(STOPPING, std::memory_order_release);
+      state_.notify_one();
       const char stop = 0;
       while (write(stop_[1], &stop, 1) < 0 && errno == EINTR) {
       }
-      read_all();  // wakes the thread if it waits for the flag
       thread_.join();
     }
     for (int fd : stop_) {
@@ -99,19 +106,32 @@ class InputWatch {
   }
 
  private:
-  static void watch(int in_fd, int stop_fd, std::atomic<bool>* readable) {
+  static constexpr int WAITING = 0;   // the program has read everything: the thread watches
+  static constexpr int READABLE = 1;  // something came: the program reads at its next poll
+  static constexpr int STOPPING = 2;  // the watch ends (or has failed): every poll reads
+
+  static void watch(int in_fd, int stop_fd, std::atomic<int>* state) {
     for (;;) {
-      readable->wait(true, std::memory_order_acquire);
+      state->wait(READABLE, std::memory_order_acquire);
+      if (state->load(std::memory_order_acquire) == STOPPING) return;
       pollfd fds[2] = {{in_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
       const int n = poll(fds, 2, -1);
       if (n < 0 && errno == EINTR) continue;
       if (n > 0 && fds[1].revents != 0) return;
-      // Input, a hang-up, an error, or poll() failing: the program reads and finds out which.
-      readable->store(true, std::memory_order_release);
-      if (n < 0) return;  // no more watching: every poll reads, as without a watch
+      if (n < 0) {  // no more watching: the flag stays up for good and every poll reads
+        state->store(STOPPING, std::memory_order_release);
+        return;
+      }
+      // Input, a hang-up or an error: the program reads and finds out which.
+      int was = WAITING;
+      if (!state->compare_exchange_strong(was, READABLE, std::memory_order_acq_rel) &&
+          was == STOPPING) {
+        return;
+      }
     }
   }
 
+  std::atomic<int> state_{READABLE};
   int stop_[2] = {-1, -1};
   std::thread thread_;
 };
@@ -312,7 +332,7 @@ void decode(Session& s, std::string_view bytes) {
 // the watch says something came, or always after a wait (`waited`), whose poll() may have seen
 // input before the watch's did.
 void pump_input(Session& s, bool waited = false) {
-  if (!s.watch || waited || s.watch->readable.load(std::memory_order_acquire)) {
+  if (!s.watch || waited || s.watch->readable()) {
     char buf[4096];
     for (int round = 0; round < 16; ++round) {
       const ssize_t n = read(s.in_fd, buf, sizeof buf);
