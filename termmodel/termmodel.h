@@ -88,6 +88,9 @@ Look look_of(const Cell& c);
 /// `b` itself for any other byte.
 char32_t line_drawing(char32_t b);
 
+/// Appends code point `u` to `s` in UTF-8 (1 to 4 bytes; `u` is taken as it is, unchecked).
+void append_utf8(std::string& s, char32_t u);
+
 /// The terminal: a grid of cols x rows (both at least 1), the cursor, the modes it tracks.
 class TerminalModel {
  public:

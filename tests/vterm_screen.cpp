@@ -22,24 +22,6 @@ termmodel::Colour colour_of(VTermColor c, bool foreground) {
   return m;
 }
 
-void append_utf8(std::string& s, char32_t u) {
-  if (u < 0x80) {
-    s += static_cast<char>(u);
-  } else if (u < 0x800) {
-    s += static_cast<char>(0xC0 | (u >> 6));
-    s += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    s += static_cast<char>(0xE0 | (u >> 12));
-    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (u >> 18));
-    s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
 }  // namespace
 
 struct VtermScreen::Callbacks {
@@ -93,7 +75,7 @@ VtermCell VtermScreen::cell(int x, int y) const {
 
 std::string VtermScreen::row_text(int y) const {
   std::string s;
-  for (int x = 0; x < cols_; ++x) append_utf8(s, cell(x, y).ch);
+  for (int x = 0; x < cols_; ++x) termmodel::append_utf8(s, cell(x, y).ch);
   return s;
 }
 
