@@ -294,11 +294,7 @@ class DesktopBackend final : public Backend {
  public:
   void idle(IdleKind kind) override {
     Session& s = session();
-    if (!s.active) {
-      if (kind == IdleKind::KEY_WAIT) usleep(50'000);  // nothing can arrive any more
-      return;
-    }
-    if (keyboard_pending() == 0 && s.keys.empty()) keyboard_set_shift(0);
+    if (!backend_idle_begins(s.active, !s.keys.empty(), kind)) return;
     pump_events(s);
     if (kind == IdleKind::MOUSE_POLL) deliver_button(s);
     if (kind == IdleKind::KEY_WAIT) {

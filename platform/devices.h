@@ -3,6 +3,8 @@
 // feed the devices through the device functions declared there.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +19,19 @@ inline constexpr std::uint16_t MONO_SEGMENT = 0xB000;
 // A mode set clears at least this much screen memory: one 16 KiB page, enough for every stock
 // text size and 132 x 60; the mode of the terminal's size clears all of its cells.
 inline constexpr std::uint32_t SCREEN_CLEAR_BYTES = 0x4000;
+
+// The start of a backend's idle point. False when the backend's session has ended: nothing can
+// arrive any more, so a key wait sleeps a while instead of spinning. Otherwise the shift keys
+// are let go when no typed key waits (in the buffer or in the backend's queue), as a typist's
+// are after the key.
+inline bool backend_idle_begins(bool active, bool keys_queued, IdleKind kind) {
+  if (!active) {
+    if (kind == IdleKind::KEY_WAIT) usleep(50'000);
+    return false;
+  }
+  if (keyboard_pending() == 0 && !keys_queued) keyboard_set_shift(0);
+  return true;
+}
 
 // Keyboard polls with nothing to do, as a backend paces them. A program whose polls come in a
 // tight loop is waiting for the user; one whose polls are more than WORK_NS apart, or that has

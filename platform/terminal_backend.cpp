@@ -420,11 +420,7 @@ class TerminalBackend final : public Backend {
  public:
   void idle(IdleKind kind) override {
     Session& s = session();
-    if (!s.active) {
-      if (kind == IdleKind::KEY_WAIT) usleep(50'000);  // nothing can arrive any more
-      return;
-    }
-    if (keyboard_pending() == 0 && s.keys.empty()) keyboard_set_shift(0);
+    if (!backend_idle_begins(s.active, !s.keys.empty(), kind)) return;
     end_hold_after_new_layout(s);
     take_signals(s);
     pump_input(s);

@@ -59,16 +59,16 @@ int pc_of_ansi(std::uint32_t v) {
 }
 
 
-// An X11 colour specification as OSC 4 gives it, "rgb:R/G/B" with 1 to 4 hex digits each.
-bool parse_rgb(std::string_view spec, std::uint32_t* rgb) {
-  if (!spec.starts_with("rgb:")) return false;
-  spec.remove_prefix(4);
+// A colour as OSC 4 names it, "rgb:R/G/B" with 1 to 4 hex digits each.
+bool parse_rgb(std::string_view text, std::uint32_t* rgb) {
+  if (!text.starts_with("rgb:")) return false;
+  text.remove_prefix(4);
   std::uint32_t out = 0;
   for (int part = 0; part < 3; ++part) {
-    const std::size_t end = part < 2 ? spec.find('/') : spec.size();
+    const std::size_t end = part < 2 ? text.find('/') : text.size();
     if (end == std::string_view::npos || end == 0 || end > 4) return false;
     std::uint32_t v = 0;
-    for (char c : spec.substr(0, end)) {
+    for (char c : text.substr(0, end)) {
       const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
                     : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
       if (d < 0) return false;
@@ -76,7 +76,7 @@ bool parse_rgb(std::string_view spec, std::uint32_t* rgb) {
     }
     const std::uint32_t max = (1u << (4 * end)) - 1;
     out = out << 8 | (v * 255 + max / 2) / max;
-    spec.remove_prefix(std::min(spec.size(), end + 1));
+    text.remove_prefix(std::min(text.size(), end + 1));
   }
   *rgb = out;
   return true;
