@@ -393,6 +393,19 @@ void move_pen_far(TerminalRenderer& r, int x, int y, bool printing, Out& o) {
     r.pen_y = y;
     return;
   }
+  if (r.pen_known && !r.pen_wrap) {
+    // Down at most two rows and left at most two columns, three bytes at most in all: LF and
+    // BS, which no other way beats (an absolute move or one to a column takes four bytes or
+    // more; from the row's start the pen needs a byte for each column it goes right).
+    const int dy = y - r.pen_y, dx = x - r.pen_x;
+    if (dy >= 0 && dy <= 2 && dx <= 0 && dx >= -2 && dy - dx <= 3 && (dx > -2 || x > 0)) {
+      for (int k = 0; k < dy; ++k) o.put('\n');
+      for (int k = 0; k < -dx; ++k) o.put('\b');
+      r.pen_x = x;
+      r.pen_y = y;
+      return;
+    }
+  }
   enum { ABSOLUTE, RELATIVE, RETURN, COLUMN, ROW } way = ABSOLUTE;
   const int tx = x + r.origin_x, ty = y + r.origin_y;  // in the terminal
   int best = cup_cost(tx, ty);
@@ -720,14 +733,16 @@ bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std:
       continue;
     }
     const int x = static_cast<int>(i - row_start);
-    if (!is_blank(look) && (i + 1 == row_start + cols || want[i + 1] != cell)) {
-      // A glyph unlike the next cell, the common case: no run to price.
+    const bool alone = i + 1 == row_start + cols ||
+                       (is_blank(look) ? look_of(want[i + 1], t) != look : want[i + 1] != cell);
+    if (alone) {
+      // A cell unlike the next, the common case: no run to price.
       move_pen(r, x, y, true, o);
       if (!pen_fits(r, look)) set_style(r, look, t.text[cell >> 8], o);
       put_glyph(r, o, look_char(look));
       have[i] = cell;
       r.shown[i] = look;
-      // The changed glyphs right after it that the pen writes as it is, each unlike the next,
+      // The changed cells right after it that the pen writes as it is, each unlike the next,
       // up to the row's last cell (where the pen comes to wait for a wrap): their bytes alone,
       // with the renderer's state in locals (a byte store could alias it).
       const std::size_t row_last = row_start + cols - 1;
@@ -740,10 +755,20 @@ bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std:
       for (; j < row_last; ++j) {
         const std::uint16_t c = want[j];
         if (c == have[j] || want[j + 1] == c) break;
-        const std::uint32_t ch = c & 0xFFu;
-        if (ch == 0x20 || ch == 0x00) break;
-        const std::uint32_t next_look = t.text[c >> 8] | ch;
-        if (next_look == shown[j] || ((pen ^ next_look) & ~0xFFu) != 0) break;
+        std::uint32_t ch = c & 0xFFu;
+        std::uint32_t next_look, mask = ~0xFFu;
+        if (ch == 0x20 || ch == 0x00) {  // a blank shows its background alone
+          ch = 0x20;
+          next_look = t.blank[c >> 8] | ch;
+          if (look_of(want[j + 1], t) == next_look) break;  // a run of blanks: priced
+          mask = ~(BLANK_HIDES | 0xFFu);
+        } else {
+          // Text that does not show is a blank, with a blank's look: left to the cell loop (a
+          // blank before it may have given the pen that attribute's colours).
+          if (t.hidden && (*t.hidden)[c >> 8]) break;
+          next_look = t.text[c >> 8] | ch;
+        }
+        if (next_look == shown[j] || ((pen ^ next_look) & mask) != 0) break;
         const TerminalGlyph& g = glyph[ch];
         if (g.acs != acs) break;
         std::memcpy(p, g.bytes, sizeof g.bytes);
@@ -795,8 +820,23 @@ Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, std::s
     const std::uint16_t* want = want_cells + y * w;
     const std::uint16_t* moved = have_cells + from * w;
     const std::uint16_t* stays = have_cells + y * w;
-    std::size_t n = 0;
-    for (std::size_t x = 0; x < w; ++x) n += want[x] == moved[x] && want[x] != stays[x];
+    std::size_t n = 0, x = 0;
+#if defined(__SSE2__)
+    const auto load = [](const std::uint16_t* p) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    // Eight cells a step, each lane counting its hits (a hit is -1).
+    __m128i hits = _mm_setzero_si128();
+    for (; x + 8 <= w; x += 8) {
+      const __m128i a = load(want + x);
+      hits = _mm_sub_epi16(hits, _mm_andnot_si128(_mm_cmpeq_epi16(a, load(stays + x)),
+                                                  _mm_cmpeq_epi16(a, load(moved + x))));
+    }
+    std::uint16_t lanes[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), hits);
+    for (const std::uint16_t l : lanes) n += l;
+#endif
+    for (; x < w; ++x) n += want[x] == moved[x] && want[x] != stays[x];
     return 8 * n >= w;
   };
   Block best;
@@ -815,13 +855,26 @@ Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, std::s
     const std::size_t at = next_change(have_cells, want_cells, y * w, (y + 1) * w);
     if (at < (y + 1) * w) probes[probe_count++] = {y, at - y * w};
   }
-  for (int d = -MAX_SHIFT; d <= MAX_SHIFT; ++d) {
-    if (d == 0) continue;
+  // For each probe, the shifts that bring its cell from where it was (bit d + MAX_SHIFT).
+  std::uint32_t shifts[4] = {};
+  std::uint32_t any = 0;
+  for (int k = 0; k < probe_count; ++k) {
+    const int y = probes[k].y;
+    const std::uint16_t cell = want_cells[y * w + probes[k].x];
+    const std::uint16_t* column = have_cells + probes[k].x;
+    const int lo = std::max(0, y - MAX_SHIFT), hi = std::min(rows - 1, y + MAX_SHIFT);
+    std::uint32_t m = 0;
+    for (int from = lo; from <= hi; ++from) {
+      m |= static_cast<std::uint32_t>(column[from * w] == cell) << (from - y + MAX_SHIFT);
+    }
+    shifts[k] = m & ~(1u << MAX_SHIFT);
+    any |= shifts[k];
+  }
+  for (; any != 0; any &= any - 1) {
+    const int d = std::countr_zero(any) - MAX_SHIFT;
     bool probe = false;
     for (int k = 0; k < probe_count && !probe; ++k) {
-      const int y = probes[k].y, from = y + d;
-      probe = from >= 0 && from < rows &&
-              want_cells[y * w + probes[k].x] == have_cells[from * w + probes[k].x] && same(y, from);
+      probe = (shifts[k] >> (d + MAX_SHIFT) & 1u) != 0 && same(probes[k].y, probes[k].y + d);
     }
     if (!probe) continue;
     int start = -1, score = 0;
@@ -858,9 +911,9 @@ Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, std::s
 }
 
 // Sends the terminal's rows of the block's span moving by its shift (the cheapest way the
-// terminal offers), and makes the renderer's record of the screen follow. false when the
+// terminal offers); scrolled_record makes the record of the screen follow. false when the
 // terminal offers no way.
-bool scroll_block(TerminalRenderer& r, const TerminalPicture& next, const Block& b, Out& o) {
+bool scroll_block(TerminalRenderer& r, const Block& b, Out& o) {
   const int n = std::abs(b.shift);
   // The span: the rows that move and the rows they leave blank.
   const int top = b.shift > 0 ? b.top : b.top + b.shift;
@@ -927,23 +980,127 @@ bool scroll_block(TerminalRenderer& r, const TerminalPicture& next, const Block&
     count_sequence(o, n, 'L');
   }
   r.pen_known = false;  // the region and the line operations leave the cursor where they like
-  // The record moves with the rows; the rows left blank are unknown until painted.
-  const std::size_t w = static_cast<std::size_t>(r.cols);
-  const auto row = [&](auto& v, int y) { return v.begin() + static_cast<std::ptrdiff_t>(y * w); };
-  if (b.shift > 0) {
-    std::copy(row(r.cells, top + n), row(r.cells, bottom + 1), row(r.cells, top));
-    std::copy(row(r.shown, top + n), row(r.shown, bottom + 1), row(r.shown, top));
-  } else {
-    std::copy_backward(row(r.cells, top), row(r.cells, bottom + 1 - n), row(r.cells, bottom + 1));
-    std::copy_backward(row(r.shown, top), row(r.shown, bottom + 1 - n), row(r.shown, bottom + 1));
-  }
-  const int blank_from = b.shift > 0 ? bottom - n + 1 : top;
-  for (std::size_t k = blank_from * w; k < (blank_from + n) * w; ++k) {
-    r.shown[k] = LOOK_NONE;
-    r.cells[k] = static_cast<std::uint16_t>(~next.cells[k]);
-  }
   return true;
 }
+
+// The record of the screen after the block's rows moved, made from the record before it (left
+// as it is): the rows move, and the rows left blank are unknown until painted.
+void scrolled_record(const std::vector<std::uint16_t>& cells, const std::vector<std::uint32_t>& shown,
+                     const TerminalPicture& next, const Block& b, int cols,
+                     std::vector<std::uint16_t>& to_cells, std::vector<std::uint32_t>& to_shown) {
+  const int n = std::abs(b.shift);
+  const int top = b.shift > 0 ? b.top : b.top + b.shift;
+  const int bottom = b.shift > 0 ? b.bottom + b.shift : b.bottom;
+  const std::size_t w = static_cast<std::size_t>(cols);
+  const std::size_t count = cells.size();
+  to_cells.resize(count);
+  to_shown.resize(count);
+  // `rows` rows from row `from` on of the record before, as rows `at` on of the new one.
+  const auto copy_rows = [&](int at, int from, int rows) {
+    if (rows <= 0) return;
+    const std::size_t to = static_cast<std::size_t>(at) * w, src = static_cast<std::size_t>(from) * w;
+    const std::size_t len = static_cast<std::size_t>(rows) * w;
+    std::memcpy(to_cells.data() + to, cells.data() + src, len * sizeof(std::uint16_t));
+    std::memcpy(to_shown.data() + to, shown.data() + src, len * sizeof(std::uint32_t));
+  };
+  copy_rows(0, 0, top);
+  copy_rows(bottom + 1, bottom + 1, static_cast<int>(count / w) - bottom - 1);
+  if (b.shift > 0) {
+    copy_rows(top, top + n, bottom - top + 1 - n);
+  } else {
+    copy_rows(top + n, top, bottom - top + 1 - n);
+  }
+  const std::size_t blank_from = static_cast<std::size_t>(b.shift > 0 ? bottom - n + 1 : top) * w;
+  for (std::size_t k = blank_from; k < blank_from + static_cast<std::size_t>(n) * w; ++k) {
+    to_shown[k] = LOOK_NONE;
+    to_cells[k] = static_cast<std::uint16_t>(~next.cells[k]);
+  }
+}
+
+// Whether writing the changed cells from `from` on, unscrolled, is sure to cost more than
+// `limit` bytes. A glyph, a repeat and an erase each bring cells of one look on one row, so a
+// cell that must change, and looks unlike the cell before it on its row, is the first cell of a
+// sequence of its own, of a byte at least. The cells counted are those sure to be such a first
+// cell: a glyph other than the one the cell shows, after a glyph of the same attribute other
+// than it (blanks, and glyphs whose text does not show, can look alike; so can attributes). They
+// are found eight at a time, and prove most scrolled frames cheaper without writing the frame
+// the other way.
+bool surely_dearer(const std::vector<std::uint16_t>& cells, const TerminalPicture& next,
+                   const LookTables& t, std::size_t cols, std::size_t from, std::size_t limit) {
+  if (t.hidden != nullptr || cols == 0) return false;
+  const std::size_t count = std::min(cells.size(), next.cells.size());
+  const std::uint16_t* have = cells.data();
+  const std::uint16_t* want = next.cells.data();
+  const auto glyph = [](std::uint16_t c) { return (c & 0xFF) != 0x20 && (c & 0xFF) != 0; };
+  const auto counts = [&](std::size_t i) {
+    const std::uint16_t c = want[i], before = want[i - 1];
+    return ((c ^ before) & 0xFF00) == 0 && ((c ^ before) & 0xFF) != 0 &&
+           ((c ^ have[i]) & 0xFF) != 0 && glyph(c) && glyph(before);
+  };
+  std::size_t sure = 0;
+  for (std::size_t row = from / cols * cols; row < count; row += cols) {
+    std::size_t i = std::max(from, row + 1);  // a row's first cell has none before it
+    const std::size_t end = std::min(row + cols, count);
+#if defined(__SSE2__)
+    const auto load = [](const std::uint16_t* p) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const __m128i chars = _mm_set1_epi16(0x00FF), attrs = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i zero = _mm_setzero_si128(), space = _mm_set1_epi16(0x20);
+    __m128i hits = zero;  // each lane counts its cells (a hit is -1)
+    for (; i + 8 <= end; i += 8) {
+      const __m128i c = load(want + i), before = load(want + i - 1);
+      const __m128i x = _mm_xor_si128(c, before);
+      const __m128i c_char = _mm_and_si128(c, chars), before_char = _mm_and_si128(before, chars);
+      const __m128i miss = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(x, chars), zero),
+                       _mm_cmpeq_epi16(_mm_and_si128(_mm_xor_si128(c, load(have + i)), chars), zero)),
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(c_char, space), _mm_cmpeq_epi16(c_char, zero)),
+                       _mm_or_si128(_mm_cmpeq_epi16(before_char, space),
+                                    _mm_cmpeq_epi16(before_char, zero))));
+      hits = _mm_sub_epi16(hits, _mm_andnot_si128(miss, _mm_cmpeq_epi16(_mm_and_si128(x, attrs), zero)));
+    }
+    std::uint16_t lanes[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), hits);
+    for (const std::uint16_t l : lanes) sure += l;
+#endif
+    for (; i < end; ++i) sure += counts(i);
+    if (sure > limit) return true;
+  }
+  return false;
+}
+
+// What the frame's cells change of the renderer besides its record of the screen: the pen.
+struct Pen {
+  bool acs_on, known, wrap, style_known;
+  int x, y;
+  std::uint32_t style;
+};
+
+Pen pen_of(const TerminalRenderer& r) {
+  return {r.acs_on, r.pen_known, r.pen_wrap, r.style_known, r.pen_x, r.pen_y, r.pen_style};
+}
+
+void set_pen(TerminalRenderer& r, const Pen& p) {
+  r.acs_on = p.acs_on;
+  r.pen_known = p.known;
+  r.pen_wrap = p.wrap;
+  r.style_known = p.style_known;
+  r.pen_x = p.x;
+  r.pen_y = p.y;
+  r.pen_style = p.style;
+}
+
+// The renderer's record of the screen as it was before a frame tried scrolled, kept from frame
+// to frame so that no frame allocates.
+struct KeptRecord {
+  std::vector<std::uint16_t> cells;
+  std::vector<std::uint32_t> shown;
+  void swap_with(TerminalRenderer& r) {
+    cells.swap(r.cells);
+    shown.swap(r.shown);
+  }
+};
 
 // ---- The cursor ----
 
@@ -1024,27 +1181,43 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
   if ((r.caps.scroll_region || r.caps.insert_delete_line) && r.valid && next.cells.size() >= count &&
       first < count) {
     // Rows that moved as a block: priced both ways, scrolled and written, the cheaper kept. The
-    // scrolled frame is made first, on a copy of the renderer kept from frame to frame (so no
-    // frame allocates); writing the cells instead stops as soon as it costs more.
+    // scrolled frame is made first; writing the cells instead is tried only when a floor of its
+    // price does not already show it dearer, and stops as soon as it costs more.
     const std::size_t cols = static_cast<std::size_t>(r.cols);
     const std::size_t second =
         next_change(r.cells.data(), next.cells.data(), (first / cols + 1) * cols, count);
     const Block b = second < count ? moved_block(r, next, first, second) : Block{};
     if (b.shift != 0) {
-      static thread_local TerminalRenderer scrolled;
-      scrolled = r;
+      // The renderer itself takes the scrolled frame, its record made from the one it had, which
+      // is kept aside for the other way.
+      static thread_local KeptRecord kept;
+      const Pen before = pen_of(r);
       Out s{scratch(1, bound)};
       const char* const s_begin = s.p;
-      if (scroll_block(scrolled, next, b, s)) {
-        render_cells(scrolled, next, s, 0);
-        const char* const w_begin = o.p;
+      if (scroll_block(r, b, s)) {
+        kept.swap_with(r);
+        scrolled_record(kept.cells, kept.shown, next, b, r.cols, r.cells, r.shown);
+        render_cells(r, next, s, 0);
+        const std::size_t scrolled = static_cast<std::size_t>(s.p - s_begin);
         rendered = true;
-        if (!render_cells(r, next, o, first, w_begin + (s.p - s_begin)) ||
-            s.p - s_begin < o.p - w_begin) {
-          o.p = const_cast<char*>(w_begin);
-          o.put(std::string_view(s_begin, static_cast<std::size_t>(s.p - s_begin)));
-          std::swap(r, scrolled);
+        const LookTables t = look_tables(next.mono, next.bright_backgrounds || r.caps.bright_by_blink,
+                                         r.caps.colours);
+        bool scroll = surely_dearer(kept.cells, next, t, cols, first, scrolled);
+        if (!scroll) {
+          // Written instead, on the record as it was, until that costs more.
+          const Pen after = pen_of(r);
+          kept.swap_with(r);
+          set_pen(r, before);
+          const char* const w_begin = o.p;
+          if (!render_cells(r, next, o, first, w_begin + scrolled) ||
+              scrolled < static_cast<std::size_t>(o.p - w_begin)) {
+            o.p = const_cast<char*>(w_begin);
+            kept.swap_with(r);
+            set_pen(r, after);
+            scroll = true;
+          }
         }
+        if (scroll) o.put(std::string_view(s_begin, scrolled));
       }
     }
   }

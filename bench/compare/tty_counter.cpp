@@ -68,11 +68,14 @@ void counter_frame() {
 
 void counter_pause(unsigned microseconds) {
   Counter& c = counter();
+  // The process clock is read first and last, so that the two reads of the user time (each a
+  // system call of a few microseconds here) fall inside what is left out: the figure is the
+  // program's, not the counter's.
   const std::int64_t cpu = cpu_now_ns();
   const std::int64_t user = user_now_ns();
   usleep(microseconds);
-  c.paused_cpu_ns += cpu_now_ns() - cpu;
   c.paused_user_ns += user_now_ns() - user;
+  c.paused_cpu_ns += cpu_now_ns() - cpu;
 }
 
 void counter_stop() {
