@@ -59,6 +59,22 @@ RowCells row_at_cursor(const Window& w) {
   return row_at_cursor(w, window_border_offset(w), window_interior_width(w));
 }
 
+// n cells of character c in attribute a from `cell` on, four cells to a store; a tail of fewer
+// than four is the last four again.
+void fill_cells(std::uint8_t* cell, int n, std::uint8_t c, std::uint8_t a) {
+  if (n < 4) {
+    for (int k = 0; k < n; ++k) {
+      cell[k * 2] = c;
+      cell[k * 2 + 1] = a;
+    }
+    return;
+  }
+  const std::uint8_t four[8] = {c, a, c, a, c, a, c, a};
+  int k = 0;
+  for (; k + 4 <= n; k += 4) std::memcpy(cell + k * 2, four, 8);
+  if (k < n) std::memcpy(cell + (n - 4) * 2, four, 8);
+}
+
 // Returns the screen words written: 1, or 0 when the cell is covered or off the screen.
 std::uint32_t put_cell(const RowCells& r, int k, std::uint8_t c, std::uint8_t a) {
   r.buf[k * 2] = c;
@@ -96,11 +112,12 @@ std::uint32_t show_cells(const RowCells& r, int m) {
 
 // The loop shared by window_repeat_char and window_put_chars, a row at a time: `fill(buf, max,
 // a)` puts up to `max` cells of attribute `a` into the text buffer from `buf` on and returns how
-// many (fewer at the end of the text); they are then shown. With WF_ADVANCE set the cursor wraps
-// at the right edge whatever WF_WRAP says and the region scrolls when it runs past its last row;
-// with it clear the run ends at the right edge.
-template <class Fill>
-void put_run(std::int16_t n, Window& w, Fill fill) {
+// many (fewer at the end of the text); they are then shown. `more()` says whether any text is
+// left, so a run that ends on a row's last cell stops there instead of finding an empty row.
+// With WF_ADVANCE set the cursor wraps at the right edge whatever WF_WRAP says and the region
+// scrolls when it runs past its last row; with it clear the run ends at the right edge.
+template <class Fill, class More>
+void put_run(std::int16_t n, Window& w, Fill fill, More more) {
   if (!has_buffers(w)) return;
   const std::uint8_t a = attr_for_adapter(w.attr);
   // The interior's size and offset, found once: nothing in the run changes them.
@@ -110,7 +127,8 @@ void put_run(std::int16_t n, Window& w, Fill fill) {
   const int bottom = w.scroll_bottom;
   const bool advance = (w.flags & WF_ADVANCE) != 0;
   int left = n;
-  while (left > 0 && w.cur_x >= 0 && w.cur_y >= 0 && w.cur_x < width && w.cur_y < height) {
+  while (left > 0 && more() && w.cur_x >= 0 && w.cur_y >= 0 && w.cur_x < width &&
+         w.cur_y < height) {
     const RowCells row = row_at_cursor(w, b, width);
     const int want = std::min(left, row.count);
     const int m = fill(row.buf, want, a);
@@ -159,28 +177,34 @@ std::int16_t window_advance_cursor(Window& w) {
 }
 
 void window_repeat_char(std::int16_t count, std::uint8_t c, Window& w) {
-  put_run(count, w, [c](std::uint8_t* buf, int max, std::uint8_t a) {
-    for (int k = 0; k < max; ++k) {
-      buf[k * 2] = c;
-      buf[k * 2 + 1] = a;
-    }
-    return max;
-  });
+  put_run(
+      count, w,
+      [c](std::uint8_t* buf, int max, std::uint8_t a) {
+        fill_cells(buf, max, c, a);
+        return max;
+      },
+      [] { return true; });
 }
 
 namespace {
 
 void put_chars(const char* s, std::int16_t count, Window& w) {
   if (!s) return;
-  put_run(count, w, [&s](std::uint8_t* buf, int max, std::uint8_t a) {
+  const auto fill = [&s](std::uint8_t* buf, int max, std::uint8_t a) {
     const int m = static_cast<int>(strnlen(s, static_cast<std::size_t>(max)));
     int k = 0;
 #if defined(__SSE2__)
-    // Eight characters at a time, each followed by the attribute byte.
+    // Eight characters at a time, each followed by the attribute byte; a tail of fewer than
+    // eight is the last eight again.
     const __m128i attr = _mm_set1_epi8(static_cast<char>(a));
-    for (; k + 8 <= m; k += 8) {
-      const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + k));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + k * 2), _mm_unpacklo_epi8(chars, attr));
+    const auto put8 = [&](int at) {
+      const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + at * 2), _mm_unpacklo_epi8(chars, attr));
+    };
+    for (; k + 8 <= m; k += 8) put8(k);
+    if (k > 0 && k < m) {
+      put8(m - 8);
+      k = m;
     }
 #endif
     for (; k < m; ++k) {
@@ -189,7 +213,8 @@ void put_chars(const char* s, std::int16_t count, Window& w) {
     }
     s += m;
     return m;
-  });
+  };
+  put_run(count, w, fill, [&s] { return *s != 0; });
 }
 
 }  // namespace
@@ -252,6 +277,37 @@ std::uint8_t window_get_char(const Window& w) {
   return cell ? cell[0] : 0;
 }
 
+namespace {
+
+// Moves `count` runs of n interior cells, rows `stride` bytes apart, from `from` to `to`, one row
+// above or below, as one block rather than a move per row. Between the runs of a bordered window
+// lie border cells (the right one of a row and the left one of the next: a gap of 4 bytes), which
+// the block drags along one row, so that each gap in the destination holds its neighbour's
+// cells; they are shifted back one gap at a time, the one gap whose cells the block overwrote
+// coming from a copy kept beforehand.
+void move_rows(std::uint8_t* to, const std::uint8_t* from, std::size_t stride, int n, int count,
+               bool bordered) {
+  if (count <= 0) return;
+  const std::size_t run = static_cast<std::size_t>(n) * 2;
+  const int gaps = bordered ? count - 1 : 0;  // gap r follows the destination's run r
+  std::uint8_t* first_gap = to + run;
+  std::uint8_t* last_gap = first_gap + static_cast<std::size_t>(gaps - 1) * stride;
+  const bool upwards = to < from;
+  std::uint8_t kept[4];
+  if (gaps > 0) std::memcpy(kept, upwards ? first_gap : last_gap, 4);
+  std::memmove(to, from, static_cast<std::size_t>(count - 1) * stride + run);
+  if (gaps <= 0) return;
+  if (upwards) {  // gap r holds gap r + 1's cells
+    for (std::uint8_t* p = last_gap; p != first_gap; p -= stride) std::memcpy(p, p - stride, 4);
+    std::memcpy(first_gap, kept, 4);
+  } else {  // gap r holds gap r - 1's cells
+    for (std::uint8_t* p = first_gap; p != last_gap; p += stride) std::memcpy(p, p + stride, 4);
+    std::memcpy(last_gap, kept, 4);
+  }
+}
+
+}  // namespace
+
 // Directions other than 0 (up) and 1 (down) do nothing. The region is taken within the
 // interior's rows, so a region set past the interior moves only the rows that exist.
 void window_scroll(std::int16_t direction, Window& w) {
@@ -262,21 +318,18 @@ void window_scroll(std::int16_t direction, Window& w) {
   const int bottom = std::min<int>(w.scroll_bottom, window_interior_height(w));
   if (n <= 0 || top >= bottom) return;
   const int b = window_border_offset(w);
-  const auto row = [&w, b](int r) { return w.text_buf + ((r + b) * w.width + b) * 2; };
-  const std::size_t bytes = static_cast<std::size_t>(n) * 2;
-  int blank_row;
+  const std::size_t stride = static_cast<std::size_t>(w.width) * 2;
+  std::uint8_t* region = w.text_buf + ((top + b) * w.width + b) * 2;  // its first interior cell
+  const int moves = bottom - top - 1;  // rows that move; the last one left over is blanked
+  std::uint8_t* blank_row;
   if (direction == 0) {
-    for (int r = top; r < bottom - 1; ++r) std::memmove(row(r), row(r + 1), bytes);
-    blank_row = bottom - 1;
+    move_rows(region, region + stride, stride, n, moves, b != 0);
+    blank_row = region + static_cast<std::size_t>(moves) * stride;
   } else {
-    for (int r = bottom - 2; r >= top; --r) std::memmove(row(r + 1), row(r), bytes);
-    blank_row = top;
+    move_rows(region + stride, region, stride, n, moves, b != 0);
+    blank_row = region;
   }
-  const std::uint8_t blank_bytes[2] = {' ', attr_for_adapter(w.attr)};
-  std::uint16_t blank;
-  std::memcpy(&blank, blank_bytes, 2);
-  std::uint8_t* cell = row(blank_row);
-  for (int k = 0; k < n; ++k) std::memcpy(cell + k * 2, &blank, 2);
+  fill_cells(blank_row, n, ' ', attr_for_adapter(w.attr));
   window_transfer(1, 0, w);
 }
 

@@ -1,5 +1,8 @@
 // Character output at the cursor, justification, formatted output and scrolling.
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/tests.h"
 
@@ -392,6 +395,100 @@ TEST_F(CharsTest, AWindowPartlyOffTheScreenDoesNotWrapOntoTheNextRow) {
   w.rect.y2 = 2;
   window_put_string_at(0, 0, "ABCDEFGH", w);
   EXPECT_EQ(machine().row_text(0, 0, 5), "DEFGH");
+}
+
+
+// Every cell of the text buffer holds its own value, border cells included (a line joined to
+// the border leaves different ones on each row), so any cell that moves where it should not, or
+// fails to move, shows. The expected buffer is the row-by-row move: the region's interior rows
+// one up (or down), the row left over blank, nothing else changed; the screen then shows it all.
+TEST_F(CharsTest, ScrollMovesTheRegionsInteriorRowsAndNoOtherCell) {
+  struct Case {
+    int cols, rows;
+    bool border;
+    int top, bottom;  // the region, as scroll_top and scroll_bottom
+  };
+  const Case cases[] = {
+      {4, 5, true, 0, 5},   {4, 5, true, 1, 4},    {4, 5, true, 2, 3},   {4, 5, true, 3, 5},
+      {30, 8, true, 0, 8},  {78, 23, true, 0, 23}, {78, 23, true, 5, 20}, {1, 6, true, 0, 6},
+      {6, 4, false, 0, 4},  {6, 4, false, 1, 3},   {80, 25, false, 0, 25}, {80, 25, false, 24, 25},
+  };
+  for (const Case& c : cases) {
+    for (std::int16_t direction : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << c.cols << "x" << c.rows << (c.border ? " bordered" : "")
+                                        << " region " << c.top << ".." << c.bottom
+                                        << " direction " << direction);
+      window_destroy(w);
+      const int b = c.border ? 1 : 0;
+      ASSERT_EQ(window_create(0, 0, static_cast<std::int16_t>(c.cols - 1 + 2 * b),
+                              static_cast<std::int16_t>(c.rows - 1 + 2 * b), c.border ? 1 : 0, 0,
+                              w),
+                0);
+      ASSERT_EQ(w.width, c.cols + 2 * b);
+      w.scroll_top = static_cast<std::int16_t>(c.top);
+      w.scroll_bottom = static_cast<std::int16_t>(c.bottom);
+      const std::size_t cells = static_cast<std::size_t>(w.width) * w.height;
+      for (std::size_t k = 0; k < cells; ++k) {
+        w.text_buf[k * 2] = static_cast<std::uint8_t>(k * 7 + 1);
+        w.text_buf[k * 2 + 1] = static_cast<std::uint8_t>(k / 256 + 1);
+      }
+      std::vector<std::uint8_t> want(w.text_buf, w.text_buf + cells * 2);
+      const auto row = [&](int r) { return want.data() + ((r + b) * w.width + b) * 2; };
+      const std::size_t bytes = static_cast<std::size_t>(c.cols) * 2;
+      int blank;
+      if (direction == 0) {
+        for (int r = c.top; r < c.bottom - 1; ++r) std::memcpy(row(r), row(r + 1), bytes);
+        blank = c.bottom - 1;
+      } else {
+        for (int r = c.bottom - 2; r >= c.top; --r) std::memcpy(row(r + 1), row(r), bytes);
+        blank = c.top;
+      }
+      for (int x = 0; x < c.cols; ++x) {
+        row(blank)[x * 2] = ' ';
+        row(blank)[x * 2 + 1] = 0x4E;
+      }
+
+      window_scroll(direction, w);
+      ASSERT_EQ(std::vector<std::uint8_t>(w.text_buf, w.text_buf + cells * 2), want);
+      for (int j = 0; j < w.height; ++j) {
+        for (int i = 0; i < w.width; ++i) {
+          const std::size_t k = static_cast<std::size_t>(j) * w.width + i;
+          ASSERT_EQ(machine().char_at(i, j), want[k * 2]) << i << "," << j;
+          ASSERT_EQ(machine().attr_at(i, j), want[k * 2 + 1]) << i << "," << j;
+        }
+      }
+    }
+  }
+}
+
+// Runs of every length from the start of a row and from inside it, written as strings and as
+// repeated characters: each fills exactly its cells, wrapping at the right edge, and the cursor
+// ends just after the last (at column 0 of the next row when that is the last column).
+TEST_F(CharsTest, RunsOfEveryLengthFillExactlyTheirCells) {
+  constexpr int COLS = 13, ROWS = 3;
+  for (int start : {0, 5}) {
+    for (int length = 0; length <= 2 * COLS + 3; ++length) {
+      for (bool repeat : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "start " << start << " length " << length
+                                          << (repeat ? " repeated" : " string"));
+        make(COLS, ROWS);
+        w.cur_x = static_cast<std::int16_t>(start);
+        std::string text;
+        for (int k = 0; k < length; ++k) text += static_cast<char>('A' + k % 26);
+        if (repeat) {
+          std::fill(text.begin(), text.end(), '#');
+          window_repeat_char(static_cast<std::int16_t>(length), '#', w);
+        } else {
+          window_put_string(text.c_str(), w);
+        }
+        std::string all = std::string(start, '.') + text;
+        all.resize(COLS * ROWS, '.');
+        for (int y = 0; y < ROWS; ++y) expect_row(y, all.substr(y * COLS, COLS));
+        EXPECT_EQ(w.cur_x, (start + length) % COLS);
+        EXPECT_EQ(w.cur_y, (start + length) / COLS);
+      }
+    }
+  }
 }
 
 }  // namespace

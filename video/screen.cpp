@@ -15,37 +15,126 @@ namespace panelite {
 
 namespace {
 
+// The cell copies below run once per row or per run of cells: forced inline, so that a
+// window's rows go through one loop without a call per row.
+#define INLINE [[gnu::always_inline]] inline
+
 // The linear address of cell (x, y), which must lie on the screen.
 std::uint32_t cell_address(int x, int y) {
   return far_linear(screen_base) + static_cast<std::uint32_t>((y * screen_cols + x) * 2);
 }
 
-// Bit k set for each of the n bytes (n <= 64) from p on that is 0: a cell not covered. Sixteen
-// bytes at a time where the machine has 16-byte vectors, then eight, then one.
-std::uint64_t uncovered_bits(const std::uint8_t* p, int n) {
-  std::uint64_t bits = 0;
-  int k = 0;
+// Bit k set for each of the 16 (or 8) bytes from p on that is 0.
 #if defined(__SSE2__)
-  for (; k + 16 <= n; k += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    const auto zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
-    bits |= static_cast<std::uint64_t>(zero) << k;
-  }
-#endif
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; k + 8 <= n; k += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p + k, sizeof w);
-      // The top bit of each byte of t is clear exactly where the byte is 0; those bits are then
-      // gathered into the top byte.
-      const std::uint64_t t = ((w & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | w;
-      const std::uint64_t zero = (~t & 0x8080808080808080u) >> 7;
-      bits |= (zero * 0x0102040810204080u >> 56) << k;
-    }
-  }
-  for (; k < n; ++k) bits |= static_cast<std::uint64_t>(p[k] == 0) << k;
+INLINE std::uint64_t zero_bits16(const std::uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+}
+INLINE std::uint64_t zero_bits8(const std::uint8_t* p) {
+  const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) & 0xFFu;
+}
+#else
+INLINE std::uint64_t zero_bits8(const std::uint8_t* p) {
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 8; ++k) bits |= static_cast<std::uint64_t>(p[k] == 0) << k;
   return bits;
 }
+INLINE std::uint64_t zero_bits16(const std::uint8_t* p) {
+  return zero_bits8(p) | zero_bits8(p + 8) << 8;
+}
+#endif
+
+// Bit k set for each of the n bytes (0 < n <= 64) from p on that is 0: a cell not covered.
+// Reads those n bytes and no others: the last 16 (or 8) are read as one block that overlaps the
+// ones before it, whose bits come out the same.
+INLINE std::uint64_t uncovered_bits(const std::uint8_t* p, int n) {
+  if (n > 16) {
+    std::uint64_t bits = zero_bits16(p);
+    if (n > 32) {
+      bits |= zero_bits16(p + 16) << 16;
+      if (n > 48) bits |= zero_bits16(p + 32) << 32;
+    }
+    return bits | zero_bits16(p + n - 16) << (n - 16);
+  }
+  if (n >= 8) return zero_bits8(p) | zero_bits8(p + n - 8) << (n - 8);
+  std::uint64_t bits = 0;
+  for (int k = 0; k < n; ++k) bits |= static_cast<std::uint64_t>(p[k] == 0) << k;
+  return bits;
+}
+
+// Copies `bytes` bytes (a whole number of cells) with fixed-size moves for the short runs a
+// cover map leaves: a head and a tail block that overlap when the run is shorter than both.
+// Every byte is read before any is written, so the blocks may overlap.
+template <std::size_t Block>
+INLINE void copy_head_tail(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
+  std::uint8_t head[Block], tail[Block];
+  std::memcpy(head, from, Block);
+  std::memcpy(tail, from + bytes - Block, Block);
+  std::memcpy(to, head, Block);
+  std::memcpy(to + bytes - Block, tail, Block);
+}
+
+INLINE void copy_cells(std::uint8_t* to, const std::uint8_t* from, int count) {
+  const auto bytes = static_cast<std::size_t>(count) * 2;
+  if (count == 1) {
+    std::uint8_t cell[2];
+    std::memcpy(cell, from, 2);
+    std::memcpy(to, cell, 2);
+  } else if (count <= 4) {
+    copy_head_tail<4>(to, from, bytes);
+  } else if (count <= 8) {
+    copy_head_tail<8>(to, from, bytes);
+  } else if (count <= 16) {
+    copy_head_tail<16>(to, from, bytes);
+  } else if (count <= 32) {
+    copy_head_tail<32>(to, from, bytes);
+  } else {
+    std::memmove(to, from, bytes);
+  }
+}
+
+// Copies the cells whose bit is set in `bits` (cell k of the row for bit k), run by run.
+// Returns the cells copied.
+INLINE std::uint32_t copy_runs(std::uint8_t* to, const std::uint8_t* from, std::uint64_t bits) {
+  std::uint32_t moved = 0;
+  while (bits != 0) {
+    // The lowest run of set bits: a run of cells that are not covered. The caller has dealt
+    // with all 64 bits set, so the complement below has a bit set.
+    const int start = std::countr_zero(bits);
+    const int run = std::countr_zero(~(bits >> start));
+    copy_cells(to + start * 2, from + start * 2, run);
+    moved += static_cast<std::uint32_t>(run);
+    bits &= bits + (bits & (~bits + 1));  // adding the run's lowest bit carries it away
+  }
+  return moved;
+}
+
+// Cells 0 .. n - 1 (n <= 64) of one row whose uncovered bits are `bits`.
+INLINE std::uint32_t copy_part(std::uint8_t* to, const std::uint8_t* from, std::uint64_t bits,
+                               int n) {
+  const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  if (bits == all) {  // nothing covered: one block
+    copy_cells(to, from, n);
+    return static_cast<std::uint32_t>(n);
+  }
+  return copy_runs(to, from, bits);
+}
+
+// One row of n cells from `from` to `to` (either the screen or a buffer), leaving out the cells
+// whose map byte is not 0, 64 cells at a time. Returns the cells copied.
+INLINE std::uint32_t copy_uncovered(std::uint8_t* to, const std::uint8_t* from,
+                                    const std::uint8_t* map, int n) {
+  std::uint32_t moved = 0;
+  int base = 0;
+  for (; n - base > 64; base += 64) {
+    moved += copy_part(to + base * 2, from + base * 2, uncovered_bits(map + base, 64), 64);
+  }
+  const int m = n - base;
+  return moved + copy_part(to + base * 2, from + base * 2, uncovered_bits(map + base, m), m);
+}
+
+#undef INLINE
 
 }  // namespace
 
@@ -57,10 +146,18 @@ std::uint16_t* screen_cell(int x, int y) {
 }
 
 std::uint16_t* screen_span(int x, int y, int n) {
-  if (n <= 0 || x < 0 || y < 0 || y >= screen_rows || x > screen_cols - n) return nullptr;
-  // Addresses grow with the column, so when the last cell's word lies inside memory, all do.
+  return screen_block(x, y, n, 1);
+}
+
+std::uint16_t* screen_block(int x, int y, int n, int rows) {
+  if (n <= 0 || rows <= 0 || x < 0 || y < 0 || y > screen_rows - rows || x > screen_cols - n) {
+    return nullptr;
+  }
+  // Addresses grow with the column and the row, so when the last cell's word lies inside
+  // memory, all do.
   const std::uint32_t at = cell_address(x, y);
-  if (at + static_cast<std::uint32_t>(n) * 2 - 1 >= PC_MEMORY_BYTES) return nullptr;
+  const auto last = at + static_cast<std::uint32_t>(((rows - 1) * screen_cols + n) * 2 - 1);
+  if (last >= PC_MEMORY_BYTES) return nullptr;
   return reinterpret_cast<std::uint16_t*>(pc_memory() + at);
 }
 
@@ -70,39 +167,48 @@ std::uint32_t screen_copy_uncovered(bool to_screen, std::uint16_t* screen, std::
   auto* words = reinterpret_cast<std::uint8_t*>(screen);
   std::uint8_t* to = to_screen ? words : cells;
   const std::uint8_t* from = to_screen ? cells : words;
-  const auto copy = [to, from](int first, int count) {
-    if (count == 1) {  // a few cells: cheaper than the call
-      std::uint16_t cell;
-      std::memcpy(&cell, from + first * 2, 2);
-      std::memcpy(to + first * 2, &cell, 2);
-    } else if (count <= 4) {
-      // Its first two cells and its last two, which overlap when it has fewer than four.
-      const int last = first + count - 2;
-      std::uint32_t head, tail;
-      std::memcpy(&head, from + first * 2, 4);
-      std::memcpy(&tail, from + last * 2, 4);
-      std::memcpy(to + first * 2, &head, 4);
-      std::memcpy(to + last * 2, &tail, 4);
-    } else {
-      std::memmove(to + first * 2, from + first * 2, static_cast<std::size_t>(count) * 2);
-    }
-  };
   if (!map) {
-    copy(0, n);
+    copy_cells(to, from, n);
     return static_cast<std::uint32_t>(n);
   }
-  std::uint32_t moved = 0;
-  for (int base = 0; base < n; base += 64) {
-    std::uint64_t bits = uncovered_bits(map + base, std::min(n - base, 64));
-    while (bits != 0) {
-      // The lowest run of set bits: a run of cells that are not covered.
-      const int start = std::countr_zero(bits);
-      const std::uint64_t rest = ~(bits >> start);
-      const int run = rest == 0 ? 64 : std::countr_zero(rest);
-      copy(base + start, run);
-      moved += static_cast<std::uint32_t>(run);
-      bits = start + run >= 64 ? 0 : bits & (~std::uint64_t{0} << (start + run));
+  return copy_uncovered(to, from, map, n);
+}
+
+std::uint32_t screen_copy_uncovered_rows(bool to_screen, std::uint16_t* screen,
+                                         std::uint8_t* cells, const std::uint8_t* map, int n,
+                                         int rows) {
+  if (n <= 0 || rows <= 0) return 0;
+  auto* words = reinterpret_cast<std::uint8_t*>(screen);
+  const std::size_t screen_stride = static_cast<std::size_t>(screen_cols) * 2;
+  const std::size_t cell_stride = static_cast<std::size_t>(n) * 2;
+  std::uint8_t* to = to_screen ? words : cells;
+  const std::uint8_t* from = to_screen ? cells : words;
+  const std::size_t to_stride = to_screen ? screen_stride : cell_stride;
+  const std::size_t from_stride = to_screen ? cell_stride : screen_stride;
+  if (!map) {
+    if (screen_stride == cell_stride) {  // screen-wide rows lie end to end on both sides
+      std::memmove(to, from, cell_stride * static_cast<std::size_t>(rows));
+    } else {
+      for (int j = 0; j < rows; ++j, to += to_stride, from += from_stride) copy_cells(to, from, n);
     }
+    return static_cast<std::uint32_t>(n) * static_cast<std::uint32_t>(rows);
+  }
+  std::uint32_t moved = 0;
+  if (n <= 64) {  // a row in one word of bits
+    const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    for (int j = 0; j < rows; ++j, to += to_stride, from += from_stride, map += n) {
+      const std::uint64_t bits = uncovered_bits(map, n);
+      if (bits == all) {
+        copy_cells(to, from, n);
+        moved += static_cast<std::uint32_t>(n);
+      } else {
+        moved += copy_runs(to, from, bits);
+      }
+    }
+    return moved;
+  }
+  for (int j = 0; j < rows; ++j, to += to_stride, from += from_stride, map += n) {
+    moved += copy_uncovered(to, from, map, n);
   }
   return moved;
 }

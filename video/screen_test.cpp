@@ -100,5 +100,92 @@ TEST(ScreenCopyUncovered, MovesExactlyTheCellsThatAreNotCovered) {
   }
 }
 
+
+TEST_F(ScreenTest, ABlockHasAnAddressOnlyWhenAllItsCellsLieOnTheScreen) {
+  start_screen();
+  const std::uint8_t* base = pc_memory() + 0xB8000;
+  struct Case {
+    int x, y, n, rows;
+    bool found;
+  };
+  const Case cases[] = {
+      {0, 0, 80, 25, true},   {5, 3, 10, 4, true},    {79, 24, 1, 1, true},
+      {0, 1, 80, 25, false},  {1, 0, 80, 1, false},   {70, 0, 11, 2, false},
+      {-1, 0, 2, 2, false},   {0, -1, 2, 2, false},   {0, 0, 0, 3, false},
+      {0, 0, 3, 0, false},    {0, 24, 1, 2, false},   {0, 0, -5, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.n << "x" << c.rows);
+    const std::uint16_t* block = screen_block(c.x, c.y, c.n, c.rows);
+    if (c.found) {
+      EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(block), base + (c.y * 80 + c.x) * 2);
+    } else {
+      EXPECT_EQ(block, nullptr);
+    }
+    if (c.rows == 1) {
+      EXPECT_EQ(screen_span(c.x, c.y, c.n), block);
+    }
+  }
+  video_set_screen_address(0xFFFF, 0x0000);  // linear FFFF0h: 8 cells before the end
+  EXPECT_NE(screen_block(0, 0, 8, 1), nullptr);
+  EXPECT_EQ(screen_block(0, 0, 1, 2), nullptr);  // the second row lies past the end
+}
+
+// Blocks of rows of every width around the word and vector sizes, covered in runs, alone and
+// everywhere, both ways: exactly the uncovered cells move, the screen's rows screen_cols words
+// apart and the buffer's one after another.
+TEST_F(ScreenTest, ABlockOfRowsMovesExactlyTheCellsThatAreNotCovered) {
+  start_screen();
+  std::mt19937 random(27);
+  const std::size_t cols = 80;
+  for (int n : {1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 48, 49, 63, 64, 65, 79, 80}) {
+    for (int rows : {1, 4}) {
+      for (int density : {-1, 0, 1, 4, 7, 8}) {  // eighths of the cells covered; -1: no map
+        for (bool to_screen : {true, false}) {
+          SCOPED_TRACE(::testing::Message() << "n " << n << " rows " << rows << " density "
+                                            << density << " to_screen " << to_screen);
+          const std::size_t cells_count = static_cast<std::size_t>(n) * rows;
+          // Exactly sized, so that a read past the block shows under AddressSanitizer.
+          std::vector<std::uint8_t> map(cells_count);
+          for (auto& m : map) {
+            m = static_cast<int>(random() % 8) < density ? 1 + random() % 255 : 0;
+          }
+          std::vector<std::uint16_t> screen(cols * rows);
+          std::vector<std::uint8_t> cells(cells_count * 2);
+          for (auto& c : screen) c = static_cast<std::uint16_t>(random());
+          for (auto& c : cells) c = static_cast<std::uint8_t>(random());
+          std::vector<std::uint16_t> want_screen = screen;
+          std::vector<std::uint8_t> want_cells = cells;
+          std::uint32_t want_count = 0;
+          for (int j = 0; j < rows; ++j) {
+            for (int k = 0; k < n; ++k) {
+              const std::size_t at = static_cast<std::size_t>(j) * n + k;
+              if (density >= 0 && map[at] != 0) continue;
+              ++want_count;
+              std::uint16_t& word = want_screen[j * cols + k];
+              if (to_screen) {
+                word = static_cast<std::uint16_t>(cells[at * 2] | cells[at * 2 + 1] << 8);
+              } else {
+                want_cells[at * 2] = static_cast<std::uint8_t>(word);
+                want_cells[at * 2 + 1] = static_cast<std::uint8_t>(word >> 8);
+              }
+            }
+          }
+          EXPECT_EQ(screen_copy_uncovered_rows(to_screen, screen.data(), cells.data(),
+                                               density >= 0 ? map.data() : nullptr, n, rows),
+                    want_count);
+          EXPECT_EQ(screen, want_screen);
+          EXPECT_EQ(cells, want_cells);
+        }
+      }
+    }
+  }
+  std::uint16_t word = 0x1234;
+  std::uint8_t cell[2] = {0x56, 0x78};
+  EXPECT_EQ(screen_copy_uncovered_rows(true, &word, cell, nullptr, 0, 3), 0u);
+  EXPECT_EQ(screen_copy_uncovered_rows(true, &word, cell, nullptr, 1, 0), 0u);
+  EXPECT_EQ(word, 0x1234);
+}
+
 }  // namespace
 }  // namespace panelite::testing

@@ -169,6 +169,15 @@ std::uint16_t* screen_cell(int x, int y);
 /// @param n Number of cells.
 /// @return A pointer to the first of @p n consecutive words in pc_memory(), or nullptr.
 std::uint16_t* screen_span(int x, int y, int n);
+/// The words of a block of screen cells: @p rows rows of @p n cells from (x, y) on, each row one
+/// run in memory and the next row screen_cols words further on; for copies of a whole window.
+/// @param x First column, 0-based.
+/// @param y First row, 0-based.
+/// @param n Cells per row.
+/// @param rows Number of rows.
+/// @return A pointer to cell (x, y) in pc_memory(), or nullptr when n <= 0, rows <= 0, or any
+///         cell of the block lies off the screen or outside memory.
+std::uint16_t* screen_block(int x, int y, int n, int rows);
 /// Copies @p n cells between a window's buffer and the screen, leaving out every cell whose
 /// cover-map byte is not 0; runs of cells that are not covered move as blocks. Nothing is
 /// checked: the caller has found the span and the buffer's cells.
@@ -180,6 +189,20 @@ std::uint16_t* screen_span(int x, int y, int n);
 /// @return The cells copied, for screen_memory_access().
 std::uint32_t screen_copy_uncovered(bool to_screen, std::uint16_t* screen, std::uint8_t* cells,
                                     const std::uint8_t* map, int n);
+
+/// screen_copy_uncovered() for a block of rows: @p rows rows of @p n cells, the screen's rows
+/// screen_cols words apart (a screen_block()), the buffer's and the map's rows following one
+/// another (a window's buffers, whose rows are @p n cells wide).
+/// @param to_screen true: buffer to screen; false: screen to buffer.
+/// @param screen The block's first screen word.
+/// @param cells The first of @p n x @p rows buffer cells, two bytes each, row after row.
+/// @param map The first of @p n x @p rows cover-map bytes, or nullptr when no cell is covered.
+/// @param n Cells per row; 0 or less copies nothing.
+/// @param rows Number of rows; 0 or less copies nothing.
+/// @return The cells copied, for screen_memory_access().
+std::uint32_t screen_copy_uncovered_rows(bool to_screen, std::uint16_t* screen,
+                                         std::uint8_t* cells, const std::uint8_t* map, int n,
+                                         int rows);
 
 /// Puts the video globals back to their power-on state (all zero); for tests.
 void video_reset_state();

@@ -64,20 +64,12 @@ void window_transfer(std::int16_t direction, std::int16_t buffer_choice, Window&
   std::uint8_t* buf = buffer_choice == 0 ? w.text_buf : w.save_buf;
   if (!buf || !w.cover_map) return;
   const bool to_screen = direction == 1;
-  // A window wholly on the screen, the common case: its rows are found from its first row's
-  // address, without clipping each.
-  std::uint16_t* first = w.width > 0 && w.rect.y1 >= 0 && w.rect.y1 + w.height <= screen_rows
-                             ? screen_span(w.rect.x1, w.rect.y1, w.width)
-                             : nullptr;
-  if (first && screen_span(w.rect.x1, w.rect.y1 + w.height - 1, w.width)) {
-    const bool covered = (w.flags & WF_COVERED) != 0;
-    std::uint32_t moved = 0;
-    for (int j = 0; j < w.height; ++j) {
-      const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(w.width);
-      moved += screen_copy_uncovered(to_screen, first + j * screen_cols, buf + at * 2,
-                                     covered ? w.cover_map + at : nullptr, w.width);
-    }
-    screen_memory_access(moved);
+  // A window wholly on the screen, the common case: one block, its rows found by stepping,
+  // without clipping each.
+  if (std::uint16_t* block = screen_block(w.rect.x1, w.rect.y1, w.width, w.height)) {
+    const std::uint8_t* map = (w.flags & WF_COVERED) ? w.cover_map : nullptr;
+    screen_memory_access(
+        screen_copy_uncovered_rows(to_screen, block, buf, map, w.width, w.height));
     return;
   }
   for (int j = 0; j < w.height; ++j) transfer_cells(to_screen, buf, w, 0, w.width, j);

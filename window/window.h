@@ -115,16 +115,25 @@ struct Window {
 /// Offset of interior cell (0, 0) from the window's outer corner: 1 with WF_BORDER, else 0.
 /// @param w The window.
 /// @return 1 or 0.
-std::int16_t window_border_offset(const Window& w);
+inline std::int16_t window_border_offset(const Window& w) { return (w.flags & WF_BORDER) ? 1 : 0; }
 /// Columns of the interior: width less the two border columns while WF_BORDER is set. Never
 /// below 0, even where a program set WF_BORDER on a window one cell wide.
 /// @param w The window.
 /// @return The interior width in cells.
-std::int16_t window_interior_width(const Window& w);
+inline std::int16_t window_interior_width(const Window& w) {
+  // In int, so that no 16-bit size can wrap on the way; the result fits again.
+  return static_cast<std::int16_t>(w.width - 2 * window_border_offset(w) > 0
+                                       ? w.width - 2 * window_border_offset(w)
+                                       : 0);
+}
 /// Rows of the interior: height less the two border rows while WF_BORDER is set. Never below 0.
 /// @param w The window.
 /// @return The interior height in cells.
-std::int16_t window_interior_height(const Window& w);
+inline std::int16_t window_interior_height(const Window& w) {
+  return static_cast<std::int16_t>(w.height - 2 * window_border_offset(w) > 0
+                                       ? w.height - 2 * window_border_offset(w)
+                                       : 0);
+}
 
 /// Attribute of every new window's text; 4Eh (yellow on red) at start. A program may change it.
 extern std::uint8_t window_default_attr;
