@@ -55,10 +55,6 @@ RowCells row_at_cursor(const Window& w, int b, int width) {
   return r;
 }
 
-RowCells row_at_cursor(const Window& w) {
-  return row_at_cursor(w, window_border_offset(w), window_interior_width(w));
-}
-
 // n cells of character c in attribute a from `cell` on, four cells to a store; a tail of fewer
 // than four is the last four again.
 void fill_cells(std::uint8_t* cell, int n, std::uint8_t c, std::uint8_t a) {
@@ -75,13 +71,17 @@ void fill_cells(std::uint8_t* cell, int n, std::uint8_t c, std::uint8_t a) {
   if (k < n) std::memcpy(cell + (n - 4) * 2, four, 8);
 }
 
-// Returns the screen words written: 1, or 0 when the cell is covered or off the screen.
-std::uint32_t put_cell(const RowCells& r, int k, std::uint8_t c, std::uint8_t a) {
-  r.buf[k * 2] = c;
-  r.buf[k * 2 + 1] = a;
-  if (k < r.lo || k >= r.hi || (r.map && r.map[k] != 0)) return 0;
-  std::uint8_t* s = reinterpret_cast<std::uint8_t*>(r.screen ? r.screen + (k - r.lo)
-                                                             : screen_cell(r.sx + k, r.sy));
+// The cursor's cell (pre: cursor_inside(w)) gets c in attribute a. Returns the screen words
+// written: 1, or 0 when the cell is covered or off the screen.
+std::uint32_t put_cell(const Window& w, std::uint8_t c, std::uint8_t a) {
+  const int b = window_border_offset(w);
+  const int i = w.cur_x + b;
+  const int j = w.cur_y + b;
+  const int at = j * w.width + i;
+  w.text_buf[at * 2] = c;
+  w.text_buf[at * 2 + 1] = a;
+  if ((w.flags & WF_COVERED) && w.cover_map[at] != 0) return 0;
+  auto* s = reinterpret_cast<std::uint8_t*>(screen_cell(w.rect.x1 + i, w.rect.y1 + j));
   if (!s) return 0;
   s[0] = c;
   s[1] = a;
@@ -151,7 +151,7 @@ void put_run(std::int16_t n, Window& w, Fill fill, More more) {
 
 void window_put_char(std::uint8_t c, Window& w) {
   if (!cursor_inside(w)) return;
-  screen_memory_access(put_cell(row_at_cursor(w), 0, c, attr_for_adapter(w.attr)));
+  screen_memory_access(put_cell(w, c, attr_for_adapter(w.attr)));
   if (w.flags & WF_ADVANCE) window_advance_cursor(w);
 }
 

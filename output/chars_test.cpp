@@ -247,6 +247,43 @@ TEST_F(CharsTest, ACoveredWindowKeepsItsOutputInTheBuffer) {
   expect_row(1, "ghijk.");
 }
 
+// One character into a covered cell, an uncovered one and cells off the screen's edges: the
+// text buffer always takes it, the screen only where it is visible and on the screen, and the
+// work counted is the one screen word written or none.
+TEST_F(CharsTest, ACharacterReachesTheScreenOnlyWhereItIsVisible) {
+  struct Case {
+    int x1, y1;    // the window's corner (bordered, 3 x 2 interior cells)
+    int cursor;    // the cursor at interior cell (cursor, cursor)
+    bool covered;  // the cursor cell's map byte is not 0
+    bool shown;
+  };
+  const Case cases[] = {
+      {10, 5, 0, false, true},   {10, 5, 1, true, false},   {-2, 5, 0, false, false},
+      {79, 5, 0, false, false},  {10, -2, 0, false, false}, {10, 24, 0, false, false},
+      {-2, -2, 1, false, true},  {77, 22, 1, false, true},  {77, 22, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " cursor " << c.cursor
+                                      << (c.covered ? " covered" : ""));
+    make(3, 2);
+    w.rect = {static_cast<std::int16_t>(c.x1), static_cast<std::int16_t>(c.x1 + 4),
+              static_cast<std::int16_t>(c.y1), static_cast<std::int16_t>(c.y1 + 3)};
+    w.flags |= WF_COVERED;
+    const int i = 1 + c.cursor;  // the cursor cell, from the outer corner
+    w.cover_map[i * w.width + i] = c.covered ? 2 : 0;
+    w.cur_x = static_cast<std::int16_t>(c.cursor);
+    w.cur_y = static_cast<std::int16_t>(c.cursor);
+    const std::string screen_before = machine().screen_text();
+    const std::uint64_t operations = machine_operations();
+    window_put_char('Q', w);
+    EXPECT_EQ(buffer_char(w, i, i), 'Q');
+    EXPECT_EQ(machine_operations() - operations, c.shown ? 1u : 0u);
+    std::string want = screen_before;
+    if (c.shown) want[static_cast<std::size_t>((c.y1 + i) * 81 + c.x1 + i)] = 'Q';
+    EXPECT_EQ(machine().screen_text(), want);
+  }
+}
+
 TEST_F(CharsTest, ControlBytesAreGlyphs) {
   make(6, 2);
   window_put_string("a\nb\r\t", w);

@@ -138,8 +138,14 @@ struct PcDevices {
   std::vector<CallRecord> log;
 };
 
-// The one machine.
-PcDevices& pc_devices();
+namespace machine_detail {
+// The one machine's state, constant-initialised so that it exists before any other static
+// initialiser runs and outlives every static destructor.
+extern PcDevices devices;
+}  // namespace machine_detail
+
+// The one machine. Inline: the services and the backends reach it many times a frame.
+inline PcDevices& pc_devices() { return machine_detail::devices; }
 
 // The length of a clock tick, 65536 / 1193182 s, in nanoseconds (rounded down).
 inline constexpr std::int64_t TICK_NS = 54'925'401;

@@ -3,10 +3,7 @@
 
 namespace panelite {
 
-PcDevices& pc_devices() {
-  static PcDevices devices{};
-  return devices;
-}
+constinit PcDevices machine_detail::devices{};
 
 void pc_idle(IdleKind kind) {
   if (Backend* backend = pc_devices().backend) backend->idle(kind);

@@ -63,6 +63,22 @@ INLINE std::uint64_t uncovered_bits(const std::uint8_t* p, int n) {
   return bits;
 }
 
+// Whether all n bytes (n >= 16) from p on are 0: a row that nothing covers. Reads those n
+// bytes and no others, the last 16 as one block.
+INLINE bool all_zero(const std::uint8_t* p, int n) {
+#if defined(__SSE2__)
+  __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+  for (int k = 0; k + 16 < n; k += 16) {
+    any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+#else
+  std::uint8_t any = 0;
+  for (int k = 0; k < n; ++k) any |= p[k];
+  return any == 0;
+#endif
+}
+
 // Copies `bytes` bytes (a whole number of cells) with fixed-size moves for the short runs a
 // cover map leaves: a head and a tail block that overlap when the run is shorter than both.
 // Every byte is read before any is written, so the blocks may overlap.
@@ -208,7 +224,12 @@ std::uint32_t screen_copy_uncovered_rows(bool to_screen, std::uint16_t* screen,
     return moved;
   }
   for (int j = 0; j < rows; ++j, to += to_stride, from += from_stride, map += n) {
-    moved += copy_uncovered(to, from, map, n);
+    if (all_zero(map, n)) {
+      copy_cells(to, from, n);
+      moved += static_cast<std::uint32_t>(n);
+    } else {
+      moved += copy_uncovered(to, from, map, n);
+    }
   }
   return moved;
 }

@@ -132,23 +132,26 @@ TEST_F(ScreenTest, ABlockHasAnAddressOnlyWhenAllItsCellsLieOnTheScreen) {
 }
 
 // Blocks of rows of every width around the word and vector sizes, covered in runs, alone and
-// everywhere, both ways: exactly the uncovered cells move, the screen's rows screen_cols words
-// apart and the buffer's one after another.
+// everywhere, or in some rows only (rows 1, 4, ... half covered: stretches of rows that nothing
+// covers between them), both ways: exactly the uncovered cells move, the screen's rows
+// screen_cols words apart and the buffer's one after another.
 TEST_F(ScreenTest, ABlockOfRowsMovesExactlyTheCellsThatAreNotCovered) {
   start_screen();
   std::mt19937 random(27);
   const std::size_t cols = 80;
   for (int n : {1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 48, 49, 63, 64, 65, 79, 80}) {
-    for (int rows : {1, 4}) {
-      for (int density : {-1, 0, 1, 4, 7, 8}) {  // eighths of the cells covered; -1: no map
+    for (int rows : {1, 4, 7}) {
+      // Eighths of the cells covered; -1: no map; 9: half of those in rows 1, 4, ...
+      for (int density : {-1, 0, 1, 4, 7, 8, 9}) {
         for (bool to_screen : {true, false}) {
           SCOPED_TRACE(::testing::Message() << "n " << n << " rows " << rows << " density "
                                             << density << " to_screen " << to_screen);
           const std::size_t cells_count = static_cast<std::size_t>(n) * rows;
           // Exactly sized, so that a read past the block shows under AddressSanitizer.
           std::vector<std::uint8_t> map(cells_count);
-          for (auto& m : map) {
-            m = static_cast<int>(random() % 8) < density ? 1 + random() % 255 : 0;
+          for (std::size_t k = 0; k < cells_count; ++k) {
+            const int row_density = density != 9 ? density : (k / n % 3 == 1 ? 4 : 0);
+            map[k] = static_cast<int>(random() % 8) < row_density ? 1 + random() % 255 : 0;
           }
           std::vector<std::uint16_t> screen(cols * rows);
           std::vector<std::uint8_t> cells(cells_count * 2);
