@@ -742,33 +742,27 @@ bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std:
       put_glyph(r, o, look_char(look));
       have[i] = cell;
       r.shown[i] = look;
-      // The changed cells right after it that the pen writes as it is, each unlike the next,
+      // The changed glyphs right after it that the pen writes as it is, each unlike the next,
       // up to the row's last cell (where the pen comes to wait for a wrap): their bytes alone,
       // with the renderer's state in locals (a byte store could alias it).
-      const std::size_t row_last = row_start + cols - 1;
+      // After a blank, the pen may have the colours of an attribute whose text does not show
+      // (a terminal without colours shows it as a blank): such text is left to the cell loop.
+      const bool glyphs_follow = !is_blank(look) || t.hidden == nullptr;
+      const std::size_t row_last = glyphs_follow ? row_start + cols - 1 : i + 1;
       const std::uint32_t pen = r.pen_style;
       const bool acs = r.acs_on;
       const TerminalGlyph* glyph = r.glyphs.glyph.data();
+      const std::uint32_t* text = t.text.data();
       std::uint32_t* shown = r.shown.data();
       char* p = o.p;
       std::size_t j = i + 1;
       for (; j < row_last; ++j) {
         const std::uint16_t c = want[j];
         if (c == have[j] || want[j + 1] == c) break;
-        std::uint32_t ch = c & 0xFFu;
-        std::uint32_t next_look, mask = ~0xFFu;
-        if (ch == 0x20 || ch == 0x00) {  // a blank shows its background alone
-          ch = 0x20;
-          next_look = t.blank[c >> 8] | ch;
-          if (look_of(want[j + 1], t) == next_look) break;  // a run of blanks: priced
-          mask = ~(BLANK_HIDES | 0xFFu);
-        } else {
-          // Text that does not show is a blank, with a blank's look: left to the cell loop (a
-          // blank before it may have given the pen that attribute's colours).
-          if (t.hidden && (*t.hidden)[c >> 8]) break;
-          next_look = t.text[c >> 8] | ch;
-        }
-        if (next_look == shown[j] || ((pen ^ next_look) & mask) != 0) break;
+        const std::uint32_t ch = c & 0xFFu;
+        if (ch == 0x20 || ch == 0x00) break;
+        const std::uint32_t next_look = text[c >> 8] | ch;
+        if (next_look == shown[j] || ((pen ^ next_look) & ~0xFFu) != 0) break;
         const TerminalGlyph& g = glyph[ch];
         if (g.acs != acs) break;
         std::memcpy(p, g.bytes, sizeof g.bytes);
