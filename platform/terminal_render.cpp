@@ -265,6 +265,45 @@ std::size_t next_change_sse2(const std::uint16_t* last, const std::uint16_t* nex
 }
 #endif
 
+// The same backwards: the last cell below hi (and from lo on) that differs, or hi. The search for
+// rows that moved looks for the last two rows that changed from the bottom of the screen.
+std::size_t last_change_words(const std::uint16_t* last, const std::uint16_t* next, std::size_t lo,
+                              std::size_t hi) {
+  for (std::size_t i = hi; i > lo;) {
+    --i;
+    if (last[i] != next[i]) return i;
+  }
+  return hi;
+}
+
+#if defined(PANELITE_SCAN_AVX2)
+[[gnu::target("avx2")]] std::size_t last_change_avx2(const std::uint16_t* last,
+                                                     const std::uint16_t* next, std::size_t lo,
+                                                     std::size_t hi) {
+#define LOAD256(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+  std::size_t i = hi;
+  while (i >= lo + 64) {
+    const std::size_t at = i - 64;
+    const __m256i x = _mm256_or_si256(_mm256_xor_si256(LOAD256(last + at), LOAD256(next + at)),
+                                      _mm256_xor_si256(LOAD256(last + at + 16), LOAD256(next + at + 16)));
+    const __m256i y = _mm256_or_si256(_mm256_xor_si256(LOAD256(last + at + 32), LOAD256(next + at + 32)),
+                                      _mm256_xor_si256(LOAD256(last + at + 48), LOAD256(next + at + 48)));
+    const __m256i any = _mm256_or_si256(x, y);
+    if (!_mm256_testz_si256(any, any)) break;
+    i = at;
+  }
+  while (i >= lo + 16) {
+    const unsigned d = ~static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi16(LOAD256(last + i - 16), LOAD256(next + i - 16))));
+    if (d != 0) return i - 16 + static_cast<std::size_t>(31 - std::countl_zero(d)) / 2;
+    i -= 16;
+  }
+#undef LOAD256
+  const std::size_t at = last_change_words(last, next, lo, i);
+  return at == i ? hi : at;
+}
+#endif
+
 using ScanFn = std::size_t (*)(const std::uint16_t*, const std::uint16_t*, std::size_t,
                                std::size_t);
 
@@ -285,6 +324,19 @@ std::size_t next_change(const std::uint16_t* last, const std::uint16_t* next, st
                         std::size_t n) {
   static const ScanFn scan = choose_scan();
   return scan(last, next, i, n);
+}
+
+std::size_t last_change(const std::uint16_t* last, const std::uint16_t* next, std::size_t lo,
+                        std::size_t hi) {
+#if defined(PANELITE_SCAN_AVX2)
+  static const ScanFn scan = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? last_change_avx2 : last_change_words;
+  }();
+  return scan(last, next, lo, hi);
+#else
+  return last_change_words(last, next, lo, hi);
+#endif
 }
 
 // ---- Moves ----
@@ -380,9 +432,22 @@ void put_horizontal(Out& o, TerminalRenderer& r, int from, int to, int y,
 // glyph follows, so a pen waiting to wrap at the end of the row above is already there.
 [[gnu::noinline]] void move_pen_far(TerminalRenderer& r, int x, int y, bool printing, Out& o);
 
-// Where the pen already is costs nothing, and is the common case: checked in line.
+// Where the pen already is costs nothing, and is the common case: checked in line, as is a move
+// of at most two rows down and two columns left, three bytes at most in all: LF and BS, which
+// no other way beats (an absolute move or one to a column takes four bytes or more; from the
+// row's start the pen needs a byte for each column it goes right).
 inline void move_pen(TerminalRenderer& r, int x, int y, bool printing, Out& o) {
-  if (r.pen_known && !r.pen_wrap && r.pen_x == x && r.pen_y == y) return;
+  if (r.pen_known && !r.pen_wrap) {
+    const int dy = y - r.pen_y, dx = x - r.pen_x;
+    if (dy == 0 && dx == 0) return;
+    if (dy >= 0 && dy <= 2 && dx <= 0 && dx >= -2 && dy - dx <= 3 && (dx > -2 || x > 0)) {
+      for (int k = 0; k < dy; ++k) o.put('\n');
+      for (int k = 0; k < -dx; ++k) o.put('\b');
+      r.pen_x = x;
+      r.pen_y = y;
+      return;
+    }
+  }
   move_pen_far(r, x, y, printing, o);
 }
 
@@ -392,19 +457,6 @@ void move_pen_far(TerminalRenderer& r, int x, int y, bool printing, Out& o) {
     r.pen_x = 0;
     r.pen_y = y;
     return;
-  }
-  if (r.pen_known && !r.pen_wrap) {
-    // Down at most two rows and left at most two columns, three bytes at most in all: LF and
-    // BS, which no other way beats (an absolute move or one to a column takes four bytes or
-    // more; from the row's start the pen needs a byte for each column it goes right).
-    const int dy = y - r.pen_y, dx = x - r.pen_x;
-    if (dy >= 0 && dy <= 2 && dx <= 0 && dx >= -2 && dy - dx <= 3 && (dx > -2 || x > 0)) {
-      for (int k = 0; k < dy; ++k) o.put('\n');
-      for (int k = 0; k < -dx; ++k) o.put('\b');
-      r.pen_x = x;
-      r.pen_y = y;
-      return;
-    }
   }
   enum { ABSOLUTE, RELATIVE, RETURN, COLUMN, ROW } way = ABSOLUTE;
   const int tx = x + r.origin_x, ty = y + r.origin_y;  // in the terminal
@@ -845,9 +897,11 @@ Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, std::s
   int probe_count = 0;
   probes[probe_count++] = {static_cast<int>(first / w), first % w};
   probes[probe_count++] = {static_cast<int>(second / w), second % w};
-  for (int y = rows - 1; y > probes[1].y && probe_count < 4; --y) {
-    const std::size_t at = next_change(have_cells, want_cells, y * w, (y + 1) * w);
-    if (at < (y + 1) * w) probes[probe_count++] = {y, at - y * w};
+  for (std::size_t end = static_cast<std::size_t>(rows) * w; probe_count < 4;) {
+    const std::size_t at = last_change(have_cells, want_cells, (probes[1].y + 1) * w, end);
+    if (at == end) break;
+    probes[probe_count++] = {static_cast<int>(at / w), at % w};
+    end = at / w * w;
   }
   // For each probe, the shifts that bring its cell from where it was (bit d + MAX_SHIFT).
   std::uint32_t shifts[4] = {};
