@@ -137,6 +137,31 @@ INLINE std::uint32_t copy_part(std::uint8_t* to, const std::uint8_t* from, std::
   return copy_runs(to, from, bits);
 }
 
+// A row of n cells, 64 < n <= 128, in two words of bits: a run that crosses from the first word
+// into the second is copied once, as one run. Returns the cells copied.
+INLINE std::uint32_t copy_two_words(std::uint8_t* to, const std::uint8_t* from,
+                                    const std::uint8_t* map, int n) {
+  std::uint64_t low = uncovered_bits(map, 64);
+  std::uint64_t high = uncovered_bits(map + 64, n - 64);
+  const std::uint64_t high_all = n == 128 ? ~std::uint64_t{0} : (std::uint64_t{1} << (n - 64)) - 1;
+  if (low == ~std::uint64_t{0} && high == high_all) {  // nothing covered: one block
+    copy_cells(to, from, n);
+    return static_cast<std::uint32_t>(n);
+  }
+  std::uint32_t moved = 0;
+  if ((low >> 63) != 0 && (high & 1) != 0) {
+    // The run across cells 63 and 64: the top run of the first word and the bottom run of the
+    // second, either of which may be the whole word.
+    const int first = 64 - std::countl_one(low);
+    const int end = 64 + std::countr_one(high);
+    copy_cells(to + first * 2, from + first * 2, end - first);
+    moved += static_cast<std::uint32_t>(end - first);
+    low = first == 0 ? 0 : low & (~std::uint64_t{0} >> (64 - first));
+    high = end == 128 ? 0 : high & (~std::uint64_t{0} << (end - 64));
+  }
+  return moved + copy_runs(to, from, low) + copy_runs(to + 128, from + 128, high);
+}
+
 // One row of n cells from `from` to `to` (either the screen or a buffer), leaving out the cells
 // whose map byte is not 0, 64 cells at a time. Returns the cells copied.
 INLINE std::uint32_t copy_uncovered(std::uint8_t* to, const std::uint8_t* from,
@@ -220,6 +245,12 @@ std::uint32_t screen_copy_uncovered_rows(bool to_screen, std::uint16_t* screen,
       } else {
         moved += copy_runs(to, from, bits);
       }
+    }
+    return moved;
+  }
+  if (n <= 128) {  // a row in two words of bits, as a screen of 80 columns has
+    for (int j = 0; j < rows; ++j, to += to_stride, from += from_stride, map += n) {
+      moved += copy_two_words(to, from, map, n);
     }
     return moved;
   }

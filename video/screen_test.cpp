@@ -136,16 +136,28 @@ TEST_F(ScreenTest, ABlockHasAnAddressOnlyWhenAllItsCellsLieOnTheScreen) {
 // covers between them), both ways: exactly the uncovered cells move, the screen's rows
 // screen_cols words apart and the buffer's one after another.
 TEST_F(ScreenTest, ABlockOfRowsMovesExactlyTheCellsThatAreNotCovered) {
-  start_screen();
   std::mt19937 random(27);
-  const std::size_t cols = 80;
-  for (int n : {1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 48, 49, 63, 64, 65, 79, 80}) {
+  struct Size {
+    int cols, n;  // the screen's columns, the block's
+  };
+  std::vector<Size> sizes;
+  for (int cols : {80, 132}) {
+    for (int n : {1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 48, 49, 63, 64, 65, 79, 80, 96, 127, 128,
+                  129, 131, 132}) {
+      if (n <= cols) sizes.push_back({cols, n});
+    }
+  }
+  for (const Size& size : sizes) {
+    if (size.cols != screen_cols) start_screen(size.cols, 25);
+    const auto cols = static_cast<std::size_t>(size.cols);
+    const int n = size.n;
     for (int rows : {1, 4, 7}) {
       // Eighths of the cells covered; -1: no map; 9: half of those in rows 1, 4, ...
       for (int density : {-1, 0, 1, 4, 7, 8, 9}) {
         for (bool to_screen : {true, false}) {
-          SCOPED_TRACE(::testing::Message() << "n " << n << " rows " << rows << " density "
-                                            << density << " to_screen " << to_screen);
+          SCOPED_TRACE(::testing::Message() << "screen " << cols << " n " << n << " rows "
+                                            << rows << " density " << density << " to_screen "
+                                            << to_screen);
           const std::size_t cells_count = static_cast<std::size_t>(n) * rows;
           // Exactly sized, so that a read past the block shows under AddressSanitizer.
           std::vector<std::uint8_t> map(cells_count);
