@@ -339,6 +339,63 @@ std::size_t last_change(const std::uint16_t* last, const std::uint16_t* next, st
 #endif
 }
 
+// The rows lo .. hi (bit n for row lo + n) whose cell in column x of a screen w cells wide is
+// `cell`: the rows a changed cell of a row nearby may have moved from.
+using ColumnFn = std::uint32_t (*)(const std::uint16_t*, std::size_t, int, int, std::size_t,
+                                   std::uint16_t);
+
+std::uint32_t column_matches_words(const std::uint16_t* cells, std::size_t w, int lo, int hi,
+                                   std::size_t x, std::uint16_t cell) {
+  std::uint32_t m = 0;
+  for (int from = lo; from <= hi; ++from) {
+    m |= static_cast<std::uint32_t>(cells[static_cast<std::size_t>(from) * w + x] == cell) << (from - lo);
+  }
+  return m;
+}
+
+#if defined(PANELITE_SCAN_AVX2)
+// Eight rows a step, gathered. Each read takes two cells, the one looked at and its neighbour
+// on the side that is inside the screen (so the last cell of the screen is read with the one
+// before it); rows past hi are not read.
+[[gnu::target("avx2")]] std::uint32_t column_matches_avx2(const std::uint16_t* cells,
+                                                          std::size_t w, int lo, int hi,
+                                                          std::size_t x, std::uint16_t cell) {
+  // Offsets are 32-bit cell counts.
+  if (w < 2 || static_cast<std::size_t>(hi) * w + x > 0x7FFFFFFF) {
+    return column_matches_words(cells, w, lo, hi, x, cell);
+  }
+  const bool high = x + 1 == w;  // the cell is the upper half of what is read
+  const int* base = reinterpret_cast<const int*>(cells + x - (high ? 1 : 0));
+  const __m256i wanted = _mm256_set1_epi32(cell);
+  const __m256i width = _mm256_set1_epi32(static_cast<int>(w));
+  const __m256i past = _mm256_set1_epi32(hi + 1);
+  std::uint32_t m = 0;
+  for (int from = lo; from <= hi; from += 8) {
+    const __m256i rows = _mm256_add_epi32(_mm256_set1_epi32(from), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i inside = _mm256_cmpgt_epi32(past, rows);
+    __m256i got = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base,
+                                              _mm256_mullo_epi32(rows, width), inside, 2);
+    got = high ? _mm256_srli_epi32(got, 16) : _mm256_and_si256(got, _mm256_set1_epi32(0xFFFF));
+    const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi32(got, wanted), inside);
+    m |= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(hit))) << (from - lo);
+  }
+  return m;
+}
+#endif
+
+std::uint32_t column_matches(const std::uint16_t* cells, std::size_t w, int lo, int hi,
+                             std::size_t x, std::uint16_t cell) {
+#if defined(PANELITE_SCAN_AVX2)
+  static const ColumnFn scan = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? column_matches_avx2 : column_matches_words;
+  }();
+  return scan(cells, w, lo, hi, x, cell);
+#else
+  return column_matches_words(cells, w, lo, hi, x, cell);
+#endif
+}
+
 // ---- Moves ----
 
 int cup_cost(int x, int y) {
@@ -909,13 +966,9 @@ Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, std::s
   for (int k = 0; k < probe_count; ++k) {
     const int y = probes[k].y;
     const std::uint16_t cell = want_cells[y * w + probes[k].x];
-    const std::uint16_t* column = have_cells + probes[k].x;
     const int lo = std::max(0, y - MAX_SHIFT), hi = std::min(rows - 1, y + MAX_SHIFT);
-    std::uint32_t m = 0;
-    for (int from = lo; from <= hi; ++from) {
-      m |= static_cast<std::uint32_t>(column[from * w] == cell) << (from - y + MAX_SHIFT);
-    }
-    shifts[k] = m & ~(1u << MAX_SHIFT);
+    const std::uint32_t m = column_matches(have_cells, w, lo, hi, probes[k].x, cell);
+    shifts[k] = (m << (lo - y + MAX_SHIFT)) & ~(1u << MAX_SHIFT);
     any |= shifts[k];
   }
   for (; any != 0; any &= any - 1) {

@@ -624,6 +624,29 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
     expect_clean(m);
     expect_shows(m, p);
   }
+  // Rows that differ in one column only, at either edge of the screen and reaching its first or
+  // last row: the block is found from that column's cells, and scrolled (however is cheapest).
+  struct Edge {
+    int line;
+    int x, top, bottom;  // the column, and the rows that show a glyph in it
+  };
+  const Edge edges[] = {{__LINE__, 0, 0, 12}, {__LINE__, 79, 12, 24}};
+  for (const Edge& e : edges) {
+    SCOPED_TRACE(e.line);
+    TerminalRenderer r;
+    TerminalPicture p = blank_picture();
+    for (int y = e.top; y <= e.bottom; ++y) put(p, e.x, y, static_cast<std::uint8_t>('A' + y), 0x07);
+    TerminalModel m(80, 25);
+    frame(r, m, p);
+    for (int y = e.top; y < e.bottom; ++y) put(p, e.x, y, static_cast<std::uint8_t>('A' + y + 1), 0x07);
+    put(p, e.x, e.bottom, ' ', 0x07);
+    std::string out;
+    terminal_render(r, p, out);
+    m.feed(out);
+    expect_clean(m);
+    expect_shows(m, p);
+    EXPECT_GT(m.used("SU") + m.used("DL"), 0) << "not scrolled";
+  }
   // A terminal with no way to scroll gets the rows written.
   TerminalRenderer r;
   offer(r.caps, FrameSetup::CELLS);
