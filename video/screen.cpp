@@ -212,6 +212,8 @@ std::uint32_t screen_copy_uncovered(bool to_screen, std::uint16_t* screen, std::
     copy_cells(to, from, n);
     return static_cast<std::uint32_t>(n);
   }
+  if (n <= 64) return copy_part(to, from, uncovered_bits(map, n), n);
+  if (n <= 128) return copy_two_words(to, from, map, n);
   return copy_uncovered(to, from, map, n);
 }
 

@@ -66,7 +66,7 @@ TEST_F(ScreenTest, BeforeInitialisationThereIsNoScreen) {
 // everywhere, both ways: exactly the uncovered cells move, and the count says how many.
 TEST(ScreenCopyUncovered, MovesExactlyTheCellsThatAreNotCovered) {
   std::mt19937 random(15);
-  for (int n : {0, 1, 3, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 80}) {
+  for (int n : {0, 1, 3, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 63, 64, 65, 80, 127, 128, 129}) {
     for (int density : {0, 1, 3, 5, 8}) {  // eighths of the cells covered
       for (bool to_screen : {true, false}) {
         SCOPED_TRACE(::testing::Message() << "n " << n << " density " << density << " to_screen "
