@@ -1293,32 +1293,31 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
       // is kept aside for the other way.
       static thread_local KeptRecord kept;
       const Pen before = pen_of(r);
-      Out s{scratch(1, bound)};
-      const char* const s_begin = s.p;
-      if (scroll_block(r, b, s)) {
+      char* const s_begin = o.p;  // the scrolled frame goes straight into the frame
+      if (scroll_block(r, b, o)) {
         kept.swap_with(r);
         scrolled_record(kept.cells, kept.shown, next, b, r.cols, r.cells, r.shown);
-        render_cells(r, next, s, 0);
-        const std::size_t scrolled = static_cast<std::size_t>(s.p - s_begin);
+        render_cells(r, next, o, 0);
+        const std::size_t scrolled = static_cast<std::size_t>(o.p - s_begin);
         rendered = true;
         const LookTables t = look_tables(next.mono, next.bright_backgrounds || r.caps.bright_by_blink,
                                          r.caps.colours);
-        bool scroll = surely_dearer(kept.cells, next, t, cols, first, scrolled);
-        if (!scroll) {
+        if (!surely_dearer(kept.cells, next, t, cols, first, scrolled)) {
           // Written instead, on the record as it was, until that costs more.
           const Pen after = pen_of(r);
           kept.swap_with(r);
           set_pen(r, before);
-          const char* const w_begin = o.p;
-          if (!render_cells(r, next, o, first, w_begin + scrolled) ||
-              scrolled < static_cast<std::size_t>(o.p - w_begin)) {
-            o.p = const_cast<char*>(w_begin);
+          Out w{scratch(1, bound)};
+          const char* const w_begin = w.p;
+          if (render_cells(r, next, w, first, w_begin + scrolled) &&
+              static_cast<std::size_t>(w.p - w_begin) <= scrolled) {
+            o.p = s_begin;
+            o.put(std::string_view(w_begin, static_cast<std::size_t>(w.p - w_begin)));
+          } else {
             kept.swap_with(r);
             set_pen(r, after);
-            scroll = true;
           }
         }
-        if (scroll) o.put(std::string_view(s_begin, scrolled));
       }
     }
   }
