@@ -869,7 +869,20 @@ bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std:
         const std::uint16_t c = want[j];
         if (c == have[j] || want[j + 1] == c) break;
         const std::uint32_t ch = c & 0xFFu;
-        if (ch == 0x20 || ch == 0x00) break;
+        if (ch == 0x20 || ch == 0x00) [[unlikely]] {
+          // A blank between words, unlike the next cell, in the pen's background: written as
+          // it is (a run of blanks is priced in the cell loop).
+          const std::uint32_t blank_look = t.blank[c >> 8] | 0x20u;
+          if (blank_look == shown[j] || ((pen ^ blank_look) & ~(BLANK_HIDES | 0xFFu)) != 0 ||
+              look_of(want[j + 1], t) == blank_look || glyph[0x20].acs != acs) {
+            break;
+          }
+          std::memcpy(p, glyph[0x20].bytes, sizeof glyph[0x20].bytes);
+          p += glyph[0x20].size;
+          have[j] = c;
+          shown[j] = blank_look;
+          continue;
+        }
         const std::uint32_t next_look = text[c >> 8] | ch;
         if (next_look == shown[j] || ((pen ^ next_look) & ~0xFFu) != 0) break;
         const TerminalGlyph& g = glyph[ch];
