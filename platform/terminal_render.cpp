@@ -232,19 +232,24 @@ std::size_t next_change_sse2(const std::uint16_t* last, const std::uint16_t* nex
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define PANELITE_SCAN_AVX2 1
+// Whether any of the 64 cells from `at` on differ.
+[[gnu::target("avx2")]] inline bool differ64_avx2(const std::uint16_t* last,
+                                                  const std::uint16_t* next, std::size_t at) {
+#define LOAD256(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+  const __m256i x = _mm256_or_si256(_mm256_xor_si256(LOAD256(last + at), LOAD256(next + at)),
+                                    _mm256_xor_si256(LOAD256(last + at + 16), LOAD256(next + at + 16)));
+  const __m256i y = _mm256_or_si256(_mm256_xor_si256(LOAD256(last + at + 32), LOAD256(next + at + 32)),
+                                    _mm256_xor_si256(LOAD256(last + at + 48), LOAD256(next + at + 48)));
+#undef LOAD256
+  const __m256i any = _mm256_or_si256(x, y);
+  return !_mm256_testz_si256(any, any);
+}
+
 [[gnu::target("avx2")]] std::size_t next_change_avx2(const std::uint16_t* last,
                                                      const std::uint16_t* next, std::size_t i,
                                                      std::size_t n) {
 #define LOAD256(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
-  while (i + 64 <= n) {
-    const __m256i x = _mm256_or_si256(_mm256_xor_si256(LOAD256(last + i), LOAD256(next + i)),
-                                      _mm256_xor_si256(LOAD256(last + i + 16), LOAD256(next + i + 16)));
-    const __m256i y = _mm256_or_si256(_mm256_xor_si256(LOAD256(last + i + 32), LOAD256(next + i + 32)),
-                                      _mm256_xor_si256(LOAD256(last + i + 48), LOAD256(next + i + 48)));
-    const __m256i any = _mm256_or_si256(x, y);
-    if (!_mm256_testz_si256(any, any)) break;
-    i += 64;
-  }
+  while (i + 64 <= n && !differ64_avx2(last, next, i)) i += 64;
   // Then 16 cells a step, the changed one found from the mask of equal bytes (two per cell);
   // the last step is the 16 cells that end at n, without those already looked at.
 #define DIFFERS(a, b) \
@@ -282,16 +287,7 @@ std::size_t last_change_words(const std::uint16_t* last, const std::uint16_t* ne
                                                      std::size_t hi) {
 #define LOAD256(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
   std::size_t i = hi;
-  while (i >= lo + 64) {
-    const std::size_t at = i - 64;
-    const __m256i x = _mm256_or_si256(_mm256_xor_si256(LOAD256(last + at), LOAD256(next + at)),
-                                      _mm256_xor_si256(LOAD256(last + at + 16), LOAD256(next + at + 16)));
-    const __m256i y = _mm256_or_si256(_mm256_xor_si256(LOAD256(last + at + 32), LOAD256(next + at + 32)),
-                                      _mm256_xor_si256(LOAD256(last + at + 48), LOAD256(next + at + 48)));
-    const __m256i any = _mm256_or_si256(x, y);
-    if (!_mm256_testz_si256(any, any)) break;
-    i = at;
-  }
+  while (i >= lo + 64 && !differ64_avx2(last, next, i - 64)) i -= 64;
   while (i >= lo + 16) {
     const unsigned d = ~static_cast<unsigned>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi16(LOAD256(last + i - 16), LOAD256(next + i - 16))));
