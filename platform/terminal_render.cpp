@@ -212,16 +212,25 @@ std::size_t next_change_words(const std::uint16_t* last, const std::uint16_t* ne
 }
 
 #if defined(__SSE2__)
+// Eight cells.
+__m128i load8(const std::uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// The sum of the eight 16-bit lanes.
+std::size_t lane_sum(__m128i v) {
+  std::uint16_t lanes[8];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), v);
+  std::size_t n = 0;
+  for (const std::uint16_t l : lanes) n += l;
+  return n;
+}
+
 std::size_t next_change_sse2(const std::uint16_t* last, const std::uint16_t* next, std::size_t i,
                              std::size_t n) {
-  const auto load = [](const std::uint16_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  };
   while (i + 32 <= n) {
-    const __m128i x = _mm_or_si128(_mm_xor_si128(load(last + i), load(next + i)),
-                                   _mm_xor_si128(load(last + i + 8), load(next + i + 8)));
-    const __m128i y = _mm_or_si128(_mm_xor_si128(load(last + i + 16), load(next + i + 16)),
-                                   _mm_xor_si128(load(last + i + 24), load(next + i + 24)));
+    const __m128i x = _mm_or_si128(_mm_xor_si128(load8(last + i), load8(next + i)),
+                                   _mm_xor_si128(load8(last + i + 8), load8(next + i + 8)));
+    const __m128i y = _mm_or_si128(_mm_xor_si128(load8(last + i + 16), load8(next + i + 16)),
+                                   _mm_xor_si128(load8(last + i + 24), load8(next + i + 24)));
     const __m128i any = _mm_or_si128(x, y);
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) break;
     i += 32;
@@ -303,11 +312,18 @@ std::size_t last_change_words(const std::uint16_t* last, const std::uint16_t* ne
 using ScanFn = std::size_t (*)(const std::uint16_t*, const std::uint16_t*, std::size_t,
                                std::size_t);
 
-// The widest scan the processor runs, chosen once.
+#if defined(PANELITE_SCAN_AVX2)
+// Whether the processor runs the 32-byte vector forms above; each search chooses its form once.
+bool has_avx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+#endif
+
+// The widest scan the processor runs.
 ScanFn choose_scan() {
 #if defined(PANELITE_SCAN_AVX2)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return next_change_avx2;
+  if (has_avx2()) return next_change_avx2;
 #endif
 #if defined(__SSE2__)
   return next_change_sse2;
@@ -325,10 +341,7 @@ std::size_t next_change(const std::uint16_t* last, const std::uint16_t* next, st
 std::size_t last_change(const std::uint16_t* last, const std::uint16_t* next, std::size_t lo,
                         std::size_t hi) {
 #if defined(PANELITE_SCAN_AVX2)
-  static const ScanFn scan = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? last_change_avx2 : last_change_words;
-  }();
+  static const ScanFn scan = has_avx2() ? last_change_avx2 : last_change_words;
   return scan(last, next, lo, hi);
 #else
   return last_change_words(last, next, lo, hi);
@@ -382,10 +395,7 @@ std::uint32_t column_matches_words(const std::uint16_t* cells, std::size_t w, in
 std::uint32_t column_matches(const std::uint16_t* cells, std::size_t w, int lo, int hi,
                              std::size_t x, std::uint16_t cell) {
 #if defined(PANELITE_SCAN_AVX2)
-  static const ColumnFn scan = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? column_matches_avx2 : column_matches_words;
-  }();
+  static const ColumnFn scan = has_avx2() ? column_matches_avx2 : column_matches_words;
   return scan(cells, w, lo, hi, x, cell);
 #else
   return column_matches_words(cells, w, lo, hi, x, cell);
@@ -934,19 +944,14 @@ Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, std::s
     const std::uint16_t* stays = have_cells + y * w;
     std::size_t n = 0, x = 0;
 #if defined(__SSE2__)
-    const auto load = [](const std::uint16_t* p) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    };
     // Eight cells a step, each lane counting its hits (a hit is -1).
     __m128i hits = _mm_setzero_si128();
     for (; x + 8 <= w; x += 8) {
-      const __m128i a = load(want + x);
-      hits = _mm_sub_epi16(hits, _mm_andnot_si128(_mm_cmpeq_epi16(a, load(stays + x)),
-                                                  _mm_cmpeq_epi16(a, load(moved + x))));
+      const __m128i a = load8(want + x);
+      hits = _mm_sub_epi16(hits, _mm_andnot_si128(_mm_cmpeq_epi16(a, load8(stays + x)),
+                                                  _mm_cmpeq_epi16(a, load8(moved + x))));
     }
-    std::uint16_t lanes[8];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), hits);
-    for (const std::uint16_t l : lanes) n += l;
+    n += lane_sum(hits);
 #endif
     for (; x < w; ++x) n += want[x] == moved[x] && want[x] != stays[x];
     return 8 * n >= w;
@@ -1134,10 +1139,10 @@ void scrolled_record(const std::vector<std::uint16_t>& cells, const std::vector<
 // cell: a glyph other than the one the cell shows, after a glyph of the same attribute other
 // than it (blanks, and glyphs whose text does not show, can look alike; so can attributes). They
 // are found eight at a time, and prove most scrolled frames cheaper without writing the frame
-// the other way.
+// the other way. For a terminal with colours only: without them some glyphs show as blanks.
 bool surely_dearer(const std::vector<std::uint16_t>& cells, const TerminalPicture& next,
-                   const LookTables& t, std::size_t cols, std::size_t from, std::size_t limit) {
-  if (t.hidden != nullptr || cols == 0) return false;
+                   std::size_t cols, std::size_t from, std::size_t limit) {
+  if (cols == 0) return false;
   const std::size_t count = std::min(cells.size(), next.cells.size());
   const std::uint16_t* have = cells.data();
   const std::uint16_t* want = next.cells.data();
@@ -1152,27 +1157,22 @@ bool surely_dearer(const std::vector<std::uint16_t>& cells, const TerminalPictur
     std::size_t i = std::max(from, row + 1);  // a row's first cell has none before it
     const std::size_t end = std::min(row + cols, count);
 #if defined(__SSE2__)
-    const auto load = [](const std::uint16_t* p) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    };
     const __m128i chars = _mm_set1_epi16(0x00FF), attrs = _mm_set1_epi16(static_cast<short>(0xFF00));
     const __m128i zero = _mm_setzero_si128(), space = _mm_set1_epi16(0x20);
     __m128i hits = zero;  // each lane counts its cells (a hit is -1)
     for (; i + 8 <= end; i += 8) {
-      const __m128i c = load(want + i), before = load(want + i - 1);
+      const __m128i c = load8(want + i), before = load8(want + i - 1);
       const __m128i x = _mm_xor_si128(c, before);
       const __m128i c_char = _mm_and_si128(c, chars), before_char = _mm_and_si128(before, chars);
       const __m128i miss = _mm_or_si128(
           _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(x, chars), zero),
-                       _mm_cmpeq_epi16(_mm_and_si128(_mm_xor_si128(c, load(have + i)), chars), zero)),
+                       _mm_cmpeq_epi16(_mm_and_si128(_mm_xor_si128(c, load8(have + i)), chars), zero)),
           _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(c_char, space), _mm_cmpeq_epi16(c_char, zero)),
                        _mm_or_si128(_mm_cmpeq_epi16(before_char, space),
                                     _mm_cmpeq_epi16(before_char, zero))));
       hits = _mm_sub_epi16(hits, _mm_andnot_si128(miss, _mm_cmpeq_epi16(_mm_and_si128(x, attrs), zero)));
     }
-    std::uint16_t lanes[8];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), hits);
-    for (const std::uint16_t l : lanes) sure += l;
+    sure += lane_sum(hits);
 #endif
     for (; i < end; ++i) sure += counts(i);
     if (sure > limit) return true;
@@ -1309,9 +1309,9 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
         render_cells(r, next, o, 0);
         const std::size_t scrolled = static_cast<std::size_t>(o.p - s_begin);
         rendered = true;
-        const LookTables t = look_tables(next.mono, next.bright_backgrounds || r.caps.bright_by_blink,
-                                         r.caps.colours);
-        if (!surely_dearer(kept.cells, next, t, cols, first, scrolled)) {
+        // Without colours some text shows as a blank, so glyphs may look alike: no floor there.
+        const bool text_may_hide = r.caps.colours == TerminalColours::NONE;
+        if (text_may_hide || !surely_dearer(kept.cells, next, cols, first, scrolled)) {
           // Written instead, on the record as it was, until that costs more.
           const Pen after = pen_of(r);
           kept.swap_with(r);
