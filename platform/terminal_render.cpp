@@ -816,11 +816,60 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   return 1;
 }
 
+// The rows of the record a frame's cells changed, each saved as it was before its first change,
+// so that the record before the frame can be had back. Rows are changed in order, so a row is
+// saved once, when the frame comes to it.
+struct RowJournal {
+  std::vector<std::uint16_t> cells;
+  std::vector<std::uint32_t> shown;
+  std::vector<int> slot;  // per row of the record: where it is saved, or -1
+  int saved = 0;
+  int last = -1;  // the last row saved
+
+  void begin(int rows, std::size_t w) {
+    slot.assign(static_cast<std::size_t>(rows), -1);
+    const std::size_t n = static_cast<std::size_t>(rows) * w;
+    if (cells.size() < n) {
+      cells.resize(n);
+      shown.resize(n);
+    }
+    saved = 0;
+    last = -1;
+  }
+  void save(const TerminalRenderer& r, int y) {
+    const std::size_t w = static_cast<std::size_t>(r.cols);
+    const std::size_t at = static_cast<std::size_t>(saved) * w;
+    const std::size_t from = static_cast<std::size_t>(y) * w;
+    std::memcpy(cells.data() + at, r.cells.data() + from, w * sizeof(std::uint16_t));
+    std::memcpy(shown.data() + at, r.shown.data() + from, w * sizeof(std::uint32_t));
+    slot[static_cast<std::size_t>(y)] = saved++;
+    last = y;
+  }
+  // Row y's cells as they were before the frame.
+  const std::uint16_t* cells_before(const TerminalRenderer& r, int y) const {
+    const int k = slot[static_cast<std::size_t>(y)];
+    const std::size_t w = static_cast<std::size_t>(r.cols);
+    return k >= 0 ? cells.data() + static_cast<std::size_t>(k) * w
+                  : r.cells.data() + static_cast<std::size_t>(y) * w;
+  }
+  // Puts the saved rows back.
+  void undo(TerminalRenderer& r) const {
+    const std::size_t w = static_cast<std::size_t>(r.cols);
+    for (std::size_t y = 0; y < slot.size(); ++y) {
+      if (slot[y] < 0) continue;
+      const std::size_t at = static_cast<std::size_t>(slot[y]) * w;
+      std::memcpy(r.cells.data() + y * w, cells.data() + at, w * sizeof(std::uint16_t));
+      std::memcpy(r.shown.data() + y * w, shown.data() + at, w * sizeof(std::uint32_t));
+    }
+  }
+};
+
 // Every cell whose look changed, in row order, from cell `from` on (the cells before it are
 // known to be unchanged). With `stop` set, gives up once the frame's bytes go past it and returns
-// false: the record is then left half done, for a frame that is thrown away.
+// false: the record is then left half done, for a frame that is thrown away. With a journal,
+// each row of the record is saved there before the frame changes it.
 bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std::size_t from,
-                  const char* stop = nullptr) {
+                  const char* stop = nullptr, RowJournal* journal = nullptr) {
   const std::size_t count = std::min(r.cells.size(), next.cells.size());
   const LookTables t = look_tables(next.mono, next.bright_backgrounds || r.caps.bright_by_blink,
                                      r.caps.colours);
@@ -840,6 +889,7 @@ bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std:
       row_start += cols;
       ++y;
     }
+    if (journal != nullptr && y > journal->last) journal->save(r, y);
     const std::uint16_t cell = want[i];
     const std::uint32_t look = look_of(cell, t);
     if (look == r.shown[i]) {  // another cell that looks the same (00h and 20h)
@@ -1025,15 +1075,24 @@ Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, std::s
   return best;
 }
 
-// Sends the terminal's rows of the block's span moving by its shift (the cheapest way the
-// terminal offers); scrolled_record makes the record of the screen follow. false when the
-// terminal offers no way.
-bool scroll_block(TerminalRenderer& r, const Block& b, Out& o) {
+// The rows a block's move takes in: those that move and those they leave blank (rows top ..
+// bottom), and how far they move.
+struct Span {
+  int top, bottom, n;
+};
+
+Span span_of(const Block& b) {
   const int n = std::abs(b.shift);
-  // The span: the rows that move and the rows they leave blank.
-  const int top = b.shift > 0 ? b.top : b.top + b.shift;
-  const int bottom = b.shift > 0 ? b.bottom + b.shift : b.bottom;
-  const int t = top + r.origin_y, u = bottom + r.origin_y;  // in the terminal
+  return {b.shift > 0 ? b.top : b.top + b.shift, b.shift > 0 ? b.bottom + b.shift : b.bottom, n};
+}
+
+// Sends the terminal's rows of the block's span moving by its shift (the cheapest way the
+// terminal offers); MovedRecord makes the record of the screen follow. false when the terminal
+// offers no way.
+bool scroll_block(TerminalRenderer& r, const Block& b, Out& o) {
+  const Span sp = span_of(b);
+  const int n = sp.n;
+  const int t = sp.top + r.origin_y, u = sp.bottom + r.origin_y;  // in the terminal
   const bool whole_screen = t == 0 && u == r.term_rows - 1;
   // A region (DECSTBM) scrolled by SU / SD, or by LF at its bottom row / RI at its top row;
   // or the rows deleted and inserted (DL, IL), which move every row below them too, so the
@@ -1098,39 +1157,69 @@ bool scroll_block(TerminalRenderer& r, const Block& b, Out& o) {
   return true;
 }
 
-// The record of the screen after the block's rows moved, made from the record before it (left
-// as it is): the rows move, and the rows left blank are unknown until painted.
-void scrolled_record(const std::vector<std::uint16_t>& cells, const std::vector<std::uint32_t>& shown,
-                     const TerminalPicture& next, const Block& b, int cols,
-                     std::vector<std::uint16_t>& to_cells, std::vector<std::uint32_t>& to_shown) {
-  const int n = std::abs(b.shift);
-  const int top = b.shift > 0 ? b.top : b.top + b.shift;
-  const int bottom = b.shift > 0 ? b.bottom + b.shift : b.bottom;
-  const std::size_t w = static_cast<std::size_t>(cols);
-  const std::size_t count = cells.size();
-  to_cells.resize(count);
-  to_shown.resize(count);
-  // `rows` rows from row `from` on of the record before, as rows `at` on of the new one.
-  const auto copy_rows = [&](int at, int from, int rows) {
-    if (rows <= 0) return;
-    const std::size_t to = static_cast<std::size_t>(at) * w, src = static_cast<std::size_t>(from) * w;
-    const std::size_t len = static_cast<std::size_t>(rows) * w;
-    std::memcpy(to_cells.data() + to, cells.data() + src, len * sizeof(std::uint16_t));
-    std::memcpy(to_shown.data() + to, shown.data() + src, len * sizeof(std::uint32_t));
-  };
-  copy_rows(0, 0, top);
-  copy_rows(bottom + 1, bottom + 1, static_cast<int>(count / w) - bottom - 1);
-  if (b.shift > 0) {
-    copy_rows(top, top + n, bottom - top + 1 - n);
-  } else {
-    copy_rows(top + n, top, bottom - top + 1 - n);
+// The record of the screen moved as the block's rows moved, in place. The rows the move writes
+// over are kept, so that the record before can be had back (`unmove`); the rows left blank are
+// unknown until painted.
+struct MovedRecord {
+  std::vector<std::uint16_t> cells;  // the rows written over, as they were
+  std::vector<std::uint32_t> shown;
+  Block block;
+  int lost_top = 0;  // the first of them
+
+  static std::size_t row(int y, std::size_t w) { return static_cast<std::size_t>(y) * w; }
+  // `len` cells of the record from row `from` on to row `to` on.
+  static void move_rows(TerminalRenderer& r, int to, int from, std::size_t len) {
+    const std::size_t w = static_cast<std::size_t>(r.cols);
+    std::memmove(r.cells.data() + row(to, w), r.cells.data() + row(from, w), len * sizeof(std::uint16_t));
+    std::memmove(r.shown.data() + row(to, w), r.shown.data() + row(from, w), len * sizeof(std::uint32_t));
   }
-  const std::size_t blank_from = static_cast<std::size_t>(b.shift > 0 ? bottom - n + 1 : top) * w;
-  for (std::size_t k = blank_from; k < blank_from + static_cast<std::size_t>(n) * w; ++k) {
-    to_shown[k] = LOOK_NONE;
-    to_cells[k] = static_cast<std::uint16_t>(~next.cells[k]);
+
+  void move(TerminalRenderer& r, const TerminalPicture& next, const Block& b) {
+    block = b;
+    const Span sp = span_of(b);
+    const std::size_t w = static_cast<std::size_t>(r.cols);
+    const std::size_t lost = static_cast<std::size_t>(sp.n) * w;
+    lost_top = b.shift > 0 ? sp.top : sp.bottom - sp.n + 1;
+    if (cells.size() < lost) {
+      cells.resize(lost);
+      shown.resize(lost);
+    }
+    std::memcpy(cells.data(), r.cells.data() + row(lost_top, w), lost * sizeof(std::uint16_t));
+    std::memcpy(shown.data(), r.shown.data() + row(lost_top, w), lost * sizeof(std::uint32_t));
+    // Up: rows top + n .. bottom to top ..; down: rows top .. bottom - n to top + n ...
+    const int to = b.shift > 0 ? sp.top : sp.top + sp.n;
+    const int from = b.shift > 0 ? sp.top + sp.n : sp.top;
+    const std::size_t len = static_cast<std::size_t>(sp.bottom - sp.top + 1 - sp.n) * w;
+    move_rows(r, to, from, len);
+    const std::size_t blank_from = row(b.shift > 0 ? sp.bottom - sp.n + 1 : sp.top, w);
+    for (std::size_t k = blank_from; k < blank_from + lost; ++k) {
+      r.shown[k] = LOOK_NONE;
+      r.cells[k] = static_cast<std::uint16_t>(~next.cells[k]);
+    }
   }
-}
+
+  // Moves the rows back and puts back the rows the move wrote over.
+  void unmove(TerminalRenderer& r) const {
+    const Span sp = span_of(block);
+    const std::size_t w = static_cast<std::size_t>(r.cols);
+    const int to = block.shift > 0 ? sp.top + sp.n : sp.top;
+    const int from = block.shift > 0 ? sp.top : sp.top + sp.n;
+    const std::size_t len = static_cast<std::size_t>(sp.bottom - sp.top + 1 - sp.n) * w;
+    move_rows(r, to, from, len);
+    const std::size_t lost = static_cast<std::size_t>(sp.n) * w;
+    std::memcpy(r.cells.data() + row(lost_top, w), cells.data(), lost * sizeof(std::uint16_t));
+    std::memcpy(r.shown.data() + row(lost_top, w), shown.data(), lost * sizeof(std::uint32_t));
+  }
+
+  // Row y's cells as they were before the move, given the rows the frame changed since.
+  const std::uint16_t* cells_before(const TerminalRenderer& r, const RowJournal& j, int y) const {
+    const Span sp = span_of(block);
+    if (y >= lost_top && y < lost_top + sp.n) {
+      return cells.data() + static_cast<std::size_t>(y - lost_top) * static_cast<std::size_t>(r.cols);
+    }
+    return j.cells_before(r, y >= sp.top && y <= sp.bottom ? y - block.shift : y);
+  }
+};
 
 // Whether writing the changed cells from `from` on, unscrolled, is sure to cost more than
 // `limit` bytes. A glyph, a repeat and an erase each bring cells of one look on one row, so a
@@ -1140,27 +1229,28 @@ void scrolled_record(const std::vector<std::uint16_t>& cells, const std::vector<
 // than it (blanks, and glyphs whose text does not show, can look alike; so can attributes). They
 // are found eight at a time, and prove most scrolled frames cheaper without writing the frame
 // the other way. For a terminal with colours only: without them some glyphs show as blanks.
-bool surely_dearer(const std::vector<std::uint16_t>& cells, const TerminalPicture& next,
-                   std::size_t cols, std::size_t from, std::size_t limit) {
+// `have_row(y)`: row y's cells as the terminal shows them.
+template <typename RowOf>
+bool surely_dearer(RowOf have_row, const TerminalPicture& next, std::size_t cols, std::size_t rows,
+                   std::size_t from, std::size_t limit) {
   if (cols == 0) return false;
-  const std::size_t count = std::min(cells.size(), next.cells.size());
-  const std::uint16_t* have = cells.data();
-  const std::uint16_t* want = next.cells.data();
   const auto glyph = [](std::uint16_t c) { return (c & 0xFF) != 0x20 && (c & 0xFF) != 0; };
-  const auto counts = [&](std::size_t i) {
-    const std::uint16_t c = want[i], before = want[i - 1];
-    return ((c ^ before) & 0xFF00) == 0 && ((c ^ before) & 0xFF) != 0 &&
-           ((c ^ have[i]) & 0xFF) != 0 && glyph(c) && glyph(before);
-  };
   std::size_t sure = 0;
-  for (std::size_t row = from / cols * cols; row < count; row += cols) {
-    std::size_t i = std::max(from, row + 1);  // a row's first cell has none before it
-    const std::size_t end = std::min(row + cols, count);
+  for (std::size_t y = from / cols; y < rows; ++y) {
+    const std::uint16_t* have = have_row(static_cast<int>(y));
+    const std::uint16_t* want = next.cells.data() + y * cols;
+    // A row's first cell has none before it.
+    std::size_t i = y == from / cols ? std::max<std::size_t>(from % cols, 1) : 1;
+    const auto counts = [&](std::size_t k) {
+      const std::uint16_t c = want[k], before = want[k - 1];
+      return ((c ^ before) & 0xFF00) == 0 && ((c ^ before) & 0xFF) != 0 &&
+             ((c ^ have[k]) & 0xFF) != 0 && glyph(c) && glyph(before);
+    };
 #if defined(__SSE2__)
     const __m128i chars = _mm_set1_epi16(0x00FF), attrs = _mm_set1_epi16(static_cast<short>(0xFF00));
     const __m128i zero = _mm_setzero_si128(), space = _mm_set1_epi16(0x20);
     __m128i hits = zero;  // each lane counts its cells (a hit is -1)
-    for (; i + 8 <= end; i += 8) {
+    for (; i + 8 <= cols; i += 8) {
       const __m128i c = load8(want + i), before = load8(want + i - 1);
       const __m128i x = _mm_xor_si128(c, before);
       const __m128i c_char = _mm_and_si128(c, chars), before_char = _mm_and_si128(before, chars);
@@ -1174,7 +1264,7 @@ bool surely_dearer(const std::vector<std::uint16_t>& cells, const TerminalPictur
     }
     sure += lane_sum(hits);
 #endif
-    for (; i < end; ++i) sure += counts(i);
+    for (; i < cols; ++i) sure += counts(i);
     if (sure > limit) return true;
   }
   return false;
@@ -1201,8 +1291,8 @@ void set_pen(TerminalRenderer& r, const Pen& p) {
   r.pen_style = p.style;
 }
 
-// The renderer's record of the screen as it was before a frame tried scrolled, kept from frame
-// to frame so that no frame allocates.
+// A copy of the renderer's record of the screen, kept from frame to frame so that no frame
+// allocates.
 struct KeptRecord {
   std::vector<std::uint16_t> cells;
   std::vector<std::uint32_t> shown;
@@ -1298,23 +1388,34 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
         next_change(r.cells.data(), next.cells.data(), (first / cols + 1) * cols, count);
     const Block b = second < count ? moved_block(r, next, first, second) : Block{};
     if (b.shift != 0) {
-      // The renderer itself takes the scrolled frame, its record made from the one it had, which
-      // is kept aside for the other way.
-      static thread_local KeptRecord kept;
+      // The renderer itself takes the scrolled frame, its record moved in place; what the move
+      // and the frame's cells change of it is kept, to have the record before back for the
+      // other way.
+      static thread_local MovedRecord moved;
+      static thread_local RowJournal journal;
       const Pen before = pen_of(r);
       char* const s_begin = o.p;  // the scrolled frame goes straight into the frame
       if (scroll_block(r, b, o)) {
-        kept.swap_with(r);
-        scrolled_record(kept.cells, kept.shown, next, b, r.cols, r.cells, r.shown);
-        render_cells(r, next, o, 0);
+        moved.move(r, next, b);
+        journal.begin(r.rows, cols);
+        // Rows above the span did not move, and those before the first change are unchanged.
+        const std::size_t start = std::min(first, static_cast<std::size_t>(span_of(b).top) * cols);
+        render_cells(r, next, o, start, nullptr, &journal);
         const std::size_t scrolled = static_cast<std::size_t>(o.p - s_begin);
         rendered = true;
         // Without colours some text shows as a blank, so glyphs may look alike: no floor there.
         const bool text_may_hide = r.caps.colours == TerminalColours::NONE;
-        if (text_may_hide || !surely_dearer(kept.cells, next, cols, first, scrolled)) {
-          // Written instead, on the record as it was, until that costs more.
+        const auto before_row = [&](int y) { return moved.cells_before(r, journal, y); };
+        const std::size_t rows = static_cast<std::size_t>(r.rows);
+        if (text_may_hide || !surely_dearer(before_row, next, cols, rows, first, scrolled)) {
+          // Written instead, on the record as it was, until that costs more; the scrolled
+          // frame's record is kept for the case it stays.
+          static thread_local KeptRecord kept;
           const Pen after = pen_of(r);
-          kept.swap_with(r);
+          kept.cells = r.cells;
+          kept.shown = r.shown;
+          journal.undo(r);
+          moved.unmove(r);
           set_pen(r, before);
           Out w{scratch(1, bound)};
           const char* const w_begin = w.p;
