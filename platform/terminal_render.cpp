@@ -1221,50 +1221,107 @@ struct MovedRecord {
   }
 };
 
+// The cells from i on of a row of w cells (i >= 1) sure to begin a sequence of their own when the
+// row is written from what it shows (`have`) to what it should show (`want`): a glyph other than
+// the one the cell shows, after a glyph of the same attribute other than it.
+bool sure_start(const std::uint16_t* have, const std::uint16_t* want, std::size_t k) {
+  const auto glyph = [](std::uint16_t c) { return (c & 0xFF) != 0x20 && (c & 0xFF) != 0; };
+  const std::uint16_t c = want[k], before = want[k - 1];
+  return ((c ^ before) & 0xFF00) == 0 && ((c ^ before) & 0xFF) != 0 && ((c ^ have[k]) & 0xFF) != 0 &&
+         glyph(c) && glyph(before);
+}
+
+using SureFn = std::size_t (*)(const std::uint16_t*, const std::uint16_t*, std::size_t, std::size_t);
+
+std::size_t sure_starts_words(const std::uint16_t* have, const std::uint16_t* want, std::size_t i,
+                              std::size_t w) {
+  std::size_t n = 0;
+  for (; i < w; ++i) n += sure_start(have, want, i);
+  return n;
+}
+
+#if defined(__SSE2__)
+std::size_t sure_starts_sse2(const std::uint16_t* have, const std::uint16_t* want, std::size_t i,
+                             std::size_t w) {
+  const __m128i chars = _mm_set1_epi16(0x00FF), attrs = _mm_set1_epi16(static_cast<short>(0xFF00));
+  const __m128i zero = _mm_setzero_si128(), space = _mm_set1_epi16(0x20);
+  __m128i hits = zero;  // each lane counts its cells (a hit is -1)
+  for (; i + 8 <= w; i += 8) {
+    const __m128i c = load8(want + i), before = load8(want + i - 1);
+    const __m128i x = _mm_xor_si128(c, before);
+    const __m128i c_char = _mm_and_si128(c, chars), before_char = _mm_and_si128(before, chars);
+    const __m128i miss = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(x, chars), zero),
+                     _mm_cmpeq_epi16(_mm_and_si128(_mm_xor_si128(c, load8(have + i)), chars), zero)),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(c_char, space), _mm_cmpeq_epi16(c_char, zero)),
+                     _mm_or_si128(_mm_cmpeq_epi16(before_char, space),
+                                  _mm_cmpeq_epi16(before_char, zero))));
+    hits = _mm_sub_epi16(hits, _mm_andnot_si128(miss, _mm_cmpeq_epi16(_mm_and_si128(x, attrs), zero)));
+  }
+  return lane_sum(hits) + sure_starts_words(have, want, i, w);
+}
+#endif
+
+#if defined(PANELITE_SCAN_AVX2)
+// Sixteen cells a step; the hits are counted from the mask of their bytes (two per cell).
+[[gnu::target("avx2")]] std::size_t sure_starts_avx2(const std::uint16_t* have,
+                                                     const std::uint16_t* want, std::size_t i,
+                                                     std::size_t w) {
+#define LOAD256(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+  const __m256i chars = _mm256_set1_epi16(0x00FF);
+  const __m256i attrs = _mm256_set1_epi16(static_cast<short>(0xFF00));
+  const __m256i zero = _mm256_setzero_si256(), space = _mm256_set1_epi16(0x20);
+  std::size_t bytes = 0;
+  for (; i + 16 <= w; i += 16) {
+    const __m256i c = LOAD256(want + i), before = LOAD256(want + i - 1);
+    const __m256i x = _mm256_xor_si256(c, before);
+    const __m256i c_char = _mm256_and_si256(c, chars);
+    const __m256i before_char = _mm256_and_si256(before, chars);
+    const __m256i miss = _mm256_or_si256(
+        _mm256_or_si256(
+            _mm256_cmpeq_epi16(_mm256_and_si256(x, chars), zero),
+            _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_xor_si256(c, LOAD256(have + i)), chars), zero)),
+        _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi16(c_char, space), _mm256_cmpeq_epi16(c_char, zero)),
+            _mm256_or_si256(_mm256_cmpeq_epi16(before_char, space),
+                            _mm256_cmpeq_epi16(before_char, zero))));
+    const __m256i hit = _mm256_andnot_si256(miss, _mm256_cmpeq_epi16(_mm256_and_si256(x, attrs), zero));
+    bytes += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(_mm256_movemask_epi8(hit))));
+  }
+#undef LOAD256
+  return bytes / 2 + sure_starts_words(have, want, i, w);
+}
+#endif
+
+SureFn choose_sure_starts() {
+#if defined(PANELITE_SCAN_AVX2)
+  if (has_avx2()) return sure_starts_avx2;
+#endif
+#if defined(__SSE2__)
+  return sure_starts_sse2;
+#else
+  return sure_starts_words;
+#endif
+}
+
 // Whether writing the changed cells from `from` on, unscrolled, is sure to cost more than
 // `limit` bytes. A glyph, a repeat and an erase each bring cells of one look on one row, so a
 // cell that must change, and looks unlike the cell before it on its row, is the first cell of a
 // sequence of its own, of a byte at least. The cells counted are those sure to be such a first
-// cell: a glyph other than the one the cell shows, after a glyph of the same attribute other
-// than it (blanks, and glyphs whose text does not show, can look alike; so can attributes). They
-// are found eight at a time, and prove most scrolled frames cheaper without writing the frame
-// the other way. For a terminal with colours only: without them some glyphs show as blanks.
-// `have_row(y)`: row y's cells as the terminal shows them.
+// cell (`sure_start`: blanks, and glyphs whose text does not show, can look alike; so can
+// attributes). They are found many at a time, and prove most scrolled frames cheaper without
+// writing the frame the other way. For a terminal with colours only: without them some glyphs
+// show as blanks. `have_row(y)`: row y's cells as the terminal shows them.
 template <typename RowOf>
 bool surely_dearer(RowOf have_row, const TerminalPicture& next, std::size_t cols, std::size_t rows,
                    std::size_t from, std::size_t limit) {
   if (cols == 0) return false;
-  const auto glyph = [](std::uint16_t c) { return (c & 0xFF) != 0x20 && (c & 0xFF) != 0; };
+  static const SureFn sure_starts = choose_sure_starts();
   std::size_t sure = 0;
   for (std::size_t y = from / cols; y < rows; ++y) {
-    const std::uint16_t* have = have_row(static_cast<int>(y));
-    const std::uint16_t* want = next.cells.data() + y * cols;
     // A row's first cell has none before it.
-    std::size_t i = y == from / cols ? std::max<std::size_t>(from % cols, 1) : 1;
-    const auto counts = [&](std::size_t k) {
-      const std::uint16_t c = want[k], before = want[k - 1];
-      return ((c ^ before) & 0xFF00) == 0 && ((c ^ before) & 0xFF) != 0 &&
-             ((c ^ have[k]) & 0xFF) != 0 && glyph(c) && glyph(before);
-    };
-#if defined(__SSE2__)
-    const __m128i chars = _mm_set1_epi16(0x00FF), attrs = _mm_set1_epi16(static_cast<short>(0xFF00));
-    const __m128i zero = _mm_setzero_si128(), space = _mm_set1_epi16(0x20);
-    __m128i hits = zero;  // each lane counts its cells (a hit is -1)
-    for (; i + 8 <= cols; i += 8) {
-      const __m128i c = load8(want + i), before = load8(want + i - 1);
-      const __m128i x = _mm_xor_si128(c, before);
-      const __m128i c_char = _mm_and_si128(c, chars), before_char = _mm_and_si128(before, chars);
-      const __m128i miss = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(x, chars), zero),
-                       _mm_cmpeq_epi16(_mm_and_si128(_mm_xor_si128(c, load8(have + i)), chars), zero)),
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(c_char, space), _mm_cmpeq_epi16(c_char, zero)),
-                       _mm_or_si128(_mm_cmpeq_epi16(before_char, space),
-                                    _mm_cmpeq_epi16(before_char, zero))));
-      hits = _mm_sub_epi16(hits, _mm_andnot_si128(miss, _mm_cmpeq_epi16(_mm_and_si128(x, attrs), zero)));
-    }
-    sure += lane_sum(hits);
-#endif
-    for (; i < cols; ++i) sure += counts(i);
+    const std::size_t i = y == from / cols ? std::max<std::size_t>(from % cols, 1) : 1;
+    sure += sure_starts(have_row(static_cast<int>(y)), next.cells.data() + y * cols, i, cols);
     if (sure > limit) return true;
   }
   return false;
