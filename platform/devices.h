@@ -12,6 +12,11 @@
 
 namespace panelite {
 
+// The address space as words: word k holds bytes 2k and 2k + 1 as the host lays out a 16-bit
+// value (on a little-endian host, a cell of screen memory at an even address: its character,
+// then its attribute, as a picture's cell word has them).
+const std::uint16_t* pc_memory_words();
+
 inline constexpr std::uint16_t PC_FLAG_ZERO = 0x0040;  // the ZF bit of the flags register
 
 inline constexpr std::uint16_t COLOUR_SEGMENT = 0xB800;

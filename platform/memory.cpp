@@ -2,13 +2,17 @@
 // these functions can reach outside the array.
 #include <array>
 
-#include "platform/platform.h"
+#include "platform/devices.h"
 
 namespace panelite {
 
 namespace {
 
-std::array<std::uint8_t, PC_MEMORY_BYTES> memory{};
+// Held as words, so that a picture of the display can read its cells in place (`pc_memory_words`);
+// every other access is to its bytes, which any object may be read and written as.
+alignas(64) std::array<std::uint16_t, PC_MEMORY_BYTES / 2> words{};
+
+std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(words.data()); }
 
 std::uint32_t wrap(std::uint32_t linear) { return linear % PC_MEMORY_BYTES; }
 
@@ -22,21 +26,23 @@ FarPtr far_add(FarPtr p, std::uint16_t bytes) {
   return {static_cast<std::uint16_t>(p.offset + bytes), p.segment};
 }
 
-std::uint8_t* pc_memory() { return memory.data(); }
+std::uint8_t* pc_memory() { return bytes(); }
 
-std::uint8_t mem_read8(FarPtr p) { return memory[far_linear(p)]; }
+const std::uint16_t* pc_memory_words() { return words.data(); }
+
+std::uint8_t mem_read8(FarPtr p) { return bytes()[far_linear(p)]; }
 
 std::uint16_t mem_read16(FarPtr p) {
   const std::uint32_t at = far_linear(p);
-  return static_cast<std::uint16_t>(memory[at] | (memory[wrap(at + 1)] << 8));
+  return static_cast<std::uint16_t>(bytes()[at] | (bytes()[wrap(at + 1)] << 8));
 }
 
-void mem_write8(FarPtr p, std::uint8_t v) { memory[far_linear(p)] = v; }
+void mem_write8(FarPtr p, std::uint8_t v) { bytes()[far_linear(p)] = v; }
 
 void mem_write16(FarPtr p, std::uint16_t v) {
   const std::uint32_t at = far_linear(p);
-  memory[at] = static_cast<std::uint8_t>(v & 0xFF);
-  memory[wrap(at + 1)] = static_cast<std::uint8_t>(v >> 8);
+  bytes()[at] = static_cast<std::uint8_t>(v & 0xFF);
+  bytes()[wrap(at + 1)] = static_cast<std::uint8_t>(v >> 8);
 }
 
 }  // namespace panelite

@@ -678,6 +678,9 @@ struct TerminalPicture {
   int cols = 0;  ///< Columns.
   int rows = 0;  ///< Rows.
   std::vector<std::uint16_t> cells;  ///< character | attribute << 8, row by row
+  /// When set, the cells (cols x rows of them, laid out as `cells`) are read from here instead
+  /// of from `cells`: the terminal backend's frames read the emulated screen memory in place.
+  const std::uint16_t* view = nullptr;
   bool mono = false;                 ///< shown as a monochrome adapter shows it
   /// Attribute bit 7 is the background's intensity, not blinking (colour adapters only).
   bool bright_backgrounds = false;

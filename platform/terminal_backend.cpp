@@ -247,7 +247,7 @@ void write_out(Session& s, std::string_view bytes) {
 void draw_frame(Session& s) {
   if (holding_for_new_layout(s)) return;
   s.last_frame_ns = elapsed_ns();
-  terminal_capture(s.picture);
+  terminal_capture_in_place(s.picture);
   s.frame.clear();
   const bool fits =
       s.renderer.term_cols >= s.picture.cols && s.renderer.term_rows >= s.picture.rows;

@@ -30,20 +30,34 @@ void copy_cells(const std::uint8_t* from, std::uint16_t* to, std::size_t n) {
   }
 }
 
-}  // namespace
-
-void terminal_capture(TerminalPicture& pic) {
+// The picture; with `in_place`, its cells are the screen memory itself where they can be (the
+// memory holds them as the picture does and no pointer is drawn over them).
+void capture(TerminalPicture& pic, bool in_place) {
   const VideoState v = video_state();
   pic.cols = v.cols;
   pic.rows = v.rows;
   pic.mono = v.mode == 7 || v.mode == 2 || v.adapter == AdapterKind::MDA;
   pic.bright_backgrounds = !pic.mono && pc_devices().video.bright_backgrounds;
+  pic.cursor_visible = v.cursor_x < v.cols && v.cursor_y < v.rows;
+  pic.cursor_x = v.cursor_x;
+  pic.cursor_y = v.cursor_y;
+  pic.cursor_shape = v.cursor_shape;
   const std::size_t n = static_cast<std::size_t>(v.cols) * v.rows;
-  pic.cells.resize(n);
   const std::uint8_t* mem = pc_memory();
   const std::uint32_t base = far_linear(v.display);
-  if (base + n * 2 <= PC_MEMORY_BYTES) {
-    copy_cells(mem + base, pic.cells.data(), n);  // always so for B800h and B000h
+  const MouseDevice& m = pc_devices().mouse;
+  const bool pointer = m.installed && m.visibility == 0 && m.x >= 0 && m.y >= 0 &&
+                       m.x / 8 < v.cols && m.y / 8 < v.rows;
+  const bool contiguous = base + n * 2 <= PC_MEMORY_BYTES;  // always so for B800h and B000h
+  pic.view = nullptr;
+  if (in_place && !pointer && contiguous && base % 2 == 0 &&
+      std::endian::native == std::endian::little) {
+    pic.view = pc_memory_words() + base / 2;
+    return;
+  }
+  pic.cells.resize(n);
+  if (contiguous) {
+    copy_cells(mem + base, pic.cells.data(), n);
   } else {
     // A buffer near the top of memory continues at address 0, as real-mode addresses wrap.
     for (std::size_t i = 0; i < n; ++i) {
@@ -52,19 +66,16 @@ void terminal_capture(TerminalPicture& pic) {
                                                 mem[(at + 1) % PC_MEMORY_BYTES] << 8);
     }
   }
-  const MouseDevice& m = pc_devices().mouse;
-  if (m.installed && m.visibility == 0 && m.x >= 0 && m.y >= 0) {
-    const int col = m.x / 8;
-    const int row = m.y / 8;
-    if (col < v.cols && row < v.rows) {
-      std::uint16_t& cell = pic.cells[static_cast<std::size_t>(row * v.cols + col)];
-      cell = with_pointer(cell, m);
-    }
+  if (pointer) {
+    std::uint16_t& cell = pic.cells[static_cast<std::size_t>((m.y / 8) * v.cols + m.x / 8)];
+    cell = with_pointer(cell, m);
   }
-  pic.cursor_visible = v.cursor_x < v.cols && v.cursor_y < v.rows;
-  pic.cursor_x = v.cursor_x;
-  pic.cursor_y = v.cursor_y;
-  pic.cursor_shape = v.cursor_shape;
 }
+
+}  // namespace
+
+void terminal_capture(TerminalPicture& pic) { capture(pic, false); }
+
+void terminal_capture_in_place(TerminalPicture& pic) { capture(pic, true); }
 
 }  // namespace panelite

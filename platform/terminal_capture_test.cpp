@@ -64,6 +64,30 @@ TEST_F(TerminalCapture, PointerInvertsItsCellWithoutTouchingMemory) {
   EXPECT_EQ(cell_at(p, 10, 5), 0x1E41);
 }
 
+// The backend's frames read the screen memory in place, and take a copy only where the picture
+// is not the memory as it stands: with the mouse pointer drawn over it.
+TEST_F(TerminalCapture, InPlaceReadsScreenMemoryAndCopiesUnderThePointer) {
+  mem_write16({(5 * 80 + 10) * 2, 0xB800}, 0x1E41);
+  TerminalPicture p;
+  terminal_capture_in_place(p);
+  ASSERT_NE(p.view, nullptr);
+  EXPECT_EQ(p.cols, 80);
+  EXPECT_EQ(p.rows, 25);
+  EXPECT_EQ(p.view[5 * 80 + 10], 0x1E41);
+  mem_write16({(5 * 80 + 11) * 2, 0xB800}, 0x2F42);
+  EXPECT_EQ(p.view[5 * 80 + 11], 0x2F42) << "the memory itself";
+  call(0x33, 0x0000);             // reset: hidden
+  call(0x33, 0x0004, 0, 80, 40);  // to column 10, row 5
+  call(0x33, 0x0001);             // shown
+  terminal_capture_in_place(p);
+  EXPECT_EQ(p.view, nullptr);
+  EXPECT_EQ(cell_at(p, 10, 5), 0x6941) << "the pointer's cell inverted in the copy";
+  EXPECT_EQ(cell_at(p, 11, 5), 0x2F42);
+  EXPECT_EQ(mem_read16({(5 * 80 + 10) * 2, 0xB800}), 0x1E41);
+  terminal_capture(p);
+  EXPECT_EQ(p.view, nullptr) << "terminal_capture always copies";
+}
+
 class TerminalCaptureMono : public testing::PcTest {
   PcConfig config() const override {
     PcConfig c;
@@ -115,10 +139,13 @@ TEST_F(TerminalCaptureTopOfMemory, CellsPastTheTopWrapToTheBottom) {
   // its attribute the first.
   pc_memory()[0xFFFFF] = 'Z';
   pc_memory()[0x00000] = 0x4F;
-  TerminalPicture p;
-  terminal_capture(p);
-  EXPECT_EQ(cell_at(p, 0, 0), 0x1E41);
-  EXPECT_EQ(cell_at(p, 79, 24), 0x4F5A);
+  for (const auto capture : {terminal_capture, terminal_capture_in_place}) {
+    TerminalPicture p;
+    capture(p);
+    EXPECT_EQ(p.view, nullptr) << "a copy, whichever capture";
+    EXPECT_EQ(cell_at(p, 0, 0), 0x1E41);
+    EXPECT_EQ(cell_at(p, 79, 24), 0x4F5A);
+  }
 }
 
 }  // namespace

@@ -56,6 +56,16 @@ namespace {
 constexpr std::size_t CELL_BYTES = 64;
 constexpr std::size_t FRAME_BYTES = 160;
 
+// ---- The picture ----
+
+// The picture's cells, wherever they are, and how many.
+const std::uint16_t* picture_cells(const TerminalPicture& p) {
+  return p.view != nullptr ? p.view : p.cells.data();
+}
+std::size_t picture_size(const TerminalPicture& p) {
+  return p.view != nullptr ? static_cast<std::size_t>(std::max(0, p.cols * p.rows)) : p.cells.size();
+}
+
 // ---- Output ----
 
 // Bytes go straight into a buffer sized for the frame's worst case, so writing one is a store
@@ -734,7 +744,7 @@ void record(TerminalRenderer& r, const std::uint16_t* cells, std::size_t i, std:
 // over the others, as a frame without these sequences does.
 std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTables& t,
                   std::size_t i, int x, int y, std::uint32_t look, Out& o) {
-  const std::uint16_t* cells = next.cells.data();
+  const std::uint16_t* cells = picture_cells(next);
   const TerminalGlyph& g = r.glyphs.glyph[look_char(look)];
   const bool blank = is_blank(look);
   // Cells are erased in the pen's colours only where the terminal erases that way (bce), and
@@ -870,10 +880,10 @@ struct RowJournal {
 // each row of the record is saved there before the frame changes it.
 bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std::size_t from,
                   const char* stop = nullptr, RowJournal* journal = nullptr) {
-  const std::size_t count = std::min(r.cells.size(), next.cells.size());
+  const std::size_t count = std::min(r.cells.size(), picture_size(next));
   const LookTables t = look_tables(next.mono, next.bright_backgrounds || r.caps.bright_by_blink,
                                      r.caps.colours);
-  const std::uint16_t* want = next.cells.data();
+  const std::uint16_t* want = picture_cells(next);
   const std::size_t cols = static_cast<std::size_t>(r.cols);
   std::size_t i = std::min(from, count);
   std::size_t row_start = cols > 0 ? i / cols * cols : 0;
@@ -979,7 +989,7 @@ Block moved_block(const TerminalRenderer& r, const TerminalPicture& next, std::s
                   std::size_t second) {
   const int rows = r.rows;
   const std::size_t w = static_cast<std::size_t>(r.cols);
-  const std::uint16_t* want_cells = next.cells.data();
+  const std::uint16_t* want_cells = picture_cells(next);
   const std::uint16_t* have_cells = r.cells.data();
   const auto same = [&](int y, int from) {
     return from >= 0 && from < rows &&
@@ -1192,9 +1202,10 @@ struct MovedRecord {
     const std::size_t len = static_cast<std::size_t>(sp.bottom - sp.top + 1 - sp.n) * w;
     move_rows(r, to, from, len);
     const std::size_t blank_from = row(b.shift > 0 ? sp.bottom - sp.n + 1 : sp.top, w);
+    const std::uint16_t* want = picture_cells(next);
     for (std::size_t k = blank_from; k < blank_from + lost; ++k) {
       r.shown[k] = LOOK_NONE;
-      r.cells[k] = static_cast<std::uint16_t>(~next.cells[k]);
+      r.cells[k] = static_cast<std::uint16_t>(~want[k]);
     }
   }
 
@@ -1321,7 +1332,7 @@ bool surely_dearer(RowOf have_row, const TerminalPicture& next, std::size_t cols
   for (std::size_t y = from / cols; y < rows; ++y) {
     // A row's first cell has none before it.
     const std::size_t i = y == from / cols ? std::max<std::size_t>(from % cols, 1) : 1;
-    sure += sure_starts(have_row(static_cast<int>(y)), next.cells.data() + y * cols, i, cols);
+    sure += sure_starts(have_row(static_cast<int>(y)), picture_cells(next) + y * cols, i, cols);
     if (sure > limit) return true;
   }
   return false;
@@ -1429,20 +1440,21 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
     r.shown_origin_y = r.origin_y;
     r.shown.assign(count, LOOK_NONE);
     r.cells.assign(count, 0);
-    for (std::size_t i = 0; i < std::min(count, next.cells.size()); ++i) r.cells[i] = ~next.cells[i];
+    const std::uint16_t* want = picture_cells(next);
+    for (std::size_t i = 0; i < std::min(count, picture_size(next)); ++i) r.cells[i] = ~want[i];
   }
   // The first changed cell: where the frame's scan starts, and no frame when there is none.
-  const std::size_t scanned = std::min(r.cells.size(), next.cells.size());
-  const std::size_t first = next_change(r.cells.data(), next.cells.data(), 0, scanned);
+  const std::size_t scanned = std::min(r.cells.size(), picture_size(next));
+  const std::size_t first = next_change(r.cells.data(), picture_cells(next), 0, scanned);
   bool rendered = false;
-  if ((r.caps.scroll_region || r.caps.insert_delete_line) && r.valid && next.cells.size() >= count &&
+  if ((r.caps.scroll_region || r.caps.insert_delete_line) && r.valid && picture_size(next) >= count &&
       first < count) {
     // Rows that moved as a block: priced both ways, scrolled and written, the cheaper kept. The
     // scrolled frame is made first; writing the cells instead is tried only when a floor of its
     // price does not already show it dearer, and stops as soon as it costs more.
     const std::size_t cols = static_cast<std::size_t>(r.cols);
     const std::size_t second =
-        next_change(r.cells.data(), next.cells.data(), (first / cols + 1) * cols, count);
+        next_change(r.cells.data(), picture_cells(next), (first / cols + 1) * cols, count);
     const Block b = second < count ? moved_block(r, next, first, second) : Block{};
     if (b.shift != 0) {
       // The renderer itself takes the scrolled frame, its record moved in place; what the move

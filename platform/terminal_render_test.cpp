@@ -663,6 +663,33 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
 }
 
 // The cursor moves back and up the cheap ways too.
+// A picture whose cells are read in place (as the backend's frames read the screen memory)
+// renders exactly as the same picture copied into its own cells, which are not looked at.
+TEST(TerminalRender, CellsReadInPlaceRenderAsCopiedOnes) {
+  std::mt19937 rng(7);
+  TerminalRenderer copied, in_place;
+  offer(copied.caps, FrameSetup::ALL);
+  offer(in_place.caps, FrameSetup::ALL);
+  TerminalPicture p = blank_picture();
+  std::vector<std::uint16_t> memory(p.cells.size());
+  TerminalPicture v = blank_picture();
+  std::fill(v.cells.begin(), v.cells.end(), 0x4F58);  // what a reader of `cells` would show
+  v.view = memory.data();
+  const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int step = 0; step < 60; ++step) {
+    if (step % 3 == 2) std::copy(p.cells.begin() + 80, p.cells.end(), p.cells.begin());  // a log
+    for (int k = 0; k < 20; ++k) {
+      put(p, pick(80), pick(25), static_cast<std::uint8_t>('A' + pick(26)),
+          static_cast<std::uint8_t>(pick(256)));
+    }
+    std::copy(p.cells.begin(), p.cells.end(), memory.begin());
+    std::string a, b;
+    terminal_render(copied, p, a);
+    terminal_render(in_place, v, b);
+    ASSERT_EQ(a, b) << "frame " << step;
+  }
+}
+
 TEST(TerminalRender, CursorPlacementUsesShortMoves) {
   struct Row {
     int line;
