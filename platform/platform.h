@@ -692,7 +692,7 @@ struct TerminalPicture {
 
 /// A picture of the emulated display as it is now: the current mode's screen memory, the mouse
 /// pointer drawn over it as the driver's text pointer, and the hardware cursor.
-/// @param pic filled in; its cells are resized to cols x rows.
+/// @param pic filled in; its cells are resized to cols x rows (and its view cleared).
 void terminal_capture(TerminalPicture& pic);
 
 /// The frame renderer: what it knows the terminal shows, and where its cursor and pen are.

@@ -828,15 +828,19 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
 
 // The rows of the record a frame's cells changed, each saved as it was before its first change,
 // so that the record before the frame can be had back. Rows are changed in order, so a row is
-// saved once, when the frame comes to it.
+// saved once, when the frame comes to it; rows whose content is had back another way (those a
+// scroll left blank) are not saved.
 struct RowJournal {
   std::vector<std::uint16_t> cells;
   std::vector<std::uint32_t> shown;
   std::vector<int> slot;  // per row of the record: where it is saved, or -1
   int saved = 0;
   int last = -1;  // the last row saved
+  int skip_top = 0, skip_bottom = -1;  // rows not saved: what they held is had back otherwise
 
-  void begin(int rows, std::size_t w) {
+  void begin(int rows, std::size_t w, int skip_from = 0, int skip_to = -1) {
+    skip_top = skip_from;
+    skip_bottom = skip_to;
     slot.assign(static_cast<std::size_t>(rows), -1);
     const std::size_t n = static_cast<std::size_t>(rows) * w;
     if (cells.size() < n) {
@@ -847,13 +851,14 @@ struct RowJournal {
     last = -1;
   }
   void save(const TerminalRenderer& r, int y) {
+    last = y;
+    if (y >= skip_top && y <= skip_bottom) return;
     const std::size_t w = static_cast<std::size_t>(r.cols);
     const std::size_t at = static_cast<std::size_t>(saved) * w;
     const std::size_t from = static_cast<std::size_t>(y) * w;
     std::memcpy(cells.data() + at, r.cells.data() + from, w * sizeof(std::uint16_t));
     std::memcpy(shown.data() + at, r.shown.data() + from, w * sizeof(std::uint32_t));
     slot[static_cast<std::size_t>(y)] = saved++;
-    last = y;
   }
   // Row y's cells as they were before the frame.
   const std::uint16_t* cells_before(const TerminalRenderer& r, int y) const {
@@ -1201,12 +1206,18 @@ struct MovedRecord {
     const int from = b.shift > 0 ? sp.top + sp.n : sp.top;
     const std::size_t len = static_cast<std::size_t>(sp.bottom - sp.top + 1 - sp.n) * w;
     move_rows(r, to, from, len);
-    const std::size_t blank_from = row(b.shift > 0 ? sp.bottom - sp.n + 1 : sp.top, w);
+    const std::size_t blank_from = row(blank_top(), w);
     const std::uint16_t* want = picture_cells(next);
     for (std::size_t k = blank_from; k < blank_from + lost; ++k) {
       r.shown[k] = LOOK_NONE;
       r.cells[k] = static_cast<std::uint16_t>(~want[k]);
     }
+  }
+
+  // The first of the rows the move leaves blank.
+  int blank_top() const {
+    const Span sp = span_of(block);
+    return block.shift > 0 ? sp.bottom - sp.n + 1 : sp.top;
   }
 
   // Moves the rows back and puts back the rows the move wrote over.
@@ -1466,7 +1477,9 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
       char* const s_begin = o.p;  // the scrolled frame goes straight into the frame
       if (scroll_block(r, b, o)) {
         moved.move(r, next, b);
-        journal.begin(r.rows, cols);
+        // The rows the move left blank are not saved: moving back puts them right, and no row
+        // of the record before is read from them.
+        journal.begin(r.rows, cols, moved.blank_top(), moved.blank_top() + span_of(b).n - 1);
         // Rows above the span did not move, and those before the first change are unchanged.
         const std::size_t start = std::min(first, static_cast<std::size_t>(span_of(b).top) * cols);
         render_cells(r, next, o, start, nullptr, &journal);
