@@ -835,7 +835,7 @@ struct RowJournal {
   std::vector<std::uint32_t> shown;
   std::vector<int> slot;  // per row of the record: where it is saved, or -1
   int saved = 0;
-  int last = -1;  // the last row saved
+  int last = -1;  // the last row the frame came to
   int skip_top = 0, skip_bottom = -1;  // rows not saved: what they held is had back otherwise
 
   void begin(int rows, std::size_t w, int skip_from = 0, int skip_to = -1) {
