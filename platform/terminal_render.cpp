@@ -1179,33 +1179,48 @@ struct MovedRecord {
   std::vector<std::uint16_t> cells;  // the rows written over, as they were
   std::vector<std::uint32_t> shown;
   Block block;
-  int lost_top = 0;  // the first of them
 
   static std::size_t row(int y, std::size_t w) { return static_cast<std::size_t>(y) * w; }
+
+  // The rows that move: `len` cells from row `from` on go to row `to` on (up: rows top + n ..
+  // bottom to top ..; down: rows top .. bottom - n to top + n ..).
+  struct Rows {
+    int to, from;
+    std::size_t len;
+  };
+  Rows moving(std::size_t w) const {
+    const Span sp = span_of(block);
+    const std::size_t len = static_cast<std::size_t>(sp.bottom - sp.top + 1 - sp.n) * w;
+    return block.shift > 0 ? Rows{sp.top, sp.top + sp.n, len} : Rows{sp.top + sp.n, sp.top, len};
+  }
   // `len` cells of the record from row `from` on to row `to` on.
   static void move_rows(TerminalRenderer& r, int to, int from, std::size_t len) {
     const std::size_t w = static_cast<std::size_t>(r.cols);
     std::memmove(r.cells.data() + row(to, w), r.cells.data() + row(from, w), len * sizeof(std::uint16_t));
     std::memmove(r.shown.data() + row(to, w), r.shown.data() + row(from, w), len * sizeof(std::uint32_t));
   }
+  // The first of the rows the move writes over, and of those it leaves blank.
+  int lost_top() const {
+    const Span sp = span_of(block);
+    return block.shift > 0 ? sp.top : sp.bottom - sp.n + 1;
+  }
+  int blank_top() const {
+    const Span sp = span_of(block);
+    return block.shift > 0 ? sp.bottom - sp.n + 1 : sp.top;
+  }
 
   void move(TerminalRenderer& r, const TerminalPicture& next, const Block& b) {
     block = b;
-    const Span sp = span_of(b);
     const std::size_t w = static_cast<std::size_t>(r.cols);
-    const std::size_t lost = static_cast<std::size_t>(sp.n) * w;
-    lost_top = b.shift > 0 ? sp.top : sp.bottom - sp.n + 1;
+    const std::size_t lost = static_cast<std::size_t>(span_of(b).n) * w;
     if (cells.size() < lost) {
       cells.resize(lost);
       shown.resize(lost);
     }
-    std::memcpy(cells.data(), r.cells.data() + row(lost_top, w), lost * sizeof(std::uint16_t));
-    std::memcpy(shown.data(), r.shown.data() + row(lost_top, w), lost * sizeof(std::uint32_t));
-    // Up: rows top + n .. bottom to top ..; down: rows top .. bottom - n to top + n ...
-    const int to = b.shift > 0 ? sp.top : sp.top + sp.n;
-    const int from = b.shift > 0 ? sp.top + sp.n : sp.top;
-    const std::size_t len = static_cast<std::size_t>(sp.bottom - sp.top + 1 - sp.n) * w;
-    move_rows(r, to, from, len);
+    std::memcpy(cells.data(), r.cells.data() + row(lost_top(), w), lost * sizeof(std::uint16_t));
+    std::memcpy(shown.data(), r.shown.data() + row(lost_top(), w), lost * sizeof(std::uint32_t));
+    const Rows m = moving(w);
+    move_rows(r, m.to, m.from, m.len);
     const std::size_t blank_from = row(blank_top(), w);
     const std::uint16_t* want = picture_cells(next);
     for (std::size_t k = blank_from; k < blank_from + lost; ++k) {
@@ -1214,30 +1229,22 @@ struct MovedRecord {
     }
   }
 
-  // The first of the rows the move leaves blank.
-  int blank_top() const {
-    const Span sp = span_of(block);
-    return block.shift > 0 ? sp.bottom - sp.n + 1 : sp.top;
-  }
-
   // Moves the rows back and puts back the rows the move wrote over.
   void unmove(TerminalRenderer& r) const {
-    const Span sp = span_of(block);
     const std::size_t w = static_cast<std::size_t>(r.cols);
-    const int to = block.shift > 0 ? sp.top + sp.n : sp.top;
-    const int from = block.shift > 0 ? sp.top : sp.top + sp.n;
-    const std::size_t len = static_cast<std::size_t>(sp.bottom - sp.top + 1 - sp.n) * w;
-    move_rows(r, to, from, len);
-    const std::size_t lost = static_cast<std::size_t>(sp.n) * w;
-    std::memcpy(r.cells.data() + row(lost_top, w), cells.data(), lost * sizeof(std::uint16_t));
-    std::memcpy(r.shown.data() + row(lost_top, w), shown.data(), lost * sizeof(std::uint32_t));
+    const Rows m = moving(w);
+    move_rows(r, m.from, m.to, m.len);
+    const std::size_t lost = static_cast<std::size_t>(span_of(block).n) * w;
+    std::memcpy(r.cells.data() + row(lost_top(), w), cells.data(), lost * sizeof(std::uint16_t));
+    std::memcpy(r.shown.data() + row(lost_top(), w), shown.data(), lost * sizeof(std::uint32_t));
   }
 
   // Row y's cells as they were before the move, given the rows the frame changed since.
   const std::uint16_t* cells_before(const TerminalRenderer& r, const RowJournal& j, int y) const {
     const Span sp = span_of(block);
-    if (y >= lost_top && y < lost_top + sp.n) {
-      return cells.data() + static_cast<std::size_t>(y - lost_top) * static_cast<std::size_t>(r.cols);
+    const int lost = lost_top();
+    if (y >= lost && y < lost + sp.n) {
+      return cells.data() + static_cast<std::size_t>(y - lost) * static_cast<std::size_t>(r.cols);
     }
     return j.cells_before(r, y >= sp.top && y <= sp.bottom ? y - block.shift : y);
   }
