@@ -90,6 +90,7 @@ std::uint32_t put_cell(const Window& w, std::uint8_t c, std::uint8_t a) {
 
 // Shows cells 0 .. m - 1 of the row, already in the text buffer, on the screen where they are
 // not covered, runs of them at a time. Returns the screen words written.
+[[gnu::hot]]
 std::uint32_t show_cells(const RowCells& r, int m) {
   const int hi = std::min(r.hi, m);
   if (r.lo >= hi) return 0;
@@ -117,6 +118,7 @@ std::uint32_t show_cells(const RowCells& r, int m) {
 // With WF_ADVANCE set the cursor wraps at the right edge whatever WF_WRAP says and the region
 // scrolls when it runs past its last row; with it clear the run ends at the right edge.
 template <class Fill, class More>
+[[gnu::hot]]
 void put_run(std::int16_t n, Window& w, Fill fill, More more) {
   if (!has_buffers(w)) return;
   const std::uint8_t a = attr_for_adapter(w.attr);
@@ -221,6 +223,7 @@ void put_chars(const char* s, std::int16_t count, Window& w) {
 
 void window_put_chars(const char* s, std::int16_t count, Window& w) { put_chars(s, count, w); }
 
+[[gnu::hot]]
 void window_put_string(const char* s, Window& w) { put_chars(s, 32000, w); }
 
 // Each character is placed anew at (x0, y0 + k). Rows past the interior's bottom take nothing;
@@ -285,6 +288,7 @@ namespace {
 // the block drags along one row, so that each gap in the destination holds its neighbour's
 // cells; they are shifted back one gap at a time, the one gap whose cells the block overwrote
 // coming from a copy kept beforehand.
+[[gnu::hot]]
 void move_rows(std::uint8_t* to, const std::uint8_t* from, std::size_t stride, int n, int count,
                bool bordered) {
   if (count <= 0) return;
@@ -310,6 +314,7 @@ void move_rows(std::uint8_t* to, const std::uint8_t* from, std::size_t stride, i
 
 // Directions other than 0 (up) and 1 (down) do nothing. The region is taken within the
 // interior's rows, so a region set past the interior moves only the rows that exist.
+[[gnu::hot]]
 void window_scroll(std::int16_t direction, Window& w) {
   if (!has_buffers(w) || !(w.flags & WF_SCROLL)) return;
   if (direction != 0 && direction != 1) return;

@@ -370,6 +370,7 @@ void video_device_power_on(const PcConfig& config) {
   mem_write16({0x0087, 0x0040}, info);
 }
 
+[[gnu::hot]]
 VideoState video_state() {
   const VideoDevice& v = video();
   return {v.adapter,  v.mode,     v.cols,         v.rows,

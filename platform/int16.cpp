@@ -43,6 +43,7 @@ void peek_key(Regs& r) {
 
 }  // namespace
 
+[[gnu::hot]]
 void bios_keyboard_service(Regs& r) {
   switch (reg_hi(r.ax)) {
     case 0x00: read_key(r); break;
@@ -60,8 +61,10 @@ bool keyboard_push(std::uint16_t scan_char_word) {
   return true;
 }
 
+[[gnu::hot]]
 void keyboard_set_shift(std::uint8_t shift_byte) { keyboard().shift = shift_byte; }
 
+[[gnu::hot]]
 int keyboard_pending() { return keyboard().count; }
 
 bool keyboard_holds(std::uint16_t word) {

@@ -18,6 +18,7 @@ std::uint32_t wrap(std::uint32_t linear) { return linear % PC_MEMORY_BYTES; }
 
 }  // namespace
 
+[[gnu::hot]]
 std::uint32_t far_linear(FarPtr p) {
   return wrap((static_cast<std::uint32_t>(p.segment) << 4) + p.offset);
 }
@@ -26,8 +27,10 @@ FarPtr far_add(FarPtr p, std::uint16_t bytes) {
   return {static_cast<std::uint16_t>(p.offset + bytes), p.segment};
 }
 
+[[gnu::hot]]
 std::uint8_t* pc_memory() { return bytes(); }
 
+[[gnu::hot]]
 const std::uint16_t* pc_memory_words() { return words.data(); }
 
 std::uint8_t mem_read8(FarPtr p) { return bytes()[far_linear(p)]; }

@@ -429,8 +429,10 @@ TerminalSignalsHeld::TerminalSignalsHeld() {
 
 TerminalSignalsHeld::~TerminalSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
 
+[[gnu::hot]]
 TerminalSignalsPutOff::TerminalSignalsPutOff() { term().putting_off.store(true); }
 
+[[gnu::hot]]
 TerminalSignalsPutOff::~TerminalSignalsPutOff() {
   Terminal& t = term();
   t.putting_off.store(false);
@@ -442,6 +444,7 @@ TerminalSignalsPutOff::~TerminalSignalsPutOff() {
   }
 }
 
+[[gnu::hot]]
 int terminal_write_all(int fd, std::string_view bytes) {
   int calls = 0;
   const char* p = bytes.data();

@@ -159,6 +159,7 @@ struct Session {
 };
 
 // Never destroyed: terminal_stop may run from an exit hook after static destructors.
+[[gnu::hot]]
 Session& session() {
   static Session* s = new Session;
   return *s;
@@ -219,6 +220,7 @@ void end_hold_after_new_layout(Session& s) {
 }
 
 // What the signal handlers left for the main line.
+[[gnu::hot]]
 void take_signals(Session& s) {
   if (terminal_resized != 0) {
     terminal_resized = 0;
@@ -244,6 +246,7 @@ void write_out(Session& s, std::string_view bytes) {
   terminal_write_all(s.out_fd, bytes);
 }
 
+[[gnu::hot]]
 void draw_frame(Session& s) {
   if (holding_for_new_layout(s)) return;
   s.last_frame_ns = elapsed_ns();
@@ -310,6 +313,7 @@ void deliver_keys(Session& s) {
   }
 }
 
+[[gnu::hot]]
 void decode(Session& s, std::string_view bytes) {
   s.events.clear();
   if (bytes.empty()) {
@@ -331,6 +335,7 @@ void decode(Session& s, std::string_view bytes) {
 // Reads what the terminal has sent (the descriptor never blocks: VMIN and VTIME are 0): when
 // the watch says something came, or always after a wait (`waited`), whose poll() may have seen
 // input before the watch's did.
+[[gnu::hot]]
 void pump_input(Session& s, bool waited = false) {
   if (!s.watch || waited || s.watch->readable()) {
     char buf[4096];
@@ -418,6 +423,7 @@ void pace(Session& s, std::int64_t ns) {
 
 class TerminalBackend final : public Backend {
  public:
+  [[gnu::hot]]
   void idle(IdleKind kind) override {
     Session& s = session();
     if (!backend_idle_begins(s.active, !s.keys.empty(), kind)) return;
@@ -443,6 +449,7 @@ class TerminalBackend final : public Backend {
     *rows = s.renderer.term_rows;
   }
 
+  [[gnu::hot]]
   void after_service(std::uint8_t /*vector*/) override {
     Session& s = session();
     if (!s.active || elapsed_ns() - s.last_frame_ns < FRAME_NS) return;

@@ -32,6 +32,7 @@ void copy_cells(const std::uint8_t* from, std::uint16_t* to, std::size_t n) {
 
 // The picture; with `in_place`, its cells are the screen memory itself where they can be (the
 // memory holds them as the picture does and no pointer is drawn over them).
+[[gnu::hot]]
 void capture(TerminalPicture& pic, bool in_place) {
   const VideoState v = video_state();
   pic.cols = v.cols;
@@ -76,6 +77,7 @@ void capture(TerminalPicture& pic, bool in_place) {
 
 void terminal_capture(TerminalPicture& pic) { capture(pic, false); }
 
+[[gnu::hot]]
 void terminal_capture_in_place(TerminalPicture& pic) { capture(pic, true); }
 
 }  // namespace panelite

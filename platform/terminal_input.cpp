@@ -689,6 +689,7 @@ void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int6
   decode_pending(d, now_ms, true, out);
 }
 
+[[gnu::hot]]
 void terminal_decoder_tick(TerminalDecoder& d, std::int64_t now_ms,
                            std::vector<TerminalEvent>& out) {
   if (d.pending.empty() || now_ms - d.pending_since_ms < TERMINAL_ESC_TIMEOUT_MS) return;

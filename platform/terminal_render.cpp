@@ -82,7 +82,11 @@ struct Out {
     p[1] = '[';
     p += 2;
   }
-  void number(int n) {
+  void number(int n) { p = put_number(p, n); }
+
+  // Out of line: inlined at each of the renderer's many sequences, the conversion made up half
+  // of the code a frame runs through.
+  [[gnu::noinline, gnu::hot]] static char* put_number(char* p, int n) {
     char text[12];
     int k = 0;
     do {
@@ -90,11 +94,13 @@ struct Out {
       n /= 10;
     } while (n > 0);
     while (k > 0) *p++ = text[--k];
+    return p;
   }
 };
 
 // A scratch buffer of at least `bytes`, kept from frame to frame (one per use, so that a priced
 // alternative and the frame itself do not share one).
+[[gnu::hot]]
 char* scratch(int which, std::size_t bytes) {
   static thread_local std::vector<char> buffers[2];
   std::vector<char>& b = buffers[which];
@@ -208,6 +214,7 @@ bool pen_fits(const TerminalRenderer& r, std::uint32_t look) {
 // made from, or n. Most cells of most frames are unchanged, so this scan is the renderer's hot
 // loop: it compares 64 cells at a time where the machine has 32-byte vectors, 32 where it has
 // 16-byte ones, 4 otherwise.
+[[gnu::hot]]
 std::size_t next_change_words(const std::uint16_t* last, const std::uint16_t* next, std::size_t i,
                               std::size_t n) {
   while (i + 4 <= n) {
@@ -234,6 +241,7 @@ std::size_t lane_sum(__m128i v) {
   return n;
 }
 
+[[gnu::hot]]
 std::size_t next_change_sse2(const std::uint16_t* last, const std::uint16_t* next, std::size_t i,
                              std::size_t n) {
   while (i + 32 <= n) {
@@ -264,6 +272,7 @@ std::size_t next_change_sse2(const std::uint16_t* last, const std::uint16_t* nex
   return !_mm256_testz_si256(any, any);
 }
 
+[[gnu::hot]]
 [[gnu::target("avx2")]] std::size_t next_change_avx2(const std::uint16_t* last,
                                                      const std::uint16_t* next, std::size_t i,
                                                      std::size_t n) {
@@ -291,6 +300,7 @@ std::size_t next_change_sse2(const std::uint16_t* last, const std::uint16_t* nex
 
 // The same backwards: the last cell below hi (and from lo on) that differs, or hi. The search for
 // rows that moved looks for the last two rows that changed from the bottom of the screen.
+[[gnu::hot]]
 std::size_t last_change_words(const std::uint16_t* last, const std::uint16_t* next, std::size_t lo,
                               std::size_t hi) {
   for (std::size_t i = hi; i > lo;) {
@@ -301,6 +311,7 @@ std::size_t last_change_words(const std::uint16_t* last, const std::uint16_t* ne
 }
 
 #if defined(PANELITE_SCAN_AVX2)
+[[gnu::hot]]
 [[gnu::target("avx2")]] std::size_t last_change_avx2(const std::uint16_t* last,
                                                      const std::uint16_t* next, std::size_t lo,
                                                      std::size_t hi) {
@@ -363,6 +374,7 @@ std::size_t last_change(const std::uint16_t* last, const std::uint16_t* next, st
 using ColumnFn = std::uint32_t (*)(const std::uint16_t*, std::size_t, int, int, std::size_t,
                                    std::uint16_t);
 
+[[gnu::hot]]
 std::uint32_t column_matches_words(const std::uint16_t* cells, std::size_t w, int lo, int hi,
                                    std::size_t x, std::uint16_t cell) {
   std::uint32_t m = 0;
@@ -376,6 +388,7 @@ std::uint32_t column_matches_words(const std::uint16_t* cells, std::size_t w, in
 // Eight rows a step, gathered. Each read takes two cells, the one looked at and its neighbour
 // on the side that is inside the screen (so the last cell of the screen is read with the one
 // before it); rows past hi are not read.
+[[gnu::hot]]
 [[gnu::target("avx2")]] std::uint32_t column_matches_avx2(const std::uint16_t* cells,
                                                           std::size_t w, int lo, int hi,
                                                           std::size_t x, std::uint16_t cell) {
@@ -503,6 +516,7 @@ void put_horizontal(Out& o, TerminalRenderer& r, int from, int to, int y,
 // Moves the pen to (x, y) the cheapest way: absolute; relative from where it is; carriage
 // return, then relative; to the column (CHA) or the row (VPA), then relative. `printing`: a
 // glyph follows, so a pen waiting to wrap at the end of the row above is already there.
+[[gnu::hot]]
 [[gnu::noinline]] void move_pen_far(TerminalRenderer& r, int x, int y, bool printing, Out& o);
 
 // Where the pen already is costs nothing, and is the common case: checked in line, as is a move
@@ -696,6 +710,7 @@ SgrParams changed_style(const TerminalStyle& from, const TerminalStyle& to,
 // when it has none yet): the changed parts only, or a reset with all parts when that is
 // shorter. Kept out of line: inlined into the per-cell loop, it slows every cell of a frame by
 // more than it saves on a change.
+[[gnu::hot]]
 [[gnu::noinline]] void set_style(TerminalRenderer& r, std::uint32_t look, std::uint32_t attr,
                                  Out& o) {
   std::uint32_t bits = look & ~0xFFu;
@@ -883,6 +898,7 @@ struct RowJournal {
 // known to be unchanged). With `stop` set, gives up once the frame's bytes go past it and returns
 // false: the record is then left half done, for a frame that is thrown away. With a journal,
 // each row of the record is saved there before the frame changes it.
+[[gnu::hot]]
 bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std::size_t from,
                   const char* stop = nullptr, RowJournal* journal = nullptr) {
   const std::size_t count = std::min(r.cells.size(), picture_size(next));
@@ -1262,6 +1278,7 @@ bool sure_start(const std::uint16_t* have, const std::uint16_t* want, std::size_
 
 using SureFn = std::size_t (*)(const std::uint16_t*, const std::uint16_t*, std::size_t, std::size_t);
 
+[[gnu::hot]]
 std::size_t sure_starts_words(const std::uint16_t* have, const std::uint16_t* want, std::size_t i,
                               std::size_t w) {
   std::size_t n = 0;
@@ -1270,6 +1287,7 @@ std::size_t sure_starts_words(const std::uint16_t* have, const std::uint16_t* wa
 }
 
 #if defined(__SSE2__)
+[[gnu::hot]]
 std::size_t sure_starts_sse2(const std::uint16_t* have, const std::uint16_t* want, std::size_t i,
                              std::size_t w) {
   const __m128i chars = _mm_set1_epi16(0x00FF), attrs = _mm_set1_epi16(static_cast<short>(0xFF00));
@@ -1293,6 +1311,7 @@ std::size_t sure_starts_sse2(const std::uint16_t* have, const std::uint16_t* wan
 
 #if defined(PANELITE_SCAN_AVX2)
 // Sixteen cells a step; the hits are counted from the mask of their bytes (two per cell).
+[[gnu::hot]]
 [[gnu::target("avx2")]] std::size_t sure_starts_avx2(const std::uint16_t* have,
                                                      const std::uint16_t* want, std::size_t i,
                                                      std::size_t w) {
@@ -1428,8 +1447,55 @@ void forget_screen(TerminalRenderer& r) {
   r.style_known = false;
 }
 
+// Repaint: the screen is erased and every cell is sent (`cells` starts as the complement of the
+// picture, so that every cell is looked at). Only the first frame and a new geometry come here.
+[[gnu::cold]] void start_over(TerminalRenderer& r, const TerminalPicture& next, std::size_t count,
+                              Out& o) {
+  o.put("\x1b[m\x1b[2J");
+  r.style_known = false;
+  r.cols = next.cols;
+  r.rows = next.rows;
+  r.mono = next.mono;
+  r.bright_backgrounds = next.bright_backgrounds;
+  r.shown_origin_x = r.origin_x;
+  r.shown_origin_y = r.origin_y;
+  r.shown.assign(count, LOOK_NONE);
+  r.cells.assign(count, 0);
+  const std::uint16_t* want = picture_cells(next);
+  for (std::size_t i = 0; i < std::min(count, picture_size(next)); ++i) r.cells[i] = ~want[i];
+}
+
+// The scrolled frame (from `s_begin` to the end of `o`) written the other way instead, on the
+// record as it was before the frame, until that costs more; the cheaper stays, with its record
+// and pen. Out of line: most scrolled frames are shown cheaper by their floor and never come
+// here, and the frame's own code stays the smaller for it.
+[[gnu::noinline]] void write_instead(TerminalRenderer& r, const TerminalPicture& next,
+                                     MovedRecord& moved, const RowJournal& journal,
+                                     const Pen& before, std::size_t first, std::size_t bound,
+                                     char* s_begin, Out& o) {
+  static thread_local KeptRecord kept;
+  const std::size_t scrolled = static_cast<std::size_t>(o.p - s_begin);
+  const Pen after = pen_of(r);
+  kept.cells = r.cells;
+  kept.shown = r.shown;
+  journal.undo(r);
+  moved.unmove(r);
+  set_pen(r, before);
+  Out w{scratch(1, bound)};
+  const char* const w_begin = w.p;
+  if (render_cells(r, next, w, first, w_begin + scrolled) &&
+      static_cast<std::size_t>(w.p - w_begin) <= scrolled) {
+    o.p = s_begin;
+    o.put(std::string_view(w_begin, static_cast<std::size_t>(w.p - w_begin)));
+  } else {
+    kept.swap_with(r);
+    set_pen(r, after);
+  }
+}
+
 }  // namespace
 
+[[gnu::hot]]
 void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::string& out) {
   const std::size_t count = static_cast<std::size_t>(std::max(0, next.cols * next.rows));
   // And room for the fixed-size copy of a style's last part.
@@ -1446,20 +1512,7 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
   if (!r.valid || r.cols != next.cols || r.rows != next.rows || r.mono != next.mono ||
       r.bright_backgrounds != next.bright_backgrounds || r.shown_origin_x != r.origin_x ||
       r.shown_origin_y != r.origin_y) {
-    // Repaint: the screen is erased and every cell is sent (`cells` starts as the complement
-    // of the picture, so that every cell is looked at).
-    o.put("\x1b[m\x1b[2J");
-    r.style_known = false;
-    r.cols = next.cols;
-    r.rows = next.rows;
-    r.mono = next.mono;
-    r.bright_backgrounds = next.bright_backgrounds;
-    r.shown_origin_x = r.origin_x;
-    r.shown_origin_y = r.origin_y;
-    r.shown.assign(count, LOOK_NONE);
-    r.cells.assign(count, 0);
-    const std::uint16_t* want = picture_cells(next);
-    for (std::size_t i = 0; i < std::min(count, picture_size(next)); ++i) r.cells[i] = ~want[i];
+    start_over(r, next, count, o);
   }
   // The first changed cell: where the frame's scan starts, and no frame when there is none.
   const std::size_t scanned = std::min(r.cells.size(), picture_size(next));
@@ -1497,25 +1550,7 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
         const auto before_row = [&](int y) { return moved.cells_before(r, journal, y); };
         const std::size_t rows = static_cast<std::size_t>(r.rows);
         if (text_may_hide || !surely_dearer(before_row, next, cols, rows, first, scrolled)) {
-          // Written instead, on the record as it was, until that costs more; the scrolled
-          // frame's record is kept for the case it stays.
-          static thread_local KeptRecord kept;
-          const Pen after = pen_of(r);
-          kept.cells = r.cells;
-          kept.shown = r.shown;
-          journal.undo(r);
-          moved.unmove(r);
-          set_pen(r, before);
-          Out w{scratch(1, bound)};
-          const char* const w_begin = w.p;
-          if (render_cells(r, next, w, first, w_begin + scrolled) &&
-              static_cast<std::size_t>(w.p - w_begin) <= scrolled) {
-            o.p = s_begin;
-            o.put(std::string_view(w_begin, static_cast<std::size_t>(w.p - w_begin)));
-          } else {
-            kept.swap_with(r);
-            set_pen(r, after);
-          }
+          write_instead(r, next, moved, journal, before, first, bound, s_begin, o);
         }
       }
     }
@@ -1543,6 +1578,7 @@ void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::stri
   out.append(begin, static_cast<std::size_t>(o.p - begin));
 }
 
+[[gnu::cold]]
 void terminal_render_size_message(TerminalRenderer& r, int need_cols, int need_rows,
                                   std::string& out) {
   const std::string text = "Panelite needs a terminal of at least " + std::to_string(need_cols) +

@@ -60,6 +60,7 @@ bool inside_window(const Window& w, int i, int j) {
 
 }  // namespace
 
+[[gnu::hot]]
 void window_transfer(std::int16_t direction, std::int16_t buffer_choice, Window& w) {
   std::uint8_t* buf = buffer_choice == 0 ? w.text_buf : w.save_buf;
   if (!buf || !w.cover_map) return;
