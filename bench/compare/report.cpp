@@ -1,13 +1,16 @@
 // compare_report: runs every workload on every side (Panelite, ncurses and, when it was built,
-// FINAL CUT) through a pseudo-terminal of 80 by 25 (TERM=xterm-256color, no COLORTERM), once
-// natively and once under callgrind, checks that the peers put up Panelite's screens frame by
-// frame, prices the changes with the minimum model and prints the table of figures.
+// FINAL CUT) through a pseudo-terminal of 80 by 25 (TERM=xterm-256color, no COLORTERM), natively
+// (several times, the sides taking turns) and once under callgrind, checks that the peers put up
+// Panelite's screens frame by frame, prices the changes with the minimum model and prints the
+// table of figures.
 //
-// Usage: compare_report [--bin DIR] [--out DIR] [--no-callgrind] [--frames] [--markdown]
-//                       [WORKLOAD...]
+// Usage: compare_report [--bin DIR] [--out DIR] [--runs N] [--no-callgrind] [--frames]
+//                       [--markdown] [WORKLOAD...]
 //   --bin DIR       where the sides' programs (compare_panelite, ...) are (default: beside this
 //                   program)
 //   --out DIR       where the captures, result files and callgrind outputs go (default: DIR/out)
+//   --runs N        native runs of each side (default 3): the CPU time is their median, as one
+//                   run's moves with the machine's load
 //   --no-callgrind  leave out the instruction counts
 //   --frames        also print each frame's bytes on every side and the minimum's
 //   --markdown      print the table as Markdown too (as README.md shows it)
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -46,16 +50,26 @@ constexpr Side SIDES[] = {
 constexpr std::size_t SIDE_COUNT = sizeof SIDES / sizeof SIDES[0];
 
 struct SideFigures {
-  SideRun native;
+  SideRun native;                  // the first native run: bytes, calls, screens
+  std::vector<std::int64_t> cpus;  // the CPU time of every native run
   std::optional<std::uint64_t> instructions;
   std::vector<std::vector<Cell>> screens;  // at the start, then after every frame
   std::string unknown_sequences;
   std::uint64_t bytes() const { return native.frames.empty() ? 0 : native.frames.back().bytes - native.start.bytes; }
   std::uint64_t calls() const { return native.frames.empty() ? 0 : native.frames.back().calls - native.start.calls; }
+  // The median of the runs' CPU times (of the middle two, their mean).
+  std::int64_t cpu_ns() const {
+    if (cpus.empty()) return 0;
+    std::vector<std::int64_t> v = cpus;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
 };
 
 struct Options {
   std::string bin, out;
+  int runs = 3;
   bool callgrind = true;
   bool per_frame = false;
   bool markdown = false;
@@ -178,6 +192,9 @@ bool parse_options(int argc, char** argv, Options* o) {
       o->bin = argv[++i];
     } else if (a == "--out" && i + 1 < argc) {
       o->out = argv[++i];
+    } else if (a == "--runs" && i + 1 < argc) {
+      o->runs = std::atoi(argv[++i]);
+      if (o->runs < 1) return false;
     } else if (a == "--no-callgrind") {
       o->callgrind = false;
     } else if (a == "--frames") {
@@ -263,9 +280,9 @@ std::vector<Table> figures_tables(const std::vector<Row>& rows, bool markdown) {
     for (const SideFigures& s : r.sides) b.push_back(number(s.calls()));
     bytes.rows.push_back(std::move(b));
     std::vector<std::string> t{name};
-    for (const SideFigures& s : r.sides) t.push_back(cpu_text(s.native.cpu_ns));
+    for (const SideFigures& s : r.sides) t.push_back(cpu_text(s.cpu_ns()));
     for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
-      t.push_back(ratio_text(static_cast<double>(r.sides[k].native.cpu_ns), static_cast<double>(p.native.cpu_ns), "%.1f"));
+      t.push_back(ratio_text(static_cast<double>(r.sides[k].cpu_ns()), static_cast<double>(p.cpu_ns()), "%.1f"));
     }
     for (const SideFigures& s : r.sides) t.push_back(instructions_text(s.instructions));
     for (std::size_t k = 1; k < SIDE_COUNT; ++k) t.push_back(instruction_ratio(p, r.sides[k], "%.1f"));
@@ -351,9 +368,9 @@ bool print_figures(const std::vector<Row>& rows) {
                     name.c_str(), p, cell, ratio_text(p, cell).c_str());
       check(p <= 0.2 * cell, text);
     }
-    const double pc = static_cast<double>(panelite.native.cpu_ns);
+    const double pc = static_cast<double>(panelite.cpu_ns());
     for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
-      const double peer = static_cast<double>(r.sides[k].native.cpu_ns);
+      const double peer = static_cast<double>(r.sides[k].cpu_ns());
       std::snprintf(text, sizeof text, "%s: CPU time %.1f ms <= %s %.1f ms / 3 (%.1f x below)",
                     name.c_str(), pc / 1e6, SIDES[k].name, peer / 1e6, ratio(peer, pc));
       check(pc * 3 <= peer, text);
@@ -376,8 +393,8 @@ int main(int argc, char** argv) {
   Options o;
   if (!parse_options(argc, argv, &o)) {
     std::fprintf(stderr,
-                 "usage: compare_report [--bin DIR] [--out DIR] [--no-callgrind] [--frames] "
-                 "[--markdown] [WORKLOAD...]\n"
+                 "usage: compare_report [--bin DIR] [--out DIR] [--runs N] [--no-callgrind] "
+                 "[--frames] [--markdown] [WORKLOAD...]\n"
                  "workloads:");
     for (Workload w : ALL_WORKLOADS) std::fprintf(stderr, " %s", std::string(workload_name(w)).c_str());
     std::fprintf(stderr, "\n");
@@ -393,17 +410,33 @@ int main(int argc, char** argv) {
     Row row;
     row.workload = w;
     const std::string name(workload_name(w));
+    // The native runs, the sides taking turns, so that a change in the machine's load falls on
+    // every side alike; the first run's capture is the one the screens are read from.
+    for (int run = 0; run < o.runs; ++run) {
+      for (std::size_t k = 0; k < SIDE_COUNT; ++k) {
+        const Side& side = SIDES[k];
+        SideFigures& s = row.sides[k];
+        if (run > 0 && !s.native.ok) continue;
+        std::fprintf(stderr, "%s: %s (run %d of %d) ...\n", name.c_str(), side.program, run + 1,
+                     o.runs);
+        const std::string base = o.out + "/" + name + "." + side.program;
+        const std::string files = run == 0 ? base : base + ".run" + std::to_string(run + 1);
+        SideRun r = run_side(side_program(o, side), w, files);
+        if (!r.ok) {
+          std::fprintf(stderr, "  %s failed: %s\n", side.program, r.error.c_str());
+          measured = false;
+          s.native.ok = false;
+          continue;
+        }
+        s.cpus.push_back(r.cpu_ns);
+        if (run == 0) s.native = std::move(r);
+      }
+    }
     for (std::size_t k = 0; k < SIDE_COUNT; ++k) {
       const Side& side = SIDES[k];
       SideFigures& s = row.sides[k];
-      std::fprintf(stderr, "%s: %s ...\n", name.c_str(), side.program);
       const std::string base = o.out + "/" + name + "." + side.program;
-      s.native = run_side(side_program(o, side), w, base);
-      if (!s.native.ok) {
-        std::fprintf(stderr, "  %s failed: %s\n", side.program, s.native.error.c_str());
-        measured = false;
-        continue;
-      }
+      if (!s.native.ok) continue;
       decode_screens(s);
       if (!s.unknown_sequences.empty()) {
         // A screen read past a sequence the model does not know cannot be trusted.
