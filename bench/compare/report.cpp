@@ -10,7 +10,8 @@
 //                   program)
 //   --out DIR       where the captures, result files and callgrind outputs go (default: DIR/out)
 //   --runs N        native runs of each side (default 3): the CPU time is their median, as one
-//                   run's moves with the machine's load
+//                   run's moves with the machine's load; a run of a workload of few frames
+//                   repeats its program up to about 1000 frames and takes the mean
 //   --no-callgrind  leave out the instruction counts
 //   --frames        also print each frame's bytes on every side and the minimum's
 //   --markdown      print the table as Markdown too (as README.md shows it)
@@ -411,7 +412,12 @@ int main(int argc, char** argv) {
     row.workload = w;
     const std::string name(workload_name(w));
     // The native runs, the sides taking turns, so that a change in the machine's load falls on
-    // every side alike; the first run's capture is the one the screens are read from.
+    // every side alike; the first run's capture is the one the screens are read from. A run of a
+    // workload of few frames runs its program again until it has about FRAMES_A_RUN frames, and
+    // takes the mean: a run of the 52 frames of pop-ups alone lasts 3 ms, and one moment's load
+    // would decide it.
+    constexpr std::size_t FRAMES_A_RUN = 1000;
+    std::size_t repeats = 1;
     for (int run = 0; run < o.runs; ++run) {
       for (std::size_t k = 0; k < SIDE_COUNT; ++k) {
         const Side& side = SIDES[k];
@@ -420,16 +426,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s (run %d of %d) ...\n", name.c_str(), side.program, run + 1,
                      o.runs);
         const std::string base = o.out + "/" + name + "." + side.program;
-        const std::string files = run == 0 ? base : base + ".run" + std::to_string(run + 1);
-        SideRun r = run_side(side_program(o, side), w, files);
-        if (!r.ok) {
-          std::fprintf(stderr, "  %s failed: %s\n", side.program, r.error.c_str());
+        std::int64_t total = 0;
+        bool ok = true;
+        for (std::size_t rep = 0; rep < repeats && ok; ++rep) {
+          const bool first = run == 0 && rep == 0;
+          SideRun r = run_side(side_program(o, side), w, first ? base : base + ".again");
+          if (!r.ok) {
+            std::fprintf(stderr, "  %s failed: %s\n", side.program, r.error.c_str());
+            ok = false;
+            break;
+          }
+          total += r.cpu_ns;
+          if (first) {
+            if (k == 0 && !r.frames.empty()) {
+              repeats = std::max<std::size_t>(1, (FRAMES_A_RUN + r.frames.size() / 2) / r.frames.size());
+            }
+            s.native = std::move(r);
+          }
+        }
+        if (!ok) {
           measured = false;
           s.native.ok = false;
           continue;
         }
-        s.cpus.push_back(r.cpu_ns);
-        if (run == 0) s.native = std::move(r);
+        s.cpus.push_back(total / static_cast<std::int64_t>(repeats));
       }
     }
     for (std::size_t k = 0; k < SIDE_COUNT; ++k) {
