@@ -85,7 +85,7 @@ struct Out {
   void number(int n) { p = put_number(p, n); }
 
   // Out of line: inlined at each of the renderer's many sequences, the conversion made up half
-  // of the code a frame runs through.
+  // of the renderer's code, which a frame after an idle spell reads cold.
   [[gnu::noinline, gnu::hot]] static char* put_number(char* p, int n) {
     char text[12];
     int k = 0;
