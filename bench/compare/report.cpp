@@ -428,7 +428,7 @@ int main(int argc, char** argv) {
         const std::string base = o.out + "/" + name + "." + side.program;
         std::int64_t total = 0;
         bool ok = true;
-        for (std::size_t rep = 0; rep < repeats && ok; ++rep) {
+        for (std::size_t rep = 0; rep < repeats; ++rep) {
           const bool first = run == 0 && rep == 0;
           SideRun r = run_side(side_program(o, side), w, first ? base : base + ".again");
           if (!r.ok) {
