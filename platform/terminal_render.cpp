@@ -705,16 +705,51 @@ SgrParams changed_style(const TerminalStyle& from, const TerminalStyle& to,
   return p;
 }
 
-// Gives the pen the style of `look`, whose cell has attribute bits `attr` (for a blank, only
-// what a blank shows: the pen keeps its foreground and blink, or takes those of the attribute
-// when it has none yet): the changed parts only, or a reset with all parts when that is
-// shorter. Kept out of line: inlined into the per-cell loop, it slows every cell of a frame by
-// more than it saves on a change.
+// The bytes of the SGR that set_style sends to take the pen from style bits `from` (unknown
+// when `known` is false) to `to`, which differ.
+std::size_t style_change_bytes(const TerminalRenderer& r, bool known, std::uint32_t from,
+                               std::uint32_t to) {
+  const ColourTexts& colours = colour_texts(r.caps.colours, r.caps.bright_by_blink);
+  std::size_t n = full_style(look_style(to), colours).size();
+  if (known) {
+    n = std::min(n, changed_style(look_style(from), look_style(to), colours, r.caps.bright_by_blink).size());
+  }
+  return 3 + n;  // CSI and the final m
+}
+
+// The style bits the pen takes to write blank cell i, whose look is `look`: what the blank shows,
+// and the text colour and blink it does not show, kept from the pen (or, before the pen has a
+// style, taken from the cell's attribute `attr`) or taken from the next glyph of its row that
+// the frame writes, when that makes this change and the glyph's together cheaper.
+std::uint32_t blank_style(const TerminalRenderer& r, const std::uint16_t* want, const LookTables& t,
+                          std::size_t i, std::size_t row_end, std::uint32_t look, std::uint32_t attr) {
+  const std::uint32_t shows = look & ~0xFFu;
+  const std::uint32_t keep = shows | ((r.style_known ? r.pen_style : attr) & BLANK_HIDES);
+  for (std::size_t j = i + 1; j < row_end; ++j) {
+    const std::uint32_t g = look_of(want[j], t);
+    if (is_blank(g) || g == r.shown[j]) continue;
+    const std::uint32_t glyph = g & ~0xFFu;
+    const std::uint32_t take = shows | (glyph & BLANK_HIDES);
+    if (take == keep) return keep;
+    const auto cost = [&](std::uint32_t bits) {
+      return style_change_bytes(r, r.style_known, r.pen_style, bits) +
+             (bits == glyph ? 0 : style_change_bytes(r, true, bits, glyph));
+    };
+    return cost(take) < cost(keep) ? take : keep;
+  }
+  return keep;
+}
+
+// Gives the pen the style of the look of cell i, `look`, for a blank as blank_style chooses:
+// the changed parts only, or a reset with all parts when that is shorter. Kept out of line:
+// inlined into the per-cell loop, it slows every cell of a frame by more than it saves on a
+// change.
 [[gnu::hot]]
-[[gnu::noinline]] void set_style(TerminalRenderer& r, std::uint32_t look, std::uint32_t attr,
-                                 Out& o) {
-  std::uint32_t bits = look & ~0xFFu;
-  if (is_blank(look)) bits |= (r.style_known ? r.pen_style : attr) & BLANK_HIDES;
+[[gnu::noinline]] void set_style(TerminalRenderer& r, const std::uint16_t* want, const LookTables& t,
+                                 std::size_t i, std::size_t row_end, std::uint32_t look, Out& o) {
+  const std::uint32_t bits = is_blank(look)
+                                 ? blank_style(r, want, t, i, row_end, look, t.text[want[i] >> 8])
+                                 : look & ~0xFFu;
   const TerminalStyle to = look_style(bits);
   const ColourTexts& colours = colour_texts(r.caps.colours, r.caps.bright_by_blink);
   SgrParams params = full_style(to, colours);
@@ -762,6 +797,7 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   const std::uint16_t* cells = picture_cells(next);
   const TerminalGlyph& g = r.glyphs.glyph[look_char(look)];
   const bool blank = is_blank(look);
+  const std::size_t row_end = i + static_cast<std::size_t>(r.cols - x);
   // Cells are erased in the pen's colours only where the terminal erases that way (bce), and
   // never to a background that a terminal without colours shows as reverse video: xterm's
   // erase keeps the colours but drops reverse video (libvterm keeps it).
@@ -770,7 +806,7 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
                         (r.caps.colours != TerminalColours::NONE || look_style(look).bg == 0);
   if (!r.caps.rep && !erasable) {
     move_pen(r, x, y, true, o);
-    if (!pen_fits(r, look)) set_style(r, look, t.text[cells[i] >> 8], o);
+    if (!pen_fits(r, look)) set_style(r, cells, t, i, row_end, look, o);
     put_glyph(r, o, look_char(look));
     record(r, cells, i, 1, look);
     advance_pen(r, x, 1);
@@ -778,7 +814,6 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   }
   // The run: `end` past the last cell that should show the look, `last` past the last that
   // needs it; `direct` what writing them one by one costs from the first to `last`.
-  const std::size_t row_end = i + static_cast<std::size_t>(r.cols - x);
   std::size_t end = i + 1, last = i + 1;
   int direct = g.size;
   for (; end < row_end; ++end) {
@@ -793,10 +828,13 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   }
   const int n = static_cast<int>(last - i);
   if (erasable && n > 1) {
-    // Erasing leaves the pen at the run's start: the cell right after the run, if it is
-    // written next, costs a move that writing the blanks would not.
-    const bool follows = last < row_end && look_of(cells[last], t) != r.shown[last];
-    const int after = follows ? count_sequence_cost(n) : 0;
+    // Erasing leaves the pen at the run's start, writing it at the run's end: when the cell
+    // after the run (and after the blanks past it that already show the look) is written next,
+    // the pen goes there from the start with a CUF, or from the end over those blanks.
+    const bool follows = end < row_end && look_of(cells[end], t) != r.shown[end];
+    const int gap = static_cast<int>(end - last);
+    const int after = follows ? count_sequence_cost(static_cast<int>(end - i)) : 0;
+    const int after_write = follows && gap > 0 ? std::min(gap, count_sequence_cost(gap)) : 0;
     int erase = -1;
     bool to_end = false;
     if (r.caps.el && end == row_end && r.origin_x + x + static_cast<int>(end - i) == r.term_cols) {
@@ -808,9 +846,9 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
       to_end = false;
     }
     const int write = r.caps.rep ? std::min(direct, 1 + count_sequence_cost(n - 1)) : direct;
-    if (erase >= 0 && erase < write) {
+    if (erase >= 0 && erase < write + after_write) {
       move_pen(r, x, y, false, o);
-      if (!pen_fits(r, look)) set_style(r, look, t.text[cells[i] >> 8], o);
+      if (!pen_fits(r, look)) set_style(r, cells, t, i, row_end, look, o);
       if (to_end) {
         o.put("\x1b[K");
         record(r, cells, i, end - i, look);  // everything to the end shows the look now
@@ -828,7 +866,7 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   const bool repeating =
       repeat > 1 && r.caps.rep && g.size + count_sequence_cost(repeat - 1) + (n - repeat) * g.size < direct;
   move_pen(r, x, y, true, o);
-  if (!pen_fits(r, look)) set_style(r, look, t.text[cells[i] >> 8], o);
+  if (!pen_fits(r, look)) set_style(r, cells, t, i, row_end, look, o);
   put_glyph(r, o, look_char(look));
   if (repeating) {
     count_sequence(o, repeat - 1, 'b');
@@ -934,7 +972,7 @@ bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std:
     if (alone) {
       // A cell unlike the next, the common case: no run to price.
       move_pen(r, x, y, true, o);
-      if (!pen_fits(r, look)) set_style(r, look, t.text[cell >> 8], o);
+      if (!pen_fits(r, look)) set_style(r, want, t, i, row_start + cols, look, o);
       put_glyph(r, o, look_char(look));
       have[i] = cell;
       r.shown[i] = look;

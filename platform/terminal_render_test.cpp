@@ -520,6 +520,12 @@ TEST(TerminalRender, ChangesCostTheFewestBytes) {
       {__LINE__, {{40, 12, 'A', 0x1E}, {41, 12, 'B', 0x1E}, {42, 12, 'C', 0x07}},
        "\x1b[13;41H\x1b[93;44mAB\x1b[37;40mC"},                  // one SGR per change
       {__LINE__, {{40, 12, 'A', 0x87}}, "\x1b[13;41H\x1b[5mA"},  // blink alone
+      // A blank shows no text colour: it takes that of the next glyph written on its row when
+      // the two changes cost less so, and keeps the pen's otherwise.
+      {__LINE__, {{40, 12, ' ', 0x1E}, {41, 12, 'B', 0x1E}}, "\x1b[13;41H\x1b[93;44m B"},
+      {__LINE__, {{40, 12, ' ', 0x1E}, {42, 12, 'B', 0x1E}}, "\x1b[13;41H\x1b[93;44m \x1b[CB"},
+      {__LINE__, {{40, 12, ' ', 0x17}, {41, 12, 'B', 0x17}}, "\x1b[13;41H\x1b[44m B"},
+      {__LINE__, {{40, 12, ' ', 0x10}, {41, 12, 'B', 0x0E}}, "\x1b[13;41H\x1b[44m \x1b[93;40mB"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -543,6 +549,7 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
     std::vector<std::array<int, 5>> runs;  // x, y, length, character, attribute
     std::string bytes;
     TerminalColours colours = TerminalColours::ANSI16;
+    std::vector<std::array<int, 5>> before = {};  // put up in a frame of its own first
   };
   const Row rows[] = {
       {__LINE__, FrameSetup::ALL, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[44m\x1b[20X"},
@@ -553,6 +560,11 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
       // it would need a move to the glyph.
       {__LINE__, FrameSetup::ALL, {{10, 5, 4, ' ', 0x17}}, "\x1b[6;11H\x1b[44m    "},
       {__LINE__, FrameSetup::ALL, {{10, 5, 6, ' ', 0x17}, {16, 5, 1, 'A', 0x17}}, "\x1b[6;11H\x1b[44m \x1b[5bA"},
+      // So is one that a glyph follows after a blank that already shows the run's look: written,
+      // the run leaves the pen one blank short of the glyph; erased, a whole run short.
+      {__LINE__, FrameSetup::ALL, {{10, 5, 12, ' ', 0x17}, {23, 5, 1, 'A', 0x17}},
+       "\x1b[14D\x1b[44m \x1b[11b A", TerminalColours::ANSI16,
+       {{10, 5, 12, 'x', 0x07}, {22, 5, 1, ' ', 0x17}, {23, 5, 1, 'x', 0x07}}},
       {__LINE__, FrameSetup::ALL, {{5, 3, 10, 0xC4, 0x07}}, "\x1b[4;6H\xE2\x94\x80\x1b[9b"},
       {__LINE__, FrameSetup::ALL, {{5, 3, 5, 'A', 0x07}}, "\x1b[4;6HAAAAA"},
       {__LINE__, FrameSetup::ALL, {{5, 3, 6, 'A', 0x07}}, "\x1b[4;6HA\x1b[5b"},
@@ -575,6 +587,10 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
     TerminalPicture p = blank_picture();
     std::string out;
     terminal_render(r, p, out);
+    for (const auto& c : row.before) {
+      for (int k = 0; k < c[2]; ++k) put(p, c[0] + k, c[1], static_cast<std::uint8_t>(c[3]), static_cast<std::uint8_t>(c[4]));
+    }
+    if (!row.before.empty()) terminal_render(r, p, out);
     for (const auto& c : row.runs) {
       for (int k = 0; k < c[2]; ++k) put(p, c[0] + k, c[1], static_cast<std::uint8_t>(c[3]), static_cast<std::uint8_t>(c[4]));
     }
