@@ -705,39 +705,22 @@ SgrParams changed_style(const TerminalStyle& from, const TerminalStyle& to,
   return p;
 }
 
-// The bytes of the SGR that set_style sends to take the pen from style bits `from` (unknown
-// when `known` is false) to `to`, which differ.
-std::size_t style_change_bytes(const TerminalRenderer& r, bool known, std::uint32_t from,
-                               std::uint32_t to) {
-  const ColourTexts& colours = colour_texts(r.caps.colours, r.caps.bright_by_blink);
-  std::size_t n = full_style(look_style(to), colours).size();
-  if (known) {
-    n = std::min(n, changed_style(look_style(from), look_style(to), colours, r.caps.bright_by_blink).size());
-  }
-  return 3 + n;  // CSI and the final m
-}
-
 // The style bits the pen takes to write blank cell i, whose look is `look`: what the blank shows,
 // and the text colour and blink it does not show, kept from the pen (or, before the pen has a
-// style, taken from the cell's attribute `attr`) or taken from the next glyph of its row that
-// the frame writes, when that makes this change and the glyph's together cheaper.
+// style, taken from the cell's attribute `attr`), or taken from the next glyph of its row that
+// the frame writes when that glyph differs from the blank in those alone. Its change then goes
+// out with the blank's, in one sequence, and the glyph needs none of its own; where the glyph
+// differs in more, it needs one either way and the pen's are kept.
 std::uint32_t blank_style(const TerminalRenderer& r, const std::uint16_t* want, const LookTables& t,
                           std::size_t i, std::size_t row_end, std::uint32_t look, std::uint32_t attr) {
   const std::uint32_t shows = look & ~0xFFu;
-  const std::uint32_t keep = shows | ((r.style_known ? r.pen_style : attr) & BLANK_HIDES);
   for (std::size_t j = i + 1; j < row_end; ++j) {
     const std::uint32_t g = look_of(want[j], t);
     if (is_blank(g) || g == r.shown[j]) continue;
-    const std::uint32_t glyph = g & ~0xFFu;
-    const std::uint32_t take = shows | (glyph & BLANK_HIDES);
-    if (take == keep) return keep;
-    const auto cost = [&](std::uint32_t bits) {
-      return style_change_bytes(r, r.style_known, r.pen_style, bits) +
-             (bits == glyph ? 0 : style_change_bytes(r, true, bits, glyph));
-    };
-    return cost(take) < cost(keep) ? take : keep;
+    if ((g & ~(BLANK_HIDES | 0xFFu)) == shows) return g & ~0xFFu;
+    break;
   }
-  return keep;
+  return shows | ((r.style_known ? r.pen_style : attr) & BLANK_HIDES);
 }
 
 // Gives the pen the style of the look of cell i, `look`, for a blank as blank_style chooses:
@@ -745,11 +728,13 @@ std::uint32_t blank_style(const TerminalRenderer& r, const std::uint16_t* want, 
 // inlined into the per-cell loop, it slows every cell of a frame by more than it saves on a
 // change.
 [[gnu::hot]]
-[[gnu::noinline]] void set_style(TerminalRenderer& r, const std::uint16_t* want, const LookTables& t,
-                                 std::size_t i, std::size_t row_end, std::uint32_t look, Out& o) {
-  const std::uint32_t bits = is_blank(look)
-                                 ? blank_style(r, want, t, i, row_end, look, t.text[want[i] >> 8])
-                                 : look & ~0xFFu;
+[[gnu::noinline]] void set_style(TerminalRenderer& r, std::uint32_t look, Out& o,
+                                 const std::uint16_t* want, const LookTables& t, std::size_t i) {
+  std::uint32_t bits = look & ~0xFFu;
+  if (is_blank(look)) {
+    const std::size_t cols = static_cast<std::size_t>(r.cols);
+    bits = blank_style(r, want, t, i, i - i % cols + cols, look, t.text[want[i] >> 8]);
+  }
   const TerminalStyle to = look_style(bits);
   const ColourTexts& colours = colour_texts(r.caps.colours, r.caps.bright_by_blink);
   SgrParams params = full_style(to, colours);
@@ -806,7 +791,7 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
                         (r.caps.colours != TerminalColours::NONE || look_style(look).bg == 0);
   if (!r.caps.rep && !erasable) {
     move_pen(r, x, y, true, o);
-    if (!pen_fits(r, look)) set_style(r, cells, t, i, row_end, look, o);
+    if (!pen_fits(r, look)) set_style(r, look, o, cells, t, i);
     put_glyph(r, o, look_char(look));
     record(r, cells, i, 1, look);
     advance_pen(r, x, 1);
@@ -848,7 +833,7 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
     const int write = r.caps.rep ? std::min(direct, 1 + count_sequence_cost(n - 1)) : direct;
     if (erase >= 0 && erase < write + after_write) {
       move_pen(r, x, y, false, o);
-      if (!pen_fits(r, look)) set_style(r, cells, t, i, row_end, look, o);
+      if (!pen_fits(r, look)) set_style(r, look, o, cells, t, i);
       if (to_end) {
         o.put("\x1b[K");
         record(r, cells, i, end - i, look);  // everything to the end shows the look now
@@ -866,7 +851,7 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   const bool repeating =
       repeat > 1 && r.caps.rep && g.size + count_sequence_cost(repeat - 1) + (n - repeat) * g.size < direct;
   move_pen(r, x, y, true, o);
-  if (!pen_fits(r, look)) set_style(r, cells, t, i, row_end, look, o);
+  if (!pen_fits(r, look)) set_style(r, look, o, cells, t, i);
   put_glyph(r, o, look_char(look));
   if (repeating) {
     count_sequence(o, repeat - 1, 'b');
@@ -972,7 +957,7 @@ bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std:
     if (alone) {
       // A cell unlike the next, the common case: no run to price.
       move_pen(r, x, y, true, o);
-      if (!pen_fits(r, look)) set_style(r, want, t, i, row_start + cols, look, o);
+      if (!pen_fits(r, look)) set_style(r, look, o, want, t, i);
       put_glyph(r, o, look_char(look));
       have[i] = cell;
       r.shown[i] = look;

@@ -521,7 +521,8 @@ TEST(TerminalRender, ChangesCostTheFewestBytes) {
        "\x1b[13;41H\x1b[93;44mAB\x1b[37;40mC"},                  // one SGR per change
       {__LINE__, {{40, 12, 'A', 0x87}}, "\x1b[13;41H\x1b[5mA"},  // blink alone
       // A blank shows no text colour: it takes that of the next glyph written on its row when
-      // the two changes cost less so, and keeps the pen's otherwise.
+      // the glyph differs from it in nothing else (one sequence for both), and keeps the pen's
+      // otherwise.
       {__LINE__, {{40, 12, ' ', 0x1E}, {41, 12, 'B', 0x1E}}, "\x1b[13;41H\x1b[93;44m B"},
       {__LINE__, {{40, 12, ' ', 0x1E}, {42, 12, 'B', 0x1E}}, "\x1b[13;41H\x1b[93;44m \x1b[CB"},
       {__LINE__, {{40, 12, ' ', 0x17}, {41, 12, 'B', 0x17}}, "\x1b[13;41H\x1b[44m B"},
