@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -1516,10 +1517,27 @@ void forget_screen(TerminalRenderer& r) {
   }
 }
 
+// Whether the renderer can read the picture: a size of at most INT_MAX cells, not negative, and
+// a cell for every place (read in place, the view is taken to have them).
+bool readable(const TerminalPicture& p) {
+  if (p.cols < 0 || p.rows < 0) return false;
+  const long long n = static_cast<long long>(p.cols) * p.rows;
+  if (n > std::numeric_limits<int>::max()) return false;
+  return p.view != nullptr || p.cells.size() >= static_cast<std::size_t>(n);
+}
+
 }  // namespace
 
 [[gnu::hot]]
 void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::string& out) {
+  if (!readable(next)) [[unlikely]] {
+    // Nothing of it can be shown for sure: the screen is shown empty.
+    TerminalPicture none;
+    none.mono = next.mono;
+    none.bright_backgrounds = next.bright_backgrounds;
+    terminal_render(r, none, out);
+    return;
+  }
   const std::size_t count = static_cast<std::size_t>(std::max(0, next.cols * next.rows));
   // And room for the fixed-size copy of a style's last part.
   const std::size_t bound = FRAME_BYTES + PART_BYTES + count * (CELL_BYTES + shift_bytes(r));

@@ -682,6 +682,44 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
 // The cursor moves back and up the cheap ways too.
 // A picture whose cells are read in place (as the backend's frames read the screen memory)
 // renders exactly as the same picture copied into its own cells, which are not looked at.
+// A picture that cannot be read (a size below zero or past INT_MAX cells, fewer cells than its
+// size) is shown as an empty screen, without a read outside its cells; the next good picture
+// is shown whole.
+TEST(TerminalRender, UnreadablePictureShowsAnEmptyScreen) {
+  struct Case {
+    int line;
+    int cols, rows;
+    std::size_t cells;
+  };
+  const Case cases[] = {
+      {__LINE__, -80, -25, 2000},    // the product is positive
+      {__LINE__, 80, -25, 2000},
+      {__LINE__, 80, 25, 1000},      // half the cells
+      {__LINE__, 65536, 65536, 2000},  // the product is past INT_MAX
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TerminalRenderer r;
+    TerminalModel m(80, 25, r.caps.utf8);
+    TerminalPicture good = blank_picture();
+    put(good, 3, 4, 'A', 0x1E);
+    std::string out;
+    terminal_render(r, good, out);
+    TerminalPicture bad;
+    bad.cols = c.cols;
+    bad.rows = c.rows;
+    bad.cells.assign(c.cells, 0x1E41);
+    terminal_render(r, bad, out);
+    m.feed(out);
+    expect_clean(m);
+    EXPECT_EQ(m.at(3, 4).ch, U' ');
+    out.clear();
+    terminal_render(r, good, out);
+    m.feed(out);
+    expect_shows(m, good);
+  }
+}
+
 TEST(TerminalRender, CellsReadInPlaceRenderAsCopiedOnes) {
   std::mt19937 rng(7);
   TerminalRenderer copied, in_place;
