@@ -729,7 +729,9 @@ struct TerminalRenderer {
   int cursor_kind = -1;        ///< the DECSCUSR shape last sent, -1 none
 };
 /// Appends the bytes that bring the terminal from what it shows to `next` (nothing when it
-/// already shows it). The terminal must be at least next.cols by next.rows.
+/// already shows it). The terminal must be at least next.cols by next.rows. A picture that
+/// cannot be read (a negative size, more than INT_MAX cells, or, not read in place, fewer cells
+/// than cols x rows) is shown as an empty screen.
 /// @param r The renderer. @param next The picture to show. @param out Gets the bytes.
 void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::string& out);
 /// Appends a plain message that says what size the picture needs; the next frame repaints all.
