@@ -783,7 +783,6 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   const std::uint16_t* cells = picture_cells(next);
   const TerminalGlyph& g = r.glyphs.glyph[look_char(look)];
   const bool blank = is_blank(look);
-  const std::size_t row_end = i + static_cast<std::size_t>(r.cols - x);
   // Cells are erased in the pen's colours only where the terminal erases that way (bce), and
   // never to a background that a terminal without colours shows as reverse video: xterm's
   // erase keeps the colours but drops reverse video (libvterm keeps it).
@@ -800,6 +799,7 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   }
   // The run: `end` past the last cell that should show the look, `last` past the last that
   // needs it; `direct` what writing them one by one costs from the first to `last`.
+  const std::size_t row_end = i + static_cast<std::size_t>(r.cols - x);
   std::size_t end = i + 1, last = i + 1;
   int direct = g.size;
   for (; end < row_end; ++end) {

@@ -588,13 +588,14 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
     TerminalPicture p = blank_picture();
     std::string out;
     terminal_render(r, p, out);
-    for (const auto& c : row.before) {
-      for (int k = 0; k < c[2]; ++k) put(p, c[0] + k, c[1], static_cast<std::uint8_t>(c[3]), static_cast<std::uint8_t>(c[4]));
-    }
+    const auto put_runs = [&p](const std::vector<std::array<int, 5>>& runs) {
+      for (const auto& c : runs) {
+        for (int k = 0; k < c[2]; ++k) put(p, c[0] + k, c[1], static_cast<std::uint8_t>(c[3]), static_cast<std::uint8_t>(c[4]));
+      }
+    };
+    put_runs(row.before);
     if (!row.before.empty()) terminal_render(r, p, out);
-    for (const auto& c : row.runs) {
-      for (int k = 0; k < c[2]; ++k) put(p, c[0] + k, c[1], static_cast<std::uint8_t>(c[3]), static_cast<std::uint8_t>(c[4]));
-    }
+    put_runs(row.runs);
     out.clear();
     terminal_render(r, p, out);
     EXPECT_EQ(out, row.bytes);
@@ -679,9 +680,6 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
   }
 }
 
-// The cursor moves back and up the cheap ways too.
-// A picture whose cells are read in place (as the backend's frames read the screen memory)
-// renders exactly as the same picture copied into its own cells, which are not looked at.
 // A picture that cannot be read (a size below zero or past INT_MAX cells, fewer cells than its
 // size) is shown as an empty screen, without a read outside its cells; the next good picture
 // is shown whole.
@@ -720,6 +718,9 @@ TEST(TerminalRender, UnreadablePictureShowsAnEmptyScreen) {
   }
 }
 
+// The cursor moves back and up the cheap ways too.
+// A picture whose cells are read in place (as the backend's frames read the screen memory)
+// renders exactly as the same picture copied into its own cells, which are not looked at.
 TEST(TerminalRender, CellsReadInPlaceRenderAsCopiedOnes) {
   std::mt19937 rng(7);
   TerminalRenderer copied, in_place;
