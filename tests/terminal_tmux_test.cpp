@@ -283,7 +283,9 @@ TEST_F(TerminalTmux, CtrlZSuspendsAndTheProgramRepaintsOnReturn) {
   EXPECT_NE(screen.find("key 1E61"), std::string::npos) << "raw mode again";
   t.keys("q");
   t.wait_for([&](const std::string&) { return t.flags("#{alternate_on}") == "0"; });
-  t.keys("'echo \"exit=$?\"; [ \"$(stty -g)\" = \"$before\" ] && echo tty-same' Enter");
+  // The word is quoted in two parts, so that the command as typed does not already hold what
+  // its output is waited for.
+  t.keys("'echo \"exit=$?\"; [ \"$(stty -g)\" = \"$before\" ] && echo tty-\"same\"' Enter");
   screen = t.wait_for_text("tty-same");
   EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
   expect_restored(t, screen);
