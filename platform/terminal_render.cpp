@@ -1472,11 +1472,17 @@ void forget_screen(TerminalRenderer& r) {
 }
 
 // Repaint: the screen is erased and every cell is sent (`cells` starts as the complement of the
-// picture, so that every cell is looked at). Only the first frame and a new geometry come here.
+// picture, so that every cell is looked at). Only the first frame, a new geometry, a new mode
+// (monochrome, bit 7) and a new origin come here. The record is not valid for the rest of the
+// frame: no rows are moved on the erased screen, where the complement could pass for rows of
+// the picture that moved. The pen's place is counted from the origin: from another one the
+// terminal's cursor is not where the pen says, so the first move is made absolute.
 [[gnu::cold]] void start_over(TerminalRenderer& r, const TerminalPicture& next, std::size_t count,
                               Out& o) {
   o.put("\x1b[m\x1b[2J");
+  r.valid = false;
   r.style_known = false;
+  if (r.shown_origin_x != r.origin_x || r.shown_origin_y != r.origin_y) r.pen_known = false;
   r.cols = next.cols;
   r.rows = next.rows;
   r.mono = next.mono;

@@ -680,6 +680,59 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
   }
 }
 
+// A frame that repaints (bit 7's meaning or the adapter's mode switched) while rows also
+// moved: the repaint starts from the cleared screen and shows every row; none is scrolled into
+// place. The record of a cleared screen holds the complement of each cell of the picture (so
+// that every cell is looked at), so rows striped in a word and its complement, one or two rows
+// a stripe, are rows that would pass for moved ones if the scroll were planned on the record.
+TEST(TerminalRender, RepaintWhileRowsMovedShowsEveryRow) {
+  struct Row {
+    int line;
+    int ops;
+    std::uint16_t word;  // the stripes: this word and its complement
+    int stripe;          // rows a stripe
+    bool to_bright, to_mono;  // what the second frame switches to
+  };
+  const Row rows[] = {
+      {__LINE__, FrameSetup::ALL, 0x0000, 1, true, false},
+      {__LINE__, FrameSetup::ALL, 0x1F41, 2, true, false},
+      {__LINE__, FrameSetup::LINES, 0x0000, 1, true, false},
+      {__LINE__, FrameSetup::REGION, 0x4E2A, 1, true, false},
+      {__LINE__, FrameSetup::ALL, 0x0720, 1, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalRenderer r;
+    offer(r.caps, row.ops);
+    TerminalPicture p = blank_picture();
+    // The stripes from row `top` of the pattern on: the second frame shows them one row up.
+    const auto stripes = [&](int top) {
+      for (int y = 0; y < 25; ++y) {
+        const bool odd = (y + top) / row.stripe % 2 != 0;
+        const auto w = static_cast<std::uint16_t>(odd ? ~row.word : row.word);
+        std::fill_n(&p.cells[static_cast<std::size_t>(y * 80)], 80, w);
+      }
+    };
+    stripes(0);
+    TerminalModel m(80, 25);
+    VtermScreen v(80, 25, true);
+    std::string out;
+    terminal_render(r, p, out);
+    m.feed(out);
+    v.feed(out);
+    stripes(1);
+    p.bright_backgrounds = row.to_bright;
+    p.mono = row.to_mono;
+    out.clear();
+    terminal_render(r, p, out);
+    m.feed(out);
+    v.feed(out);
+    expect_clean(m);
+    expect_shows(m, r, p);
+    expect_shows(v, r, p);
+  }
+}
+
 // A picture that cannot be read (a size below zero or past INT_MAX cells, fewer cells than its
 // size) is shown as an empty screen, without a read outside its cells; the next good picture
 // is shown whole.
@@ -868,23 +921,204 @@ TEST(TerminalRender, OriginShiftsEveryAddress) {
   }
 }
 
-// A new origin repaints the picture in its new place, with nothing left where it was.
+// A new origin repaints the picture in its new place, with nothing left where it was, wherever
+// the frame before left the terminal's cursor. A cursor at or near the picture's top-left is
+// where a move to the repaint's first cell is cheapest made from it (no move, a carriage return,
+// a move to a column or a row), and so where that move has to count from the old place.
 TEST(TerminalRender, NewOriginRepaintsInTheNewPlace) {
-  TerminalRenderer r;
-  r.term_cols = 120;
-  r.term_rows = 40;
-  r.origin_x = 20;
-  r.origin_y = 7;
-  TerminalPicture p = blank_picture();
-  for (int x = 0; x < 80; ++x) put(p, x, 24, '#', 0x1E);
-  TerminalModel m(120, 40);
-  frame(r, m, p);
-  expect_shows(m, p, 20, 7);
-  r.origin_x = 0;
-  r.origin_y = 0;
-  frame(r, m, p);
-  expect_shows(m, p);
-  for (int x = 0; x < 120; ++x) EXPECT_EQ(m.at(x, 31), termmodel::Cell{}) << x;
+  struct Row {
+    int line;
+    int from_x, from_y, to_x, to_y;  // the origin before and after
+    int cursor_x, cursor_y;          // in the picture; -1: hidden
+  };
+  const Row rows[] = {
+      {__LINE__, 20, 7, 0, 0, -1, -1},  // the pen left after the last row
+      {__LINE__, 20, 7, 0, 0, 0, 0},
+      {__LINE__, 0, 0, 20, 7, 0, 0},
+      {__LINE__, 20, 7, 40, 7, 0, 0},   // the same row, another column
+      {__LINE__, 20, 3, 20, 10, 0, 1},  // the same column, another row
+      {__LINE__, 0, 3, 0, 12, 0, 1},    // from the row's start
+      {__LINE__, 10, 0, 0, 0, 1, 0},
+      {__LINE__, 12, 4, 10, 3, 2, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalRenderer r;
+    r.term_cols = 120;
+    r.term_rows = 40;
+    r.origin_x = row.from_x;
+    r.origin_y = row.from_y;
+    TerminalPicture p = blank_picture();
+    for (int x = 0; x < 80; ++x) put(p, x, 24, '#', 0x1E);
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 4; ++x) put(p, x, y, static_cast<std::uint8_t>('a' + y * 4 + x), 0x4F);
+    }
+    p.cursor_visible = row.cursor_x >= 0;
+    p.cursor_x = row.cursor_x;
+    p.cursor_y = row.cursor_y;
+    TerminalModel m(120, 40);
+    VtermScreen v(120, 40, true);
+    std::string out;
+    terminal_render(r, p, out);
+    m.feed(out);
+    v.feed(out);
+    expect_shows(m, p, row.from_x, row.from_y);
+    r.origin_x = row.to_x;
+    r.origin_y = row.to_y;
+    out.clear();
+    terminal_render(r, p, out);
+    m.feed(out);
+    v.feed(out);
+    expect_clean(m);
+    expect_shows(m, p, row.to_x, row.to_y);
+    expect_shows(v, r, p, row.to_x, row.to_y);
+    int margin_shown = 0;  // cells outside the picture that show anything
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 120; ++x) {
+        const bool inside = x >= row.to_x && x < row.to_x + 80 && y >= row.to_y && y < row.to_y + 25;
+        margin_shown += !inside && m.at(x, y) != termmodel::Cell{};
+      }
+    }
+    EXPECT_EQ(margin_shown, 0);
+    if (p.cursor_visible) {
+      EXPECT_EQ(m.cursor_x, row.to_x + row.cursor_x);
+      EXPECT_EQ(m.cursor_y, row.to_y + row.cursor_y);
+    }
+  }
+}
+
+// Seeded random frames that each take one to three changes: a new placement in a larger
+// terminal, bit 7 switched between blinking and bright backgrounds (now and then the adapter
+// monochrome), rows moved as a block, edits, the cursor. So frames repaint and also scroll,
+// repaint somewhere else, or scroll after either. After every frame the whole terminal (the
+// model, and libvterm from the same bytes) shows what a plain repaint of the same picture from
+// a fresh renderer shows: every cell with its colours, the margins empty, the cursor.
+TEST(TerminalRender, PlacementsAndModeSwitchesEndLikeAFullRepaint) {
+  struct Setup {
+    const char* name;
+    int ops;
+    TerminalColours colours;
+    bool sync;
+  };
+  const Setup setups[] = {
+      {"all", FrameSetup::ALL, TerminalColours::TRUECOLOUR, true},
+      {"lines", FrameSetup::LINES, TerminalColours::ANSI16, false},
+      {"region", FrameSetup::REGION, TerminalColours::PALETTE256, false},
+      {"cells", FrameSetup::CELLS, TerminalColours::ANSI16, false},
+      {"no_colours", FrameSetup::ALL, TerminalColours::NONE, false},
+  };
+  constexpr int TERM_COLS = 100, TERM_ROWS = 32, COLS = 80, ROWS = 25;
+  for (const Setup& s : setups) {
+    SCOPED_TRACE(s.name);
+    std::mt19937 rng(20250214);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    TerminalRenderer r;
+    offer(r.caps, s.ops);
+    r.caps.colours = s.colours;
+    r.caps.sync_update = s.sync;
+    r.term_cols = TERM_COLS;
+    r.term_rows = TERM_ROWS;
+    TerminalModel m(TERM_COLS, TERM_ROWS);
+    VtermScreen v(TERM_COLS, TERM_ROWS, true);
+    TerminalPicture p = blank_picture(COLS, ROWS);
+    const auto at = [&](int x, int y) -> std::uint16_t& {
+      return p.cells[static_cast<std::size_t>(y * COLS + x)];
+    };
+    const auto word = [&] { return static_cast<std::uint16_t>(rng()); };
+    for (int step = 0; step < 400; ++step) {
+      for (int change = pick(3); change >= 0; --change) {
+        switch (pick(8)) {
+          case 0:  // a new placement: centred, top-left, anywhere the picture fits
+            switch (pick(3)) {
+              case 0:
+                r.origin_x = (TERM_COLS - COLS) / 2;
+                r.origin_y = (TERM_ROWS - ROWS) / 2;
+                break;
+              case 1: r.origin_x = r.origin_y = 0; break;
+              default:
+                r.origin_x = pick(TERM_COLS - COLS + 1);
+                r.origin_y = pick(TERM_ROWS - ROWS + 1);
+            }
+            break;
+          case 1:  // bit 7's meaning switched; now and then to or from monochrome
+            p.bright_backgrounds = !p.bright_backgrounds;
+            if (pick(4) == 0) p.mono = !p.mono;
+            break;
+          case 2: {  // a block of full rows moves up or down by one to three
+            const int top = pick(ROWS - 1), bottom = top + 1 + pick(ROWS - top - 1);
+            const int n = 1 + pick(std::min(3, bottom - top));
+            const bool up = pick(2) == 0;
+            const std::uint16_t fill = word();
+            for (int k = 0; k <= bottom - top; ++k) {
+              const int y = up ? top + k : bottom - k;
+              const int from = up ? y + n : y - n;
+              for (int x = 0; x < COLS; ++x) at(x, y) = from >= top && from <= bottom ? at(x, from) : fill;
+            }
+            break;
+          }
+          case 3:  // scattered cells
+            for (int k = pick(8); k >= 0; --k) at(pick(COLS), pick(ROWS)) = word();
+            break;
+          case 4: {  // a run of text in one attribute
+            const int y = pick(ROWS), x = pick(COLS), n = pick(COLS - x) + 1;
+            const auto attr = static_cast<std::uint16_t>(pick(256) << 8);
+            for (int i = 0; i < n; ++i) at(x + i, y) = static_cast<std::uint16_t>(attr | ('A' + pick(26)));
+            break;
+          }
+          case 5: {  // full rows striped in a word and its complement, a row or two a stripe:
+                     // what a repaint could take for moved rows (RepaintWhileRowsMovedShowsEveryRow)
+            const int top = pick(ROWS - 2), h = 3 + pick(ROWS - top - 2), stripe = 1 + pick(2);
+            const std::uint16_t w = pick(2) == 0 ? std::uint16_t{0} : word();
+            for (int y = top; y < top + h; ++y) {
+              const auto c = static_cast<std::uint16_t>((y - top) / stripe % 2 != 0 ? ~w : w);
+              for (int x = 0; x < COLS; ++x) at(x, y) = c;
+            }
+            break;
+          }
+          case 6:  // the cursor; half the time near the picture's top-left, which leaves the
+                   // pen next to the first cell that a repaint writes
+            p.cursor_visible = pick(4) != 0;
+            p.cursor_x = pick(2) == 0 ? pick(4) : pick(COLS);
+            p.cursor_y = pick(2) == 0 ? pick(3) : pick(ROWS);
+            break;
+          default:  // nothing
+            break;
+        }
+      }
+      SCOPED_TRACE(step);
+      std::string out;
+      terminal_render(r, p, out);
+      m.feed(out);
+      v.feed(out);
+      expect_clean(m);
+      TerminalRenderer fresh = cells_only(TerminalRenderer{});
+      fresh.caps.colours = r.caps.colours;
+      fresh.term_cols = TERM_COLS;
+      fresh.term_rows = TERM_ROWS;
+      fresh.origin_x = r.origin_x;
+      fresh.origin_y = r.origin_y;
+      TerminalModel full(TERM_COLS, TERM_ROWS);
+      frame(fresh, full, p);
+      int wrong = 0;
+      for (int y = 0; y < TERM_ROWS; ++y) {
+        for (int x = 0; x < TERM_COLS; ++x) {
+          if (termmodel::look_of(m.at(x, y)) != termmodel::look_of(full.at(x, y)) && ++wrong <= 5) {
+            ADD_FAILURE() << "cell " << x << "," << y << " of the terminal";
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      expect_shows(v, r, p, r.origin_x, r.origin_y);
+      EXPECT_EQ(m.cursor_visible, full.cursor_visible);
+      if (full.cursor_visible) {
+        EXPECT_EQ(m.cursor_x, full.cursor_x);
+        EXPECT_EQ(m.cursor_y, full.cursor_y);
+        EXPECT_EQ(v.cursor_x(), full.cursor_x);
+        EXPECT_EQ(v.cursor_y(), full.cursor_y);
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 TEST(TerminalRender, FrameIsOneSynchronizedUpdate) {
