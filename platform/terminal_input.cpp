@@ -8,7 +8,8 @@
 //                        whose character set has 8-bit characters (ISO-8859-1), each byte
 //                        80h-FFh is one character of that set instead of a piece of UTF-8
 //   ESC x                Alt with x (the "meta sends escape" convention); ESC alone is Esc once
-//                        TERMINAL_ESC_TIMEOUT_MS pass without more
+//                        TERMINAL_ESC_TIMEOUT_MS pass without more, under every protocol
+//                        (decode_escape says why and what it costs)
 //   CSI [1;m] A..D H F   cursor keys, Home, End; m = 1 + (1 Shift | 2 Alt | 4 Ctrl | 8 Meta)
 //   SS3 A..D H F P..S    the same in application cursor mode, F1-F4; SS3 j..y M X the keypad
 //   CSI n [;m] ~         VT220 editing and function keys (1 Home, 2 Ins, 3 Del, 4 End, 5 PgUp,
@@ -503,10 +504,17 @@ TerminalDecode decode_ss3(std::string_view b, bool timed_out, Item& it, std::siz
   return complete(i + 1, used);
 }
 
-// Pre: b starts with ESC.
 // Pre: b starts with ESC. With a keyboard protocol in force Alt combinations come as
-// sequences of their own, so ESC before anything but [ or O is the Esc key; under
-// modifyOtherKeys, whose Esc is the plain byte, an ESC that ends what has come is Esc at once.
+// sequences of their own, so ESC before anything but [ or O is the Esc key, at once.
+//
+// An ESC that ends what has come waits TERMINAL_ESC_TIMEOUT_MS for more under every protocol,
+// since a sequence may have been cut there: under kitty's protocol (flag 1) the Esc key is
+// CSI 27 u, so a lone ESC is always a sequence cut short; under modifyOtherKeys (level 2) xterm
+// sends the Esc key, which has no modifier, as the plain byte ESC, the same byte that begins
+// every sequence, so nothing in the bytes tells the key from a cut sequence and only waiting
+// does. Taking it as Esc at once would read Up cut after its ESC as Esc, [, A. The price is
+// that under modifyOtherKeys an Esc pressed on its own arrives after the wait, as without a
+// protocol; an Esc followed by other keys in the same read is still told at once.
 TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
                              std::size_t& used, TerminalKeyboard kb) {
   const auto esc_key = [&] {
@@ -514,10 +522,7 @@ TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& 
     set_key(it, named("Esc"));
     return complete(1, used);
   };
-  if (b.size() == 1) {
-    const bool at_once = kb == TerminalKeyboard::MODIFY_OTHER_KEYS;
-    return timed_out || at_once ? esc_key() : TerminalDecode::NEED_MORE;
-  }
+  if (b.size() == 1) return timed_out ? esc_key() : TerminalDecode::NEED_MORE;
   if (b[1] == '[') return decode_csi(b, timed_out, paste, it, used);
   if (b[1] == 'O') return decode_ss3(b, timed_out, it, used);
   if (kb != TerminalKeyboard::LEGACY) return esc_key();

@@ -231,7 +231,7 @@ TEST(TerminalDecode, EscUnderEachKeyboardProtocol) {
       {__LINE__, K::MODIFY_OTHER_KEYS, "\x1bq", {"Esc", "q"}, {}},
       {__LINE__, K::LEGACY, "\x1b", {}, {"Esc"}},
       {__LINE__, K::KITTY, "\x1b", {}, {"Esc"}},  // kitty's Esc is CSI 27 u: this is cut short
-      {__LINE__, K::MODIFY_OTHER_KEYS, "\x1b", {"Esc"}, {}},
+      {__LINE__, K::MODIFY_OTHER_KEYS, "\x1b", {}, {"Esc"}},  // plain Esc, or a sequence cut
       {__LINE__, K::KITTY, "\x1b[27u\x1b[27u", {"Esc", "Esc"}, {}},
       {__LINE__, K::KITTY, "\x1b\x1b[A", {"Esc", "Up"}, {}},
   };
@@ -248,6 +248,49 @@ TEST(TerminalDecode, EscUnderEachKeyboardProtocol) {
     out.clear();
     terminal_decoder_tick(d, TERMINAL_ESC_TIMEOUT_MS, out);
     EXPECT_EQ(words_of(out), later);
+  }
+}
+
+// A read that ends in ESC: under every protocol the terminal may have cut a sequence there
+// (modifyOtherKeys sends Esc as the plain byte, kitty's protocol as CSI 27 u), so the rest is
+// waited for as long as a lone Esc waits, and a key split after its ESC is still that key.
+TEST(TerminalDecode, SequenceSplitAfterItsEscIsOneKeyUnderEachProtocol) {
+  using K = TerminalKeyboard;
+  struct Read {
+    std::string bytes;
+    std::int64_t at_ms;
+  };
+  struct Row {
+    int line;
+    std::vector<Read> reads;
+    std::vector<const char*> keys;
+  } const rows[] = {
+      {__LINE__, {{"\x1b", 0}, {"[A", 1}}, {"Up"}},
+      {__LINE__, {{"\x1b", 0}, {"[A", TERMINAL_ESC_TIMEOUT_MS - 1}}, {"Up"}},
+      {__LINE__, {{"\x1b", 0}, {"[1;5D", 3}}, {"Ctrl-Left"}},
+      {__LINE__, {{"\x1b", 0}, {"[27;5;97~", 3}}, {"Ctrl-A"}},
+      {__LINE__, {{"\x1b", 0}, {"OP", 2}}, {"F1"}},
+      {__LINE__, {{"a\x1b", 0}, {"[B", 2}}, {"a", "Down"}},
+      // Once the wait is over the ESC was the key, and what follows is typed on its own.
+      {__LINE__, {{"\x1b", 0}, {"[A", TERMINAL_ESC_TIMEOUT_MS}}, {"Esc", "[", "A"}},
+      {__LINE__, {{"\x1b", 0}}, {"Esc"}},
+  };
+  for (K keyboard : {K::LEGACY, K::KITTY, K::MODIFY_OTHER_KEYS}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(::testing::Message() << "line " << row.line << ", keyboard "
+                                        << static_cast<int>(keyboard));
+      TerminalDecoder d;
+      d.keyboard = keyboard;
+      std::vector<TerminalEvent> out;
+      for (const Read& r : row.reads) {
+        terminal_decoder_tick(d, r.at_ms, out);
+        terminal_decoder_feed(d, r.bytes, r.at_ms, out);
+      }
+      terminal_decoder_tick(d, row.reads.back().at_ms + TERMINAL_ESC_TIMEOUT_MS, out);
+      std::vector<std::uint16_t> expected;
+      for (const char* name : row.keys) expected.push_back(key_word(name));
+      EXPECT_EQ(words_of(out), expected);
+    }
   }
 }
 
