@@ -22,7 +22,8 @@
 //                        1 middle, 2 right, 3 none, +32 motion, +64 wheel; x, y from 1
 //   CSI 200 ~ .. CSI 201 ~   bracketed paste: the bytes between are typed text
 //   CSI code [; m] u      the keyboard protocol of kitty's document (flag 1, "disambiguate"):
-//                        a key with modifiers, or Esc (CSI 27 u), by its Unicode code point
+//                        a key with modifiers, or Esc (CSI 27 u), by its Unicode code point;
+//                        the keypad's keys by the protocol's numbers 57399-57427
 //   CSI 27 ; m ; code ~   xterm's modifyOtherKeys (level 2): the same, in xterm's form
 // Anything else that parses as a control sequence (terminal replies, keys the PC lacks, the
 // X10 mouse format) is taken whole and means nothing; bytes that do not parse are dropped.
@@ -42,7 +43,7 @@ namespace {
 
 constexpr char ESC = 0x1B;
 constexpr std::size_t CSI_MAX_BYTES = 32;  // longer is malformed (replies here are short)
-constexpr int PARAM_MAX = 9999;
+constexpr int PARAM_MAX = 0x10FFFF;  // the last code point; larger parameters are held here
 
 struct Mods {
   bool shift = false, ctrl = false, alt = false;
@@ -356,11 +357,31 @@ const char* rxvt_arrow(char final) {
   }
 }
 
-// A key of the keyboard protocols, by the Unicode code point of its unshifted key, with the
-// modifiers of parameter `mods`. Code points outside code page 437 and keys the PC lacks
-// (modifier keys alone, the protocol's private-use function keys) mean nothing.
+// kitty's numbers for the keypad's keys (57399-57426 in the protocol's table of functional
+// keys, "KP_0" to "KP_DELETE"), which the protocol reports apart from the main keyboard's: the
+// keys they send without it. With Num Lock on the digits, the operators, Enter (as CR), '=' and
+// the separator; with it off the editing and cursor keys. The 5 with Num Lock off (KP_BEGIN,
+// 57427) has no key on the PC, as its CSI E has none without the protocol.
+constexpr int KITTY_KEYPAD_FIRST = 57399;
+constexpr const char* KITTY_KEYPAD[] = {
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "/", "*", "-", "+", "\r", "=", ",",
+    "Left", "Right", "Up", "Down", "PgUp", "PgDn", "Home", "End", "Ins", "Del"};
+
+// A key of the keyboard protocols, by the Unicode code point of its unshifted key (or kitty's
+// number for a keypad key), with the modifiers of parameter `mods`. Code points outside code
+// page 437 and keys the PC lacks (modifier keys alone, the protocol's other private-use
+// function keys) mean nothing.
 void protocol_key(int code, int mods_param, Item& it) {
   const Mods m = mods_of_param(mods_param);
+  if (code >= KITTY_KEYPAD_FIRST &&
+      code < KITTY_KEYPAD_FIRST + static_cast<int>(std::size(KITTY_KEYPAD))) {
+    const char* key = KITTY_KEYPAD[code - KITTY_KEYPAD_FIRST];
+    if (key[1] != '\0') {
+      set_key(it, named(key, m));
+      return;
+    }
+    code = static_cast<unsigned char>(key[0]);  // as the main keyboard's character
+  }
   Key k;
   switch (code) {
     case 27: k = named("Esc", m); break;

@@ -190,12 +190,37 @@ TEST(TerminalDecode, KeyboardProtocolReports) {
       {__LINE__, "\x1b[97:65;5u", {"Ctrl-A"}, 0x04},    // with its shifted key, left out
       {__LINE__, "\x1b[97;5:1u", {"Ctrl-A"}, 0x04},     // with an event type, left out
       {__LINE__, "\x1b[233u", {"\x82"}},                // é by its code point
-      {__LINE__, "\x1b[57441;2u\x1b[57399u", {}},       // Shift alone, a keypad key: nothing
+      {__LINE__, "\x1b[57441;2u\x1b[57428u", {}},       // Shift alone, a media key: nothing
       {__LINE__, "\x1b[1;5P\x1b[13;3~", {"Ctrl-F1", "Alt-F3"}, 0x08},  // function keys
       {__LINE__, "\x1b[27;5;97~", {"Ctrl-A"}, 0x04},    // modifyOtherKeys
       {__LINE__, "\x1b[27;3;120~", {"Alt-X"}, 0x08},
       {__LINE__, "\x1b[27;5;13~", {"Ctrl-Enter"}, 0x04},
       {__LINE__, "\x1b[27;1;27~", {"Esc"}},
+  });
+}
+
+// The keypad under kitty's protocol, which reports its keys by numbers of their own (the
+// protocol's table of functional keys, 57399-57427): the keys they are without the protocol,
+// the PC's editing and cursor keys with Num Lock off, its digits and operators with it on.
+TEST(TerminalDecode, KeypadKeysUnderTheKeyboardProtocol) {
+  check_rows({
+      {__LINE__, "\x1b[57417u\x1b[57418u\x1b[57419u\x1b[57420u", {"Left", "Right", "Up", "Down"}},
+      {__LINE__, "\x1b[57421u\x1b[57422u\x1b[57423u\x1b[57424u", {"PgUp", "PgDn", "Home", "End"}},
+      {__LINE__, "\x1b[57425u\x1b[57426u", {"Ins", "Del"}},
+      {__LINE__, "\x1b[57417;5u", {"Ctrl-Left"}, 0x04},
+      {__LINE__, "\x1b[57423;5u", {"Ctrl-Home"}, 0x04},
+      {__LINE__, "\x1b[57422;3u", {"Alt-PgDn"}, 0x08},
+      {__LINE__, "\x1b[57426;5u", {"Ctrl-Del"}, 0x04},
+      {__LINE__, "\x1b[57419;2u", {"Up"}, 0x02},         // no Shift-Up word: Up, Shift held
+      {__LINE__, "\x1b[57417;1:1u", {"Left"}},           // with its event type, left out
+      {__LINE__, "\x1b[57399u\x1b[57403u\x1b[57408u", {"0", "4", "9"}},
+      {__LINE__, "\x1b[57409u\x1b[57410u\x1b[57411u", {".", "/", "*"}},
+      {__LINE__, "\x1b[57412u\x1b[57413u\x1b[57415u\x1b[57416u", {"-", "+", "=", ","}},
+      {__LINE__, "\x1b[57414u", {"Enter"}},
+      {__LINE__, "\x1b[57414;5u", {"Ctrl-Enter"}, 0x04},
+      {__LINE__, "\x1b[57401;3u", {"Alt-2"}, 0x08},      // as Alt with the digit row's 2
+      // The 5 with Num Lock off has no key of the PC's table, as CSI E without the protocol.
+      {__LINE__, "\x1b[57427u\x1b[57427~\x1b[E", {}},
   });
 }
 
