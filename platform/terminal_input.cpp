@@ -28,12 +28,14 @@
 // Anything else that parses as a control sequence (terminal replies, keys the PC lacks, the
 // X10 mouse format) is taken whole and means nothing; bytes that do not parse are dropped.
 //
-// Malformed input is dropped by a rule that looks only at the bytes, never at where a read
-// ended, so the same bytes give the same keys however they were cut: a control sequence whose
-// parameter and intermediate bytes run to CSI_MAX_BYTES is over-long, and it is dropped with
-// all the parameter and intermediate bytes that follow it and the final byte that ends them.
-// Only time ends that early: after TERMINAL_ESC_TIMEOUT_MS of silence what comes is new input.
-// A bracketed paste that is never closed ends after PASTE_SILENCE_MS of silence or
+// The same bytes give the same keys however the reads cut them: every judgement of an item
+// looks at its bytes so far and never at where a read ended, and the stream (the decoder) runs
+// the single-item decoder (terminal_decode) over what is pending, so the two cannot disagree.
+// A control sequence whose parameter and intermediate bytes run to CSI_MAX_BYTES is over-long,
+// and it is dropped with all the parameter and intermediate bytes that follow it and the final
+// byte that ends them (scan_csi); one that runs on past a read is skipped on in the next by the
+// same scan. Only time ends that early: after TERMINAL_ESC_TIMEOUT_MS of silence what comes is
+// new input. A bracketed paste that is never closed ends after PASTE_SILENCE_MS of silence or
 // PASTE_MAX_BYTES of text.
 #include "platform/terminal_internal.h"
 
@@ -99,6 +101,7 @@ struct Item {
   TerminalEventKind kind = TerminalEventKind::NONE;
   Key key;
   TerminalEvent ev;
+  bool csi_open = false;  // dropped as an over-long control sequence that runs on past the bytes
 };
 
 Key named(const char* name, Mods mods = {}) {
@@ -138,9 +141,6 @@ TerminalDecode complete(std::size_t n, std::size_t& used) {
   used = n;
   return TerminalDecode::COMPLETE;
 }
-
-bool is_csi_middle(char ch) { return ch >= 0x20 && ch <= 0x3F; }
-bool is_csi_final(char ch) { return ch >= 0x40 && ch <= 0x7E; }
 
 TerminalDecode reject(std::size_t n, std::size_t& used) {
   used = n > 0 ? n : 1;
@@ -216,13 +216,6 @@ struct Csi {
   char final = 0;
 };
 
-bool is_plain_param(std::string_view p) {
-  for (char c : p) {
-    if ((c < '0' || c > '9') && c != ';') return false;
-  }
-  return true;
-}
-
 void parse_params(std::string_view p, Csi& c) {
   if (!p.empty() && p[0] >= '<' && p[0] <= '?') {
     c.priv = p[0];
@@ -253,47 +246,101 @@ void parse_params(std::string_view p, Csi& c) {
   }
 }
 
-// Pre: b starts with ESC [. Reads parameter bytes (30h-3Fh), intermediate bytes (20h-2Fh) and
-// the final byte (40h-7Eh). urxvt ends Shift-keys with '$' (an intermediate byte in the
-// standard's grammar; urxvt(7), "Key Codes"), so '$' right after plain parameters ends it.
-TerminalDecode parse_csi(std::string_view b, bool timed_out, Csi& c, std::size_t& used) {
-  std::size_t run = 2;
-  while (run < b.size() && run < CSI_MAX_BYTES && is_csi_middle(b[run])) ++run;
-  if (run >= CSI_MAX_BYTES) {
-    // Too long to be one of ours: dropped with the rest of it that has come.
-    while (run < b.size() && is_csi_middle(b[run])) ++run;
-    return reject(run < b.size() && is_csi_final(b[run]) ? run + 1 : run, used);
-  }
-  std::size_t i = 2;
-  std::size_t params_end = 0;
+// A control sequence as far as its bytes have come. The grammar: ESC [, parameter bytes
+// (30h-3Fh), intermediate bytes (20h-2Fh), a final byte (40h-7Eh); urxvt ends its Shift-keys
+// with '$' (an intermediate byte to the grammar; urxvt(7), "Key Codes"), so a '$' right after
+// parameters that are digits and ';' alone is a final byte too. A sequence whose parameter and
+// intermediate bytes reach CSI_MAX_BYTES is over-long: from there on it is only skipped, by the
+// grammar alone, to the final byte that ends it.
+//
+// Every judgement looks at one byte and at what came before it, never at what follows it, so
+// a sequence ends at the same byte however the reads cut it: the decoder carries an over-long
+// sequence's state (`TerminalDecoder::skipping`) from one read to the next and goes on with it
+// here, by the same steps a read holding all of it takes.
+struct CsiScan {
+  std::size_t length = 2;      // bytes so far, ESC [ included
+  std::size_t params_end = 0;  // where the parameter bytes ended; 0 while they go on
+  bool plain = true;           // the parameter bytes are digits and ';' alone
+  bool odd = false;            // a parameter byte after an intermediate one: not one of ours
+  bool intermediate = false;
+  bool over_long = false;
+  char final = 0;
+};
+
+enum class CsiEnd : std::uint8_t {
+  OPEN,    // every byte belonged to the sequence, and it goes on
+  FINAL,   // a final byte ended it
+  BROKEN,  // a byte that has no place in a control sequence cut it off
+};
+
+// Scans b from offset i on as bytes of the sequence `s` describes. `stop`: where the sequence's
+// bytes end in b; past the final byte, or past the byte that broke it unless that is an ESC,
+// which starts the next item.
+CsiEnd scan_csi(std::string_view b, std::size_t i, CsiScan& s, std::size_t& stop) {
   for (; i < b.size(); ++i) {
     const auto ch = static_cast<std::uint8_t>(b[i]);
-    if (ch >= 0x30 && ch <= 0x3F) {
+    if (ch >= 0x40 && ch <= 0x7E) {
+      s.final = static_cast<char>(ch);
+      if (s.params_end == 0) s.params_end = s.length;
+      stop = i + 1;
+      return CsiEnd::FINAL;
+    }
+    if (ch < 0x20 || ch > 0x3F) {
+      stop = ch == ESC ? i : i + 1;
+      return CsiEnd::BROKEN;
+    }
+    if (s.over_long) continue;
+    if (ch >= 0x30) {
       // A parameter byte after an intermediate one: not one of ours, yet taken whole, since
       // where a sequence ends must not depend on such details inside it.
-      if (params_end != 0) c.odd = true;
-      continue;
+      if (s.params_end != 0) s.odd = true;
+      if ((ch < '0' || ch > '9') && ch != ';') s.plain = false;
+    } else {
+      if (s.params_end == 0) {
+        s.params_end = s.length;
+        if (ch == '$' && s.plain && s.length > 2) {
+          s.final = '$';
+          stop = i + 1;
+          return CsiEnd::FINAL;
+        }
+      }
+      s.intermediate = true;
     }
-    if (params_end == 0) params_end = i;
-    if (ch == '$' && i == params_end && i > 2 && is_plain_param(b.substr(2, i - 2))) {
-      c.final = '$';
-      break;
-    }
-    if (ch >= 0x20 && ch <= 0x2F) {
-      c.intermediate = true;
-      continue;
-    }
-    if (ch >= 0x40 && ch <= 0x7E) {
-      c.final = static_cast<char>(ch);
-      break;
-    }
-    // Not a control sequence: drop what came so far; an ESC starts the next item.
-    return reject(ch == ESC ? i : i + 1, used);
+    if (++s.length >= CSI_MAX_BYTES) s.over_long = true;
   }
-  if (c.final == 0) return unfinished(b, timed_out, used);
-  if (params_end == 0) params_end = i;
-  parse_params(b.substr(2, params_end - 2), c);
-  return complete(i + 1, used);
+  stop = b.size();
+  return CsiEnd::OPEN;
+}
+
+// Pre: b starts with ESC [. An over-long sequence is dropped with what has come of it; when
+// that is all of b, `open` says that its rest is still to be skipped.
+TerminalDecode parse_csi(std::string_view b, bool timed_out, Csi& c, bool& open,
+                         std::size_t& used) {
+  CsiScan s;
+  std::size_t stop = 0;
+  const CsiEnd end = scan_csi(b, 2, s, stop);
+  if (s.over_long) {
+    open = end == CsiEnd::OPEN;
+    return reject(stop, used);
+  }
+  if (end == CsiEnd::BROKEN) return reject(stop, used);
+  if (end == CsiEnd::OPEN) return unfinished(b, timed_out, used);
+  c.final = s.final;
+  c.intermediate = s.intermediate;
+  c.odd = s.odd;
+  parse_params(b.substr(2, s.params_end - 2), c);
+  return complete(stop, used);
+}
+
+// The rest of an over-long sequence that an earlier read left open, skipped as scan_csi skips
+// it within one read: the number of its bytes at the start of b. `open` stays set while it goes
+// on past b.
+std::size_t skip_open_csi(std::string_view b, bool& open) {
+  CsiScan s;
+  s.over_long = true;
+  std::size_t stop = 0;
+  open = scan_csi(b, 0, s, stop) == CsiEnd::OPEN;
+  return stop;
 }
 
 // CSI n ~ (and urxvt's ^ $ @): VT220 editing and function keys.
@@ -433,7 +480,7 @@ TerminalDecode decode_csi(std::string_view b, bool timed_out, TerminalPaste& pas
     return reject(b[3] == ESC ? 3 : 4, used);
   }
   Csi c;
-  const TerminalDecode r = parse_csi(b, timed_out, c, used);
+  const TerminalDecode r = parse_csi(b, timed_out, c, it.csi_open, used);
   if (r != TerminalDecode::COMPLETE) return r;
   if (c.final == 'M' && c.count == 0 && c.priv == 0 && !c.intermediate) {
     // An X10 mouse report (CSI M and three raw bytes) from a terminal without SGR reports:
@@ -597,7 +644,8 @@ TerminalDecode decode_paste(std::string_view b, bool timed_out, TerminalPaste& p
   if (c == ESC) {
     const TerminalDecode r = decode_escape(b, timed_out, paste, it, used, kb);
     if (r == TerminalDecode::NEED_MORE && after_cr) paste = TerminalPaste::AFTER_CR;
-    it = {};
+    it.kind = TerminalEventKind::NONE;  // nothing but the paste's end means anything here
+    it.ev = {};
     return r;
   }
   if (c >= 0x80) return decode_high(b, timed_out, cs, it, used);
@@ -612,18 +660,23 @@ TerminalDecode decode_paste(std::string_view b, bool timed_out, TerminalPaste& p
   return complete(1, used);
 }
 
-}  // namespace
-
-TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
-                               TerminalEvent& ev, std::size_t& used, TerminalKeyboard keyboard,
-                               const TerminalInputCharset* charset) {
+// The one item decoder, for single items and for the stream alike. `skipping`: an over-long
+// control sequence that runs on from bytes before these (in), or past these (out).
+TerminalDecode decode_item(std::string_view bytes, bool timed_out, TerminalPaste& paste,
+                           TerminalEvent& ev, std::size_t& used, TerminalKeyboard keyboard,
+                           const TerminalInputCharset* charset, bool& skipping) {
   ev = {};
   used = 0;
   if (bytes.empty()) return TerminalDecode::NEED_MORE;
+  if (skipping) {
+    const std::size_t n = skip_open_csi(bytes, skipping);
+    if (n > 0) return reject(n, used);
+  }
   Item it;
   const TerminalDecode r = paste != TerminalPaste::OFF
                                ? decode_paste(bytes, timed_out, paste, it, used, keyboard, charset)
                                : decode_keys(bytes, timed_out, paste, it, used, keyboard, charset);
+  skipping = it.csi_open;
   if (r != TerminalDecode::COMPLETE) return r;
   if (it.kind == TerminalEventKind::KEY) {
     const std::uint16_t w = word_of(it.key);
@@ -638,32 +691,16 @@ TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalP
   return r;
 }
 
+}  // namespace
+
+TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
+                               TerminalEvent& ev, std::size_t& used, TerminalKeyboard keyboard,
+                               const TerminalInputCharset* charset) {
+  bool skipping = false;
+  return decode_item(bytes, timed_out, paste, ev, used, keyboard, charset, skipping);
+}
+
 namespace {
-
-// A control sequence dropped for its length whose parameter bytes reach the end of what has
-// come: the rest of it, still to come, is skipped.
-bool long_sequence_open(std::string_view item) {
-  if (item.size() < CSI_MAX_BYTES || item[0] != ESC || item[1] != '[') return false;
-  for (std::size_t i = 2; i < item.size(); ++i) {
-    if (!is_csi_middle(item[i])) return false;
-  }
-  return true;
-}
-
-// Skips parameter and intermediate bytes, and the final byte that ends them.
-std::size_t skip_sequence(TerminalDecoder& d, std::size_t pos) {
-  while (pos < d.pending.size()) {
-    const char c = d.pending[pos];
-    if (is_csi_middle(c)) {
-      ++pos;
-      continue;
-    }
-    if (is_csi_final(c)) ++pos;
-    d.skipping = false;
-    break;
-  }
-  return pos;
-}
 
 // Decodes what is pending. After bytes of a new read (`fresh`), what remains behind a finished
 // item arrived now, and its wait starts now.
@@ -671,20 +708,15 @@ void decode_pending(TerminalDecoder& d, std::int64_t now_ms, bool fresh,
                     std::vector<TerminalEvent>& out) {
   std::size_t pos = 0;
   while (pos < d.pending.size()) {
-    if (d.skipping) {
-      pos = skip_sequence(d, pos);
-      continue;
-    }
     const bool timed_out = now_ms - d.pending_since_ms >= TERMINAL_ESC_TIMEOUT_MS;
     TerminalEvent ev;
     std::size_t used = 0;
     const bool in_paste = d.paste != TerminalPaste::OFF;
     const std::string_view rest = std::string_view(d.pending).substr(pos);
-    const TerminalDecode r =
-        terminal_decode(rest, timed_out, d.paste, ev, used, d.keyboard, &d.charset);
+    const TerminalDecode r = decode_item(rest, timed_out, d.paste, ev, used, d.keyboard,
+                                         &d.charset, d.skipping);
     if (r == TerminalDecode::NEED_MORE) break;
     if (r == TerminalDecode::COMPLETE && ev.kind != TerminalEventKind::NONE) out.push_back(ev);
-    d.skipping = r == TerminalDecode::REJECTED && used == rest.size() && long_sequence_open(rest);
     pos += used;
     if (in_paste && d.paste != TerminalPaste::OFF) {
       d.paste_bytes += used;
