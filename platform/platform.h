@@ -564,7 +564,9 @@ enum class TerminalColours : std::uint8_t {
 enum class TerminalKeyboard : std::uint8_t {
   LEGACY,             ///< the plain bytes: a lone Esc is told from Alt only by waiting
   KITTY,              ///< progressive enhancement, flag 1 (CSI > 1 u): Esc arrives as CSI 27 u
-  MODIFY_OTHER_KEYS,  ///< modifyOtherKeys level 2 (CSI > 4 ; 2 m): Alt combinations as CSI 27 ; m ; c ~
+  /// modifyOtherKeys level 2 (CSI > 4 ; 2 m): Alt combinations as CSI 27 ; m ; c ~, but Esc
+  /// as the plain byte, so a lone ESC still waits to be told from a sequence cut after it
+  MODIFY_OTHER_KEYS,
 };
 
 /// What the terminal offers, decided once at start from terminfo, the environment and the

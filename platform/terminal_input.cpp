@@ -8,7 +8,8 @@
 //                        whose character set has 8-bit characters (ISO-8859-1), each byte
 //                        80h-FFh is one character of that set instead of a piece of UTF-8
 //   ESC x                Alt with x (the "meta sends escape" convention); ESC alone is Esc once
-//                        TERMINAL_ESC_TIMEOUT_MS pass without more
+//                        TERMINAL_ESC_TIMEOUT_MS pass without more, under every protocol
+//                        (decode_escape says why and what it costs)
 //   CSI [1;m] A..D H F   cursor keys, Home, End; m = 1 + (1 Shift | 2 Alt | 4 Ctrl | 8 Meta)
 //   SS3 A..D H F P..S    the same in application cursor mode, F1-F4; SS3 j..y M X the keypad
 //   CSI n [;m] ~         VT220 editing and function keys (1 Home, 2 Ins, 3 Del, 4 End, 5 PgUp,
@@ -21,17 +22,20 @@
 //                        1 middle, 2 right, 3 none, +32 motion, +64 wheel; x, y from 1
 //   CSI 200 ~ .. CSI 201 ~   bracketed paste: the bytes between are typed text
 //   CSI code [; m] u      the keyboard protocol of kitty's document (flag 1, "disambiguate"):
-//                        a key with modifiers, or Esc (CSI 27 u), by its Unicode code point
+//                        a key with modifiers, or Esc (CSI 27 u), by its Unicode code point;
+//                        the keypad's keys by the protocol's numbers 57399-57427
 //   CSI 27 ; m ; code ~   xterm's modifyOtherKeys (level 2): the same, in xterm's form
 // Anything else that parses as a control sequence (terminal replies, keys the PC lacks, the
 // X10 mouse format) is taken whole and means nothing; bytes that do not parse are dropped.
 //
-// Malformed input is dropped by a rule that looks only at the bytes, never at where a read
-// ended, so the same bytes give the same keys however they were cut: a control sequence whose
-// parameter and intermediate bytes run to CSI_MAX_BYTES is over-long, and it is dropped with
-// all the parameter and intermediate bytes that follow it and the final byte that ends them.
-// Only time ends that early: after TERMINAL_ESC_TIMEOUT_MS of silence what comes is new input.
-// A bracketed paste that is never closed ends after PASTE_SILENCE_MS of silence or
+// The same bytes give the same keys however the reads cut them: every judgement of an item
+// looks at its bytes so far and never at where a read ended, and the stream (the decoder) runs
+// the single-item decoder (terminal_decode) over what is pending, so the two cannot disagree.
+// A control sequence whose parameter and intermediate bytes run to CSI_MAX_BYTES is over-long,
+// and it is dropped with all the parameter and intermediate bytes that follow it and the final
+// byte that ends them (scan_csi); one that runs on past a read is skipped on in the next by the
+// same scan. Only time ends that early: after TERMINAL_ESC_TIMEOUT_MS of silence what comes is
+// new input. A bracketed paste that is never closed ends after PASTE_SILENCE_MS of silence or
 // PASTE_MAX_BYTES of text.
 #include "platform/terminal_internal.h"
 
@@ -41,7 +45,7 @@ namespace {
 
 constexpr char ESC = 0x1B;
 constexpr std::size_t CSI_MAX_BYTES = 32;  // longer is malformed (replies here are short)
-constexpr int PARAM_MAX = 9999;
+constexpr int PARAM_MAX = 0x10FFFF;  // the last code point; larger parameters are held here
 
 struct Mods {
   bool shift = false, ctrl = false, alt = false;
@@ -97,6 +101,7 @@ struct Item {
   TerminalEventKind kind = TerminalEventKind::NONE;
   Key key;
   TerminalEvent ev;
+  bool csi_open = false;  // dropped as an over-long control sequence that runs on past the bytes
 };
 
 Key named(const char* name, Mods mods = {}) {
@@ -136,9 +141,6 @@ TerminalDecode complete(std::size_t n, std::size_t& used) {
   used = n;
   return TerminalDecode::COMPLETE;
 }
-
-bool is_csi_middle(char ch) { return ch >= 0x20 && ch <= 0x3F; }
-bool is_csi_final(char ch) { return ch >= 0x40 && ch <= 0x7E; }
 
 TerminalDecode reject(std::size_t n, std::size_t& used) {
   used = n > 0 ? n : 1;
@@ -214,13 +216,6 @@ struct Csi {
   char final = 0;
 };
 
-bool is_plain_param(std::string_view p) {
-  for (char c : p) {
-    if ((c < '0' || c > '9') && c != ';') return false;
-  }
-  return true;
-}
-
 void parse_params(std::string_view p, Csi& c) {
   if (!p.empty() && p[0] >= '<' && p[0] <= '?') {
     c.priv = p[0];
@@ -251,47 +246,101 @@ void parse_params(std::string_view p, Csi& c) {
   }
 }
 
-// Pre: b starts with ESC [. Reads parameter bytes (30h-3Fh), intermediate bytes (20h-2Fh) and
-// the final byte (40h-7Eh). urxvt ends Shift-keys with '$' (an intermediate byte in the
-// standard's grammar; urxvt(7), "Key Codes"), so '$' right after plain parameters ends it.
-TerminalDecode parse_csi(std::string_view b, bool timed_out, Csi& c, std::size_t& used) {
-  std::size_t run = 2;
-  while (run < b.size() && run < CSI_MAX_BYTES && is_csi_middle(b[run])) ++run;
-  if (run >= CSI_MAX_BYTES) {
-    // Too long to be one of ours: dropped with the rest of it that has come.
-    while (run < b.size() && is_csi_middle(b[run])) ++run;
-    return reject(run < b.size() && is_csi_final(b[run]) ? run + 1 : run, used);
-  }
-  std::size_t i = 2;
-  std::size_t params_end = 0;
+// A control sequence as far as its bytes have come. The grammar: ESC [, parameter bytes
+// (30h-3Fh), intermediate bytes (20h-2Fh), a final byte (40h-7Eh); urxvt ends its Shift-keys
+// with '$' (an intermediate byte to the grammar; urxvt(7), "Key Codes"), so a '$' right after
+// parameters that are digits and ';' alone is a final byte too. A sequence whose parameter and
+// intermediate bytes reach CSI_MAX_BYTES is over-long: from there on it is only skipped, by the
+// grammar alone, to the final byte that ends it.
+//
+// Every judgement looks at one byte and at what came before it, never at what follows it, so
+// a sequence ends at the same byte however the reads cut it: the decoder carries an over-long
+// sequence's state (`TerminalDecoder::skipping`) from one read to the next and goes on with it
+// here, by the same steps a read holding all of it takes.
+struct CsiScan {
+  std::size_t length = 2;      // bytes so far, ESC [ included
+  std::size_t params_end = 0;  // where the parameter bytes ended; 0 while they go on
+  bool plain = true;           // the parameter bytes are digits and ';' alone
+  bool odd = false;            // a parameter byte after an intermediate one: not one of ours
+  bool intermediate = false;
+  bool over_long = false;
+  char final = 0;
+};
+
+enum class CsiEnd : std::uint8_t {
+  OPEN,    // every byte belonged to the sequence, and it goes on
+  FINAL,   // a final byte ended it
+  BROKEN,  // a byte that has no place in a control sequence cut it off
+};
+
+// Scans b from offset i on as bytes of the sequence `s` describes. `stop`: where the sequence's
+// bytes end in b; past the final byte, or past the byte that broke it unless that is an ESC,
+// which starts the next item.
+CsiEnd scan_csi(std::string_view b, std::size_t i, CsiScan& s, std::size_t& stop) {
   for (; i < b.size(); ++i) {
     const auto ch = static_cast<std::uint8_t>(b[i]);
-    if (ch >= 0x30 && ch <= 0x3F) {
+    if (ch >= 0x40 && ch <= 0x7E) {
+      s.final = static_cast<char>(ch);
+      if (s.params_end == 0) s.params_end = s.length;
+      stop = i + 1;
+      return CsiEnd::FINAL;
+    }
+    if (ch < 0x20 || ch > 0x3F) {
+      stop = ch == ESC ? i : i + 1;
+      return CsiEnd::BROKEN;
+    }
+    if (s.over_long) continue;
+    if (ch >= 0x30) {
       // A parameter byte after an intermediate one: not one of ours, yet taken whole, since
       // where a sequence ends must not depend on such details inside it.
-      if (params_end != 0) c.odd = true;
-      continue;
+      if (s.params_end != 0) s.odd = true;
+      if ((ch < '0' || ch > '9') && ch != ';') s.plain = false;
+    } else {
+      if (s.params_end == 0) {
+        s.params_end = s.length;
+        if (ch == '$' && s.plain && s.length > 2) {
+          s.final = '$';
+          stop = i + 1;
+          return CsiEnd::FINAL;
+        }
+      }
+      s.intermediate = true;
     }
-    if (params_end == 0) params_end = i;
-    if (ch == '$' && i == params_end && i > 2 && is_plain_param(b.substr(2, i - 2))) {
-      c.final = '$';
-      break;
-    }
-    if (ch >= 0x20 && ch <= 0x2F) {
-      c.intermediate = true;
-      continue;
-    }
-    if (ch >= 0x40 && ch <= 0x7E) {
-      c.final = static_cast<char>(ch);
-      break;
-    }
-    // Not a control sequence: drop what came so far; an ESC starts the next item.
-    return reject(ch == ESC ? i : i + 1, used);
+    if (++s.length >= CSI_MAX_BYTES) s.over_long = true;
   }
-  if (c.final == 0) return unfinished(b, timed_out, used);
-  if (params_end == 0) params_end = i;
-  parse_params(b.substr(2, params_end - 2), c);
-  return complete(i + 1, used);
+  stop = b.size();
+  return CsiEnd::OPEN;
+}
+
+// Pre: b starts with ESC [. An over-long sequence is dropped with what has come of it; when
+// that is all of b, `open` says that its rest is still to be skipped.
+TerminalDecode parse_csi(std::string_view b, bool timed_out, Csi& c, bool& open,
+                         std::size_t& used) {
+  CsiScan s;
+  std::size_t stop = 0;
+  const CsiEnd end = scan_csi(b, 2, s, stop);
+  if (s.over_long) {
+    open = end == CsiEnd::OPEN;
+    return reject(stop, used);
+  }
+  if (end == CsiEnd::BROKEN) return reject(stop, used);
+  if (end == CsiEnd::OPEN) return unfinished(b, timed_out, used);
+  c.final = s.final;
+  c.intermediate = s.intermediate;
+  c.odd = s.odd;
+  parse_params(b.substr(2, s.params_end - 2), c);
+  return complete(stop, used);
+}
+
+// The rest of an over-long sequence that an earlier read left open, skipped as scan_csi skips
+// it within one read: the number of its bytes at the start of b. `open` stays set while it goes
+// on past b.
+std::size_t skip_open_csi(std::string_view b, bool& open) {
+  CsiScan s;
+  s.over_long = true;
+  std::size_t stop = 0;
+  open = scan_csi(b, 0, s, stop) == CsiEnd::OPEN;
+  return stop;
 }
 
 // CSI n ~ (and urxvt's ^ $ @): VT220 editing and function keys.
@@ -355,11 +404,31 @@ const char* rxvt_arrow(char final) {
   }
 }
 
-// A key of the keyboard protocols, by the Unicode code point of its unshifted key, with the
-// modifiers of parameter `mods`. Code points outside code page 437 and keys the PC lacks
-// (modifier keys alone, the protocol's private-use function keys) mean nothing.
+// kitty's numbers for the keypad's keys (57399-57426 in the protocol's table of functional
+// keys, "KP_0" to "KP_DELETE"), which the protocol reports apart from the main keyboard's: the
+// keys they send without it. With Num Lock on the digits, the operators, Enter (as CR), '=' and
+// the separator; with it off the editing and cursor keys. The 5 with Num Lock off (KP_BEGIN,
+// 57427) has no key on the PC, as its CSI E has none without the protocol.
+constexpr int KITTY_KEYPAD_FIRST = 57399;
+constexpr const char* KITTY_KEYPAD[] = {
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "/", "*", "-", "+", "\r", "=", ",",
+    "Left", "Right", "Up", "Down", "PgUp", "PgDn", "Home", "End", "Ins", "Del"};
+
+// A key of the keyboard protocols, by the Unicode code point of its unshifted key (or kitty's
+// number for a keypad key), with the modifiers of parameter `mods`. Code points outside code
+// page 437 and keys the PC lacks (modifier keys alone, the protocol's other private-use
+// function keys) mean nothing.
 void protocol_key(int code, int mods_param, Item& it) {
   const Mods m = mods_of_param(mods_param);
+  if (code >= KITTY_KEYPAD_FIRST &&
+      code < KITTY_KEYPAD_FIRST + static_cast<int>(std::size(KITTY_KEYPAD))) {
+    const char* key = KITTY_KEYPAD[code - KITTY_KEYPAD_FIRST];
+    if (key[1] != '\0') {
+      set_key(it, named(key, m));
+      return;
+    }
+    code = static_cast<unsigned char>(key[0]);  // as the main keyboard's character
+  }
   Key k;
   switch (code) {
     case 27: k = named("Esc", m); break;
@@ -411,7 +480,7 @@ TerminalDecode decode_csi(std::string_view b, bool timed_out, TerminalPaste& pas
     return reject(b[3] == ESC ? 3 : 4, used);
   }
   Csi c;
-  const TerminalDecode r = parse_csi(b, timed_out, c, used);
+  const TerminalDecode r = parse_csi(b, timed_out, c, it.csi_open, used);
   if (r != TerminalDecode::COMPLETE) return r;
   if (c.final == 'M' && c.count == 0 && c.priv == 0 && !c.intermediate) {
     // An X10 mouse report (CSI M and three raw bytes) from a terminal without SGR reports:
@@ -503,10 +572,17 @@ TerminalDecode decode_ss3(std::string_view b, bool timed_out, Item& it, std::siz
   return complete(i + 1, used);
 }
 
-// Pre: b starts with ESC.
 // Pre: b starts with ESC. With a keyboard protocol in force Alt combinations come as
-// sequences of their own, so ESC before anything but [ or O is the Esc key; under
-// modifyOtherKeys, whose Esc is the plain byte, an ESC that ends what has come is Esc at once.
+// sequences of their own, so ESC before anything but [ or O is the Esc key, at once.
+//
+// An ESC that ends what has come waits TERMINAL_ESC_TIMEOUT_MS for more under every protocol,
+// since a sequence may have been cut there: under kitty's protocol (flag 1) the Esc key is
+// CSI 27 u, so a lone ESC is always a sequence cut short; under modifyOtherKeys (level 2) xterm
+// sends the Esc key, which has no modifier, as the plain byte ESC, the same byte that begins
+// every sequence, so nothing in the bytes tells the key from a cut sequence and only waiting
+// does. Taking it as Esc at once would read Up cut after its ESC as Esc, [, A. The price is
+// that under modifyOtherKeys an Esc pressed on its own arrives after the wait, as without a
+// protocol; an Esc followed by other keys in the same read is still told at once.
 TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
                              std::size_t& used, TerminalKeyboard kb) {
   const auto esc_key = [&] {
@@ -514,10 +590,7 @@ TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& 
     set_key(it, named("Esc"));
     return complete(1, used);
   };
-  if (b.size() == 1) {
-    const bool at_once = kb == TerminalKeyboard::MODIFY_OTHER_KEYS;
-    return timed_out || at_once ? esc_key() : TerminalDecode::NEED_MORE;
-  }
+  if (b.size() == 1) return timed_out ? esc_key() : TerminalDecode::NEED_MORE;
   if (b[1] == '[') return decode_csi(b, timed_out, paste, it, used);
   if (b[1] == 'O') return decode_ss3(b, timed_out, it, used);
   if (kb != TerminalKeyboard::LEGACY) return esc_key();
@@ -571,7 +644,8 @@ TerminalDecode decode_paste(std::string_view b, bool timed_out, TerminalPaste& p
   if (c == ESC) {
     const TerminalDecode r = decode_escape(b, timed_out, paste, it, used, kb);
     if (r == TerminalDecode::NEED_MORE && after_cr) paste = TerminalPaste::AFTER_CR;
-    it = {};
+    it.kind = TerminalEventKind::NONE;  // nothing but the paste's end means anything here
+    it.ev = {};
     return r;
   }
   if (c >= 0x80) return decode_high(b, timed_out, cs, it, used);
@@ -586,18 +660,23 @@ TerminalDecode decode_paste(std::string_view b, bool timed_out, TerminalPaste& p
   return complete(1, used);
 }
 
-}  // namespace
-
-TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
-                               TerminalEvent& ev, std::size_t& used, TerminalKeyboard keyboard,
-                               const TerminalInputCharset* charset) {
+// The one item decoder, for single items and for the stream alike. `skipping`: an over-long
+// control sequence that runs on from bytes before these (in), or past these (out).
+TerminalDecode decode_item(std::string_view bytes, bool timed_out, TerminalPaste& paste,
+                           TerminalEvent& ev, std::size_t& used, TerminalKeyboard keyboard,
+                           const TerminalInputCharset* charset, bool& skipping) {
   ev = {};
   used = 0;
   if (bytes.empty()) return TerminalDecode::NEED_MORE;
+  if (skipping) {
+    const std::size_t n = skip_open_csi(bytes, skipping);
+    if (n > 0) return reject(n, used);
+  }
   Item it;
   const TerminalDecode r = paste != TerminalPaste::OFF
                                ? decode_paste(bytes, timed_out, paste, it, used, keyboard, charset)
                                : decode_keys(bytes, timed_out, paste, it, used, keyboard, charset);
+  skipping = it.csi_open;
   if (r != TerminalDecode::COMPLETE) return r;
   if (it.kind == TerminalEventKind::KEY) {
     const std::uint16_t w = word_of(it.key);
@@ -612,32 +691,16 @@ TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalP
   return r;
 }
 
+}  // namespace
+
+TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
+                               TerminalEvent& ev, std::size_t& used, TerminalKeyboard keyboard,
+                               const TerminalInputCharset* charset) {
+  bool skipping = false;
+  return decode_item(bytes, timed_out, paste, ev, used, keyboard, charset, skipping);
+}
+
 namespace {
-
-// A control sequence dropped for its length whose parameter bytes reach the end of what has
-// come: the rest of it, still to come, is skipped.
-bool long_sequence_open(std::string_view item) {
-  if (item.size() < CSI_MAX_BYTES || item[0] != ESC || item[1] != '[') return false;
-  for (std::size_t i = 2; i < item.size(); ++i) {
-    if (!is_csi_middle(item[i])) return false;
-  }
-  return true;
-}
-
-// Skips parameter and intermediate bytes, and the final byte that ends them.
-std::size_t skip_sequence(TerminalDecoder& d, std::size_t pos) {
-  while (pos < d.pending.size()) {
-    const char c = d.pending[pos];
-    if (is_csi_middle(c)) {
-      ++pos;
-      continue;
-    }
-    if (is_csi_final(c)) ++pos;
-    d.skipping = false;
-    break;
-  }
-  return pos;
-}
 
 // Decodes what is pending. After bytes of a new read (`fresh`), what remains behind a finished
 // item arrived now, and its wait starts now.
@@ -645,20 +708,15 @@ void decode_pending(TerminalDecoder& d, std::int64_t now_ms, bool fresh,
                     std::vector<TerminalEvent>& out) {
   std::size_t pos = 0;
   while (pos < d.pending.size()) {
-    if (d.skipping) {
-      pos = skip_sequence(d, pos);
-      continue;
-    }
     const bool timed_out = now_ms - d.pending_since_ms >= TERMINAL_ESC_TIMEOUT_MS;
     TerminalEvent ev;
     std::size_t used = 0;
     const bool in_paste = d.paste != TerminalPaste::OFF;
     const std::string_view rest = std::string_view(d.pending).substr(pos);
-    const TerminalDecode r =
-        terminal_decode(rest, timed_out, d.paste, ev, used, d.keyboard, &d.charset);
+    const TerminalDecode r = decode_item(rest, timed_out, d.paste, ev, used, d.keyboard,
+                                         &d.charset, d.skipping);
     if (r == TerminalDecode::NEED_MORE) break;
     if (r == TerminalDecode::COMPLETE && ev.kind != TerminalEventKind::NONE) out.push_back(ev);
-    d.skipping = r == TerminalDecode::REJECTED && used == rest.size() && long_sequence_open(rest);
     pos += used;
     if (in_paste && d.paste != TerminalPaste::OFF) {
       d.paste_bytes += used;

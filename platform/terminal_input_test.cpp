@@ -190,12 +190,37 @@ TEST(TerminalDecode, KeyboardProtocolReports) {
       {__LINE__, "\x1b[97:65;5u", {"Ctrl-A"}, 0x04},    // with its shifted key, left out
       {__LINE__, "\x1b[97;5:1u", {"Ctrl-A"}, 0x04},     // with an event type, left out
       {__LINE__, "\x1b[233u", {"\x82"}},                // é by its code point
-      {__LINE__, "\x1b[57441;2u\x1b[57399u", {}},       // Shift alone, a keypad key: nothing
+      {__LINE__, "\x1b[57441;2u\x1b[57428u", {}},       // Shift alone, a media key: nothing
       {__LINE__, "\x1b[1;5P\x1b[13;3~", {"Ctrl-F1", "Alt-F3"}, 0x08},  // function keys
       {__LINE__, "\x1b[27;5;97~", {"Ctrl-A"}, 0x04},    // modifyOtherKeys
       {__LINE__, "\x1b[27;3;120~", {"Alt-X"}, 0x08},
       {__LINE__, "\x1b[27;5;13~", {"Ctrl-Enter"}, 0x04},
       {__LINE__, "\x1b[27;1;27~", {"Esc"}},
+  });
+}
+
+// The keypad under kitty's protocol, which reports its keys by numbers of their own (the
+// protocol's table of functional keys, 57399-57427): the keys they are without the protocol,
+// the PC's editing and cursor keys with Num Lock off, its digits and operators with it on.
+TEST(TerminalDecode, KeypadKeysUnderTheKeyboardProtocol) {
+  check_rows({
+      {__LINE__, "\x1b[57417u\x1b[57418u\x1b[57419u\x1b[57420u", {"Left", "Right", "Up", "Down"}},
+      {__LINE__, "\x1b[57421u\x1b[57422u\x1b[57423u\x1b[57424u", {"PgUp", "PgDn", "Home", "End"}},
+      {__LINE__, "\x1b[57425u\x1b[57426u", {"Ins", "Del"}},
+      {__LINE__, "\x1b[57417;5u", {"Ctrl-Left"}, 0x04},
+      {__LINE__, "\x1b[57423;5u", {"Ctrl-Home"}, 0x04},
+      {__LINE__, "\x1b[57422;3u", {"Alt-PgDn"}, 0x08},
+      {__LINE__, "\x1b[57426;5u", {"Ctrl-Del"}, 0x04},
+      {__LINE__, "\x1b[57419;2u", {"Up"}, 0x02},         // no Shift-Up word: Up, Shift held
+      {__LINE__, "\x1b[57417;1:1u", {"Left"}},           // with its event type, left out
+      {__LINE__, "\x1b[57399u\x1b[57403u\x1b[57408u", {"0", "4", "9"}},
+      {__LINE__, "\x1b[57409u\x1b[57410u\x1b[57411u", {".", "/", "*"}},
+      {__LINE__, "\x1b[57412u\x1b[57413u\x1b[57415u\x1b[57416u", {"-", "+", "=", ","}},
+      {__LINE__, "\x1b[57414u", {"Enter"}},
+      {__LINE__, "\x1b[57414;5u", {"Ctrl-Enter"}, 0x04},
+      {__LINE__, "\x1b[57401;3u", {"Alt-2"}, 0x08},      // as Alt with the digit row's 2
+      // The 5 with Num Lock off has no key of the PC's table, as CSI E without the protocol.
+      {__LINE__, "\x1b[57427u\x1b[57427~\x1b[E", {}},
   });
 }
 
@@ -231,7 +256,7 @@ TEST(TerminalDecode, EscUnderEachKeyboardProtocol) {
       {__LINE__, K::MODIFY_OTHER_KEYS, "\x1bq", {"Esc", "q"}, {}},
       {__LINE__, K::LEGACY, "\x1b", {}, {"Esc"}},
       {__LINE__, K::KITTY, "\x1b", {}, {"Esc"}},  // kitty's Esc is CSI 27 u: this is cut short
-      {__LINE__, K::MODIFY_OTHER_KEYS, "\x1b", {"Esc"}, {}},
+      {__LINE__, K::MODIFY_OTHER_KEYS, "\x1b", {}, {"Esc"}},  // plain Esc, or a sequence cut
       {__LINE__, K::KITTY, "\x1b[27u\x1b[27u", {"Esc", "Esc"}, {}},
       {__LINE__, K::KITTY, "\x1b\x1b[A", {"Esc", "Up"}, {}},
   };
@@ -248,6 +273,49 @@ TEST(TerminalDecode, EscUnderEachKeyboardProtocol) {
     out.clear();
     terminal_decoder_tick(d, TERMINAL_ESC_TIMEOUT_MS, out);
     EXPECT_EQ(words_of(out), later);
+  }
+}
+
+// A read that ends in ESC: under every protocol the terminal may have cut a sequence there
+// (modifyOtherKeys sends Esc as the plain byte, kitty's protocol as CSI 27 u), so the rest is
+// waited for as long as a lone Esc waits, and a key split after its ESC is still that key.
+TEST(TerminalDecode, SequenceSplitAfterItsEscIsOneKeyUnderEachProtocol) {
+  using K = TerminalKeyboard;
+  struct Read {
+    std::string bytes;
+    std::int64_t at_ms;
+  };
+  struct Row {
+    int line;
+    std::vector<Read> reads;
+    std::vector<const char*> keys;
+  } const rows[] = {
+      {__LINE__, {{"\x1b", 0}, {"[A", 1}}, {"Up"}},
+      {__LINE__, {{"\x1b", 0}, {"[A", TERMINAL_ESC_TIMEOUT_MS - 1}}, {"Up"}},
+      {__LINE__, {{"\x1b", 0}, {"[1;5D", 3}}, {"Ctrl-Left"}},
+      {__LINE__, {{"\x1b", 0}, {"[27;5;97~", 3}}, {"Ctrl-A"}},
+      {__LINE__, {{"\x1b", 0}, {"OP", 2}}, {"F1"}},
+      {__LINE__, {{"a\x1b", 0}, {"[B", 2}}, {"a", "Down"}},
+      // Once the wait is over the ESC was the key, and what follows is typed on its own.
+      {__LINE__, {{"\x1b", 0}, {"[A", TERMINAL_ESC_TIMEOUT_MS}}, {"Esc", "[", "A"}},
+      {__LINE__, {{"\x1b", 0}}, {"Esc"}},
+  };
+  for (K keyboard : {K::LEGACY, K::KITTY, K::MODIFY_OTHER_KEYS}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(::testing::Message() << "line " << row.line << ", keyboard "
+                                        << static_cast<int>(keyboard));
+      TerminalDecoder d;
+      d.keyboard = keyboard;
+      std::vector<TerminalEvent> out;
+      for (const Read& r : row.reads) {
+        terminal_decoder_tick(d, r.at_ms, out);
+        terminal_decoder_feed(d, r.bytes, r.at_ms, out);
+      }
+      terminal_decoder_tick(d, row.reads.back().at_ms + TERMINAL_ESC_TIMEOUT_MS, out);
+      std::vector<std::uint16_t> expected;
+      for (const char* name : row.keys) expected.push_back(key_word(name));
+      EXPECT_EQ(words_of(out), expected);
+    }
   }
 }
 
@@ -372,6 +440,10 @@ TEST(TerminalDecode, MalformedInputNeverSwallowsLaterTyping) {
       {__LINE__, {{cut_csi + "12", 0}}, {}},
       {__LINE__, {{cut_csi, 0}, {"12", 0}}, {}},
       {__LINE__, {{cut_csi.substr(0, 20), 0}, {cut_csi.substr(20) + "12", 0}}, {}},
+      // A byte that ends a sequence ends it by the bytes before it alone: the urxvt Shift-key's
+      // '$' right after digits, here before the sequence has grown over-long, however it is read.
+      {__LINE__, {{"\x1b[" + std::string(27, '0') + "$0012", 0}}, {"0", "0", "1", "2"}},
+      {__LINE__, {{"\x1b[" + std::string(27, '0') + "$", 0}, {"0012", 1}}, {"0", "0", "1", "2"}},
       // ...and what comes after a silence is typing again.
       {__LINE__, {{cut_csi, 0}, {"12", 60}}, {"1", "2"}},
       {__LINE__, {{"\x1b[200~", 0}, {"ab", 60000}}, {"a", "b"}},
@@ -446,6 +518,129 @@ TEST(TerminalDecode, ReadBoundariesNeverChangeTheKeys) {
   }
 }
 
+// Input for the property below: bursts of bytes, each arriving at once from the terminal, with
+// silences between them. A burst strings together pieces of what terminals send, whole and cut:
+// keys of every kind, the keyboard protocols' reports, mouse reports, pastes and replies;
+// parameter and intermediate bytes in any order, and runs of them that grow a sequence
+// over-long; UTF-8 whole, cut and broken; bytes of an 8-bit character set; controls.
+std::string random_burst(std::mt19937& rng) {
+  static const char* const PIECES[] = {
+      "\x1b[A", "\x1bOB", "\x1b[1;5C", "\x1b[3~", "\x1b[15;2~", "\x1b[5^", "\x1b[2$", "\x1b[[A",
+      "\x1b[Z", "\x1bOp", "\x1bO5R", "\x1b[97;5u", "\x1b[27u", "\x1b[57417;5u", "\x1b[57399u",
+      "\x1b[27;3;120~", "\x1b[<0;11;6M", "\x1b[<0;11;6m", "\x1b[<35;2;3M", "\x1b[M !!",
+      "\x1b[200~", "\x1b[201~", "\x1b[?2026;2$y", "\x1b[?62;c", "\x1bx", "\x1b\x1b[A", "\x1b;",
+      "\x1b", "\x1b[", "\x1bO", "\x1b[1;", "\x1b[<", "\x1b[?", "\x1b[27;5", "[", "O", ";", ":",
+      "<", "?", "$", " ", "!", "\"", "/", "~", "u", "M", "A", "0", "1", "27", "57417",
+      "a", "q", "\r", "\n", "\t", "\x7f", "\x01", "\x03", "\xC3\xA9", "\xE2\x96\x91", "\xC3",
+      "\xE2\x96", "\xF0\x9F\x98\x80", "\x80", "\xFF", "\xE9", "\xC7", "\x9B"};
+  // Parameter bytes, intermediate bytes and '$' (urxvt's final after digits), mixed.
+  static const std::string MIDDLE = "0123456789;;:<?  !\"#$$/";
+  std::string s;
+  for (int n = 1 + static_cast<int>(rng() % 10); n > 0; --n) {
+    if (rng() % 6 == 0) {
+      if (rng() % 2 == 0) s += "\x1b[";
+      for (int k = static_cast<int>(rng() % 40); k > 0; --k) s += MIDDLE[rng() % MIDDLE.size()];
+    } else {
+      s += PIECES[rng() % std::size(PIECES)];
+    }
+  }
+  return s;
+}
+
+struct Burst {
+  std::string bytes;
+  std::int64_t at_ms;
+};
+
+// Decodes the bursts, burst k cut at the offsets cuts[k] (ascending, inside it). The pieces of a
+// burst arrive a millisecond apart, at most 8 ms after its first, each read followed by a tick,
+// as the backend's loop gives one.
+std::vector<TerminalEvent> decode_bursts(const std::vector<Burst>& bursts,
+                                         const std::vector<std::vector<std::size_t>>& cuts,
+                                         TerminalKeyboard keyboard,
+                                         const TerminalInputCharset& charset) {
+  TerminalDecoder d;
+  d.keyboard = keyboard;
+  d.charset = charset;
+  std::vector<TerminalEvent> out;
+  std::int64_t now = 0;
+  for (std::size_t k = 0; k < bursts.size(); ++k) {
+    std::size_t from = 0;
+    for (std::size_t j = 0; j <= cuts[k].size(); ++j) {
+      const std::size_t to = j < cuts[k].size() ? cuts[k][j] : bursts[k].bytes.size();
+      now = bursts[k].at_ms + static_cast<std::int64_t>(std::min<std::size_t>(j, 8));
+      terminal_decoder_feed(d, std::string_view(bursts[k].bytes).substr(from, to - from), now, out);
+      terminal_decoder_tick(d, now, out);
+      from = to;
+    }
+  }
+  terminal_decoder_tick(d, now + TERMINAL_PASTE_SILENCE_MS, out);
+  EXPECT_TRUE(d.pending.empty());
+  return out;
+}
+
+std::string describe(const std::vector<Burst>& bursts,
+                     const std::vector<std::vector<std::size_t>>& cuts) {
+  std::string text;
+  for (std::size_t k = 0; k < bursts.size(); ++k) {
+    text += "\n  at " + std::to_string(bursts[k].at_ms) + " ms: " +
+            ::testing::PrintToString(bursts[k].bytes) + " cut at";
+    for (std::size_t c : cuts[k]) text += " " + std::to_string(c);
+  }
+  return text;
+}
+
+// The keys, mouse reports and breaks that bursts of bytes give do not depend on how each burst
+// is cut into reads: cut in two at every place, or in many pieces, the same as read whole. The
+// silences between bursts are long enough to end a wait for Esc (some also a paste's), so they
+// are the same for every cutting.
+TEST(TerminalDecode, EveryCuttingOfTheReadsGivesTheSameEvents) {
+  std::mt19937 rng(2025);
+  const TerminalInputCharset utf8;
+  const TerminalInputCharset latin1 = terminal_input_charset_for("ISO-8859-1");
+  ASSERT_FALSE(latin1.utf8);
+  static constexpr std::int64_t SILENCES[] = {TERMINAL_ESC_TIMEOUT_MS + 50, 400,
+                                              TERMINAL_PASTE_SILENCE_MS + 500};
+  for (TerminalKeyboard kb : {TerminalKeyboard::LEGACY, TerminalKeyboard::KITTY,
+                              TerminalKeyboard::MODIFY_OTHER_KEYS}) {
+    for (const TerminalInputCharset* cs : {&utf8, &latin1}) {
+      for (int run = 0; run < 300; ++run) {
+        std::vector<Burst> bursts;
+        std::int64_t at = 0;
+        for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) {
+          bursts.push_back({random_burst(rng), at});
+          at += SILENCES[rng() % std::size(SILENCES)];
+        }
+        std::vector<std::vector<std::size_t>> cuts(bursts.size());
+        const auto whole = decode_bursts(bursts, cuts, kb, *cs);
+        // In two, at every place of every burst.
+        for (std::size_t k = 0; k < bursts.size(); ++k) {
+          for (std::size_t c = 1; c < bursts[k].bytes.size(); ++c) {
+            cuts[k] = {c};
+            ASSERT_TRUE(same_events(whole, decode_bursts(bursts, cuts, kb, *cs)))
+                << "keyboard " << static_cast<int>(kb) << (cs->utf8 ? ", UTF-8" : ", 8-bit")
+                << describe(bursts, cuts);
+          }
+          cuts[k].clear();
+        }
+        // In many pieces, down to single bytes.
+        for (int way = 0; way < 10; ++way) {
+          const std::size_t one_in = 1 + rng() % 4;
+          for (std::size_t k = 0; k < bursts.size(); ++k) {
+            cuts[k].clear();
+            for (std::size_t c = 1; c < bursts[k].bytes.size(); ++c) {
+              if (rng() % one_in == 0) cuts[k].push_back(c);
+            }
+          }
+          ASSERT_TRUE(same_events(whole, decode_bursts(bursts, cuts, kb, *cs)))
+              << "keyboard " << static_cast<int>(kb) << (cs->utf8 ? ", UTF-8" : ", 8-bit")
+              << describe(bursts, cuts);
+        }
+      }
+    }
+  }
+}
+
 // Whatever came before, typing after a silence arrives whole: no state outlives it.
 TEST(TerminalDecode, TypingAfterASilenceIsNeverLost) {
   std::mt19937 rng(99);
@@ -459,6 +654,29 @@ TEST(TerminalDecode, TypingAfterASilenceIsNeverLost) {
     const std::vector<TerminalEvent> last(out.end() - 5, out.end());
     ASSERT_EQ(words_of(last), named_words({"h", "e", "l", "l", "o"})) << run;
     EXPECT_TRUE(d.pending.empty());
+  }
+  // Under each protocol and character set, the silence that ends a wait for Esc is enough
+  // (a paste left open goes on, and its text is the same keys).
+  const TerminalInputCharset latin1 = terminal_input_charset_for("ISO-8859-1");
+  for (TerminalKeyboard kb : {TerminalKeyboard::LEGACY, TerminalKeyboard::KITTY,
+                              TerminalKeyboard::MODIFY_OTHER_KEYS}) {
+    for (const TerminalInputCharset& cs : {TerminalInputCharset{}, latin1}) {
+      for (int run = 0; run < 1000; ++run) {
+        TerminalDecoder d;
+        d.keyboard = kb;
+        d.charset = cs;
+        std::vector<TerminalEvent> out;
+        const std::string before = random_burst(rng);
+        terminal_decoder_feed(d, before, 0, out);
+        out.clear();
+        terminal_decoder_feed(d, "hello", TERMINAL_ESC_TIMEOUT_MS, out);
+        ASSERT_GE(out.size(), 5u) << ::testing::PrintToString(before);
+        const std::vector<TerminalEvent> last(out.end() - 5, out.end());
+        ASSERT_EQ(words_of(last), named_words({"h", "e", "l", "l", "o"}))
+            << ::testing::PrintToString(before);
+        EXPECT_TRUE(d.pending.empty());
+      }
+    }
   }
 }
 
