@@ -582,7 +582,10 @@ struct TerminalCaps {
   bool cursor_hide = true;        ///< CSI ? 25 l/h hide and show the cursor
   bool mouse_sgr = true;          ///< mouse reports (modes 1000, 1003) in the SGR form (1006)
   bool bracketed_paste = true;    ///< CSI ? 2004 h brackets pasted text
-  bool rep = true;                ///< REP, CSI n b: the previous glyph n more times
+  bool rep = true;                ///< REP, CSI n b: the previous glyph n more times, if ASCII
+  /// REP after any glyph, not only after an ASCII character: a UTF-8 character or one of the
+  /// line-drawing set. Only on terminals known to repeat those (tmux repeats ASCII alone).
+  bool rep_any = true;
   bool ech = true;                ///< ECH, CSI n X: n cells erased in the current colours
   bool el = true;                 ///< EL, CSI K: the rest of the line erased
   bool bce = true;                ///< erased cells take the current background (else the default)
@@ -615,7 +618,11 @@ struct TerminalCaps {
 /// the user in *error (when not nullptr) naming the problem, when the program cannot run there:
 /// TERM unset, unknown to terminfo, or a terminal that cannot address its cursor (dumb,
 /// hardcopy). Inside GNU screen (STY set and TERM screen*) mouse reporting is off, since screen
-/// holds a lone Esc back until the next key while the mouse is reported.
+/// holds a lone Esc back until the next key while the mouse is reported. REP is used only where
+/// terminfo has `rep` and never inside GNU screen (STY set), which ignores it; after a glyph
+/// other than ASCII only where TERM names a terminal's own entry known to repeat any glyph
+/// (xterm-kitty, alacritty, mlterm) and no multiplexer (TMUX, STY) is in between; the start-up
+/// replies may tell more (terminal_scan_replies).
 bool terminal_caps_for(const char* term, const char* colorterm, const char* codeset,
                        TerminalCaps* caps, std::string* error);
 /// The character set of the locale that the environment names for characters (LC_ALL, then
@@ -628,7 +635,12 @@ std::string_view terminal_start_query(const char* term);
 /// Scans bytes read after the start-up query for the replies: removes every reply from `bytes`
 /// (what is left is typed input, for the decoder), sets caps->sync_update when mode 2026 exists
 /// and caps->keyboard when a keyboard protocol answered, and returns true once the DA1 reply
-/// (which every terminal sends last) has been seen. A reply cut short stays in `bytes`.
+/// (which every terminal sends last) has been seen. A reply cut short stays in `bytes`. The
+/// terminal's name and version (XTVERSION) and its secondary device attributes tell which
+/// terminal answers: xterm and kitty repeat any glyph (caps->rep_any) and show at least 256
+/// colours whatever TERM says; tmux repeats only ASCII; GNU screen and rxvt-unicode ignore REP
+/// (caps->rep off). A terminal's count of colours (XTGETTCAP colors, asked of xterm-like
+/// terminals) raises caps->colours where TERM undersells it.
 bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps);
 
 /// How one cell looks: VGA palette indexes (0..15) and the effects an attribute can ask for.

@@ -8,13 +8,22 @@
 // (the xterm one, which every terminal of that family takes); terminfo says which exist.
 //
 // The query at start (xterm's "ctlseqs" document; the kitty keyboard protocol's document):
-//   sent:     CSI ? 2026 $ p     CSI ? u     [CSI ? 4 m]     CSI c
+//   sent:     CSI ? 2026 $ p   CSI ? u   [CSI ? 4 m   DCS + q 636f6c6f7273 ST]   CSI > q
+//             CSI > c   CSI c
 //   replies:  CSI ? 2026 ; Ps $ y   (Ps 1 set, 2 reset, 3 always set: the mode exists;
 //                                    0 unknown, 4 always reset: it does not)
 //             CSI ? flags u         (the keyboard protocol exists)
 //             CSI > 4 ; Pv m        (modifyOtherKeys exists; asked of xterm only, since
 //                                    others may read CSI ? 4 m as SGR 4)
+//             DCS 1 + r 636f6c6f7273 = hex ST
+//                                   (XTGETTCAP: the terminal's own count of colours, "colors"
+//                                    and the number in hexadecimal ASCII; asked of TERM xterm*
+//                                    only, since the Linux console reads ESC P as a palette
+//                                    change)
+//             DCS > | name ST       (XTVERSION: the terminal's name and version)
+//             CSI > Pp ; Pv ; Pc c  (secondary device attributes: Pp the terminal's kind)
 //             CSI ? Pm c            (the device attributes; every VT100-like terminal answers)
+// The Linux console is asked only what it answers or ignores (the first two and DA1).
 // Terminals answer in order, so the DA1 reply ends the wait; one that answers nothing costs the
 // wait's timeout and no more.
 #include <langinfo.h>
@@ -54,8 +63,63 @@ TerminalColours colours_of(const TerminfoEntry& e, std::string_view term, std::s
   return TerminalColours::ANSI16;
 }
 
-constexpr std::string_view START_QUERY = "\x1b[?2026$p\x1b[?u\x1b[c";
-constexpr std::string_view START_QUERY_XTERM = "\x1b[?2026$p\x1b[?u\x1b[?4m\x1b[c";
+constexpr std::string_view START_QUERY_CONSOLE = "\x1b[?2026$p\x1b[?u\x1b[c";
+constexpr std::string_view START_QUERY = "\x1b[?2026$p\x1b[?u\x1b[>q\x1b[>c\x1b[c";
+constexpr std::string_view START_QUERY_XTERM =
+    "\x1b[?2026$p\x1b[?u\x1b[?4m\x1bP+q636f6c6f7273\x1b\\\x1b[>q\x1b[>c\x1b[c";
+
+bool env_set(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && v[0] != '\0';
+}
+
+// The number that the hexadecimal ASCII digits of `hex` spell ("323536": 256); -1 when they
+// spell anything but decimal digits.
+long hex_ascii_number(std::string_view hex) {
+  long n = 0;
+  if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 20) return -1;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const auto nibble = [](char c) {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+    if (hi < 0 || lo < 0) return -1;
+    const int c = hi * 16 + lo;
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// What a terminal's own count of colours makes of the colours TERM gave: more, never fewer.
+void raise_colours(TerminalCaps* caps, long colors) {
+  if (caps->colours == TerminalColours::NONE) return;  // TERM has no colour sequences
+  if (colors >= 0x1000000) {
+    caps->colours = TerminalColours::TRUECOLOUR;
+  } else if (colors >= 256 && caps->colours == TerminalColours::ANSI16) {
+    caps->colours = TerminalColours::PALETTE256;
+  }
+}
+
+// A device control string of the replies (its text between DCS and ST): XTVERSION or
+// XTGETTCAP. The names are the terminals' own (seen: "XTerm(379)", "kitty(0.26.5)",
+// "tmux 3.3a").
+void take_dcs_reply(std::string_view text, TerminalCaps* caps) {
+  if (starts_with(text, ">|")) {
+    const std::string_view name = text.substr(2);
+    if (starts_with(name, "XTerm(") || starts_with(name, "kitty(")) {
+      caps->rep_any = caps->rep;
+      raise_colours(caps, 256);
+    } else if (starts_with(name, "tmux")) {
+      caps->rep_any = false;
+    }
+  } else if (starts_with(text, "1+r636f6c6f7273=")) {
+    raise_colours(caps, hex_ascii_number(text.substr(16)));
+  }
+}
 
 }  // namespace
 
@@ -124,7 +188,17 @@ bool terminal_caps_for(const char* term, const char* colorterm, const char* code
   // later arrive as one read). A reliable Esc is worth more there than the mouse.
   const char* sty = std::getenv("STY");
   if (sty != nullptr && sty[0] != '\0' && starts_with(t, "screen")) caps->mouse_sgr = false;
-  caps->rep = has("rep");
+  // REP, seen with a glyph and CSI 5 b: xterm 379, kitty 0.26, alacritty 0.11, mlterm 3.9 and
+  // st 0.9 repeat any glyph; tmux 3.3a repeats an ASCII character and ignores REP after any
+  // other (so a run of borders would show one cell of it); GNU screen 4.9 and rxvt-unicode 9.30
+  // ignore REP altogether. terminfo's rep itself takes one byte (%p1%c), so an entry promises
+  // no more than ASCII. Beyond that only terminals whose own entry TERM names, and kitty by its
+  // window's variable, with no multiplexer in between; the start-up replies can tell more.
+  caps->rep = has("rep") && !env_set("STY");
+  const bool direct = !env_set("TMUX") && !env_set("STY");
+  caps->rep_any = caps->rep && direct &&
+                  (starts_with(t, "xterm-kitty") || starts_with(t, "alacritty") ||
+                   starts_with(t, "mlterm") || env_set("KITTY_WINDOW_ID"));
   caps->ech = has("ech");
   caps->el = has("el");
   caps->bce = e.flags.contains("bce");
@@ -148,6 +222,7 @@ bool terminal_caps_for(const char* term, const char* colorterm, const char* code
 }
 
 std::string_view terminal_start_query(const char* term) {
+  if (term != nullptr && starts_with(term, "linux")) return START_QUERY_CONSOLE;
   const bool xterm = term != nullptr && starts_with(term, "xterm");
   return xterm ? START_QUERY_XTERM : START_QUERY;
 }
@@ -155,7 +230,28 @@ std::string_view terminal_start_query(const char* term) {
 bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps) {
   bool done = false;
   std::size_t pos = 0;
-  while ((pos = bytes.find("\x1b[", pos)) != std::string::npos) {
+  while ((pos = bytes.find('\x1b', pos)) != std::string::npos) {
+    if (pos + 1 >= bytes.size()) break;  // the rest is on its way
+    if (bytes[pos + 1] == 'P') {
+      // A device control string: ours ends with ST; one cut short waits for the rest.
+      const std::size_t st = bytes.find("\x1b\\", pos + 2);
+      const std::string_view text(bytes.data() + pos + 2,
+                                  (st == std::string::npos ? bytes.size() : st) - pos - 2);
+      const bool ours = starts_with(text, ">|") || starts_with(text, "1+r") ||
+                        starts_with(text, "0+r") || (st == std::string::npos && text.size() < 3);
+      if (!ours) {
+        pos += 2;
+        continue;
+      }
+      if (st == std::string::npos) break;
+      take_dcs_reply(text, caps);
+      bytes.erase(pos, st + 2 - pos);
+      continue;
+    }
+    if (bytes[pos + 1] != '[') {
+      ++pos;
+      continue;
+    }
     const std::size_t start = pos + 2;
     if (start >= bytes.size()) break;  // the rest is on its way
     const char lead = bytes[start];
@@ -172,6 +268,12 @@ bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps) {
     std::size_t length = 0;
     if (lead == '?' && final == 'c') {
       done = true;
+      length = end + 1 - pos;
+    } else if (lead == '>' && final == 'c') {
+      // The terminal's kind (seen: 84 tmux, 83 GNU screen, 85 rxvt-unicode, 41 xterm).
+      const std::string_view kind = params.substr(0, params.find(';'));
+      if (kind == "84") caps->rep_any = false;
+      if (kind == "83" || kind == "85") caps->rep = caps->rep_any = false;
       length = end + 1 - pos;
     } else if (lead == '?' && final == 'u') {
       caps->keyboard = TerminalKeyboard::KITTY;

@@ -227,5 +227,94 @@ TEST(TerminalCaps, RepliesToTheStartQuery) {
   }
 }
 
+// Which terminal answers tells what REP may repeat and how many colours it shows: tmux
+// repeats ASCII alone, GNU screen and rxvt-unicode ignore REP, xterm and kitty repeat any glyph
+// and show 256 colours or more whatever TERM says (the replies as each terminal sends them).
+TEST(TerminalCaps, TheTerminalThatAnswersTellsWhatRepeatsAndHowManyColours) {
+  using C = TerminalColours;
+  struct Row {
+    int line;
+    const char* term;
+    std::string replies;
+    bool rep, rep_any;
+    C colours;
+    std::string left;
+  };
+  const Row rows[] = {
+      // TERM alone: xterm-256color is announced by many terminals and multiplexers.
+      {__LINE__, "xterm-256color", "\x1b[?1;2c", true, false, C::PALETTE256, ""},
+      {__LINE__, "xterm", "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+       true, true, C::PALETTE256, ""},
+      {__LINE__, "xterm-256color", "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c", true, false,
+       C::PALETTE256, ""},
+      {__LINE__, "xterm-256color", "\x1b[>85;95;0c\x1b[?1;2c", false, false, C::PALETTE256, ""},
+      {__LINE__, "xterm-256color", "\x1b[>83;40900;0c\x1b[?1;2c", false, false, C::PALETTE256, ""},
+      {__LINE__, "xterm-kitty", "\x1bP1+r636f6c6f7273=323536\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;c",
+       true, true, C::TRUECOLOUR, ""},  // its entry has 24-bit colour
+      // A count of colours raises what TERM said, never lowers it.
+      {__LINE__, "xterm", "\x1bP1+r636f6c6f7273=3136373737323136\x1b\\\x1b[?6c", true, false,
+       C::TRUECOLOUR, ""},
+      {__LINE__, "xterm-256color", "\x1bP1+r636f6c6f7273=38\x1b\\\x1b[?6c", true, false,
+       C::PALETTE256, ""},
+      {__LINE__, "xterm", "\x1bP0+r636f6c6f7273\x1b\\\x1b[?6c", true, false, C::ANSI16, ""},
+      // Not ours, or cut short: left for the decoder, or for the next read.
+      {__LINE__, "xterm", "\x1bP>|XTerm(3", true, false, C::ANSI16, "\x1bP>|XTerm(3"},
+      {__LINE__, "xterm", "a\x1bPzz\x1b\\\x1b[?6c", true, false, C::ANSI16, "a\x1bPzz\x1b\\"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalCaps caps;
+    ASSERT_TRUE(terminal_caps_for(row.term, nullptr, "UTF-8", &caps, nullptr));
+    std::string bytes = row.replies;
+    terminal_scan_replies(bytes, &caps);
+    EXPECT_EQ(caps.rep, row.rep);
+    EXPECT_EQ(caps.rep_any, row.rep_any);
+    EXPECT_EQ(caps.colours, row.colours);
+    EXPECT_EQ(bytes, row.left);
+  }
+}
+
+// The environment: a terminal's own TERM entry is trusted to repeat any glyph only with no
+// multiplexer in between; inside GNU screen REP is not used at all.
+TEST(TerminalCaps, MultiplexersInTheEnvironmentWithdrawRepeats) {
+  struct Row {
+    int line;
+    const char* term;
+    const char* tmux;
+    const char* sty;
+    const char* kitty_window;
+    bool rep, rep_any;
+  };
+  const Row rows[] = {
+      {__LINE__, "xterm-kitty", nullptr, nullptr, nullptr, true, true},
+      {__LINE__, "alacritty", nullptr, nullptr, nullptr, true, true},
+      {__LINE__, "xterm-kitty", "/tmp/tmux-0/default,1,0", nullptr, nullptr, true, false},
+      {__LINE__, "xterm-256color", nullptr, nullptr, "1", true, true},
+      {__LINE__, "xterm-256color", nullptr, "1234.pts-0.host", nullptr, false, false},
+      {__LINE__, "xterm-256color", nullptr, nullptr, nullptr, true, false},
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value != nullptr) setenv(name, value, 1); else unsetenv(name);
+  };
+  const char* saved[3];
+  std::string keep[3];
+  const char* names[3] = {"TMUX", "STY", "KITTY_WINDOW_ID"};
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(names[i]);
+    saved[i] = v != nullptr ? (keep[i] = v).c_str() : nullptr;
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    set("TMUX", row.tmux);
+    set("STY", row.sty);
+    set("KITTY_WINDOW_ID", row.kitty_window);
+    TerminalCaps caps;
+    ASSERT_TRUE(terminal_caps_for(row.term, nullptr, "UTF-8", &caps, nullptr));
+    EXPECT_EQ(caps.rep, row.rep);
+    EXPECT_EQ(caps.rep_any, row.rep_any);
+  }
+  for (int i = 0; i < 3; ++i) set(names[i], saved[i]);
+}
+
 }  // namespace
 }  // namespace panelite

@@ -789,7 +789,11 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   const bool erasable = blank && (look & LOOK_UNDERLINE) == 0 && r.caps.bce &&
                         (r.caps.ech || r.caps.el) &&
                         (r.caps.colours != TerminalColours::NONE || look_style(look).bg == 0);
-  if (!r.caps.rep && !erasable) {
+  // REP repeats an ASCII character everywhere it exists, any other glyph only where the
+  // terminal is known to (TerminalCaps::rep_any).
+  const bool rep = r.caps.rep && (r.caps.rep_any || (g.size == 1 && !g.acs &&
+                                                     static_cast<unsigned char>(g.bytes[0]) < 0x80));
+  if (!rep && !erasable) {
     move_pen(r, x, y, true, o);
     if (!pen_fits(r, look)) set_style(r, look, o, cells, t, i);
     put_glyph(r, o, look_char(look));
@@ -831,7 +835,7 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
       erase = count_sequence_cost(n) + after;
       to_end = false;
     }
-    const int write = r.caps.rep ? std::min(direct, 1 + count_sequence_cost(n - 1)) : direct;
+    const int write = rep ? std::min(direct, 1 + count_sequence_cost(n - 1)) : direct;
     if (erase >= 0 && erase < write + after_write) {
       move_pen(r, x, y, false, o);
       if (!pen_fits(r, look)) set_style(r, look, o, cells, t, i);
@@ -850,7 +854,7 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
   // and that cell is written as it comes.
   const int repeat = r.origin_x + x + n == r.term_cols - 1 ? n - 1 : n;
   const bool repeating =
-      repeat > 1 && r.caps.rep && g.size + count_sequence_cost(repeat - 1) + (n - repeat) * g.size < direct;
+      repeat > 1 && rep && g.size + count_sequence_cost(repeat - 1) + (n - repeat) * g.size < direct;
   move_pen(r, x, y, true, o);
   if (!pen_fits(r, look)) set_style(r, look, o, cells, t, i);
   put_glyph(r, o, look_char(look));

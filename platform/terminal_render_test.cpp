@@ -551,6 +551,7 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
     std::string bytes;
     TerminalColours colours = TerminalColours::ANSI16;
     std::vector<std::array<int, 5>> before = {};  // put up in a frame of its own first
+    bool rep_any = true;  // REP after any glyph, not only after ASCII (TerminalCaps::rep_any)
   };
   const Row rows[] = {
       {__LINE__, FrameSetup::ALL, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[44m\x1b[20X"},
@@ -569,6 +570,10 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
       {__LINE__, FrameSetup::ALL, {{5, 3, 10, 0xC4, 0x07}}, "\x1b[4;6H\xE2\x94\x80\x1b[9b"},
       {__LINE__, FrameSetup::ALL, {{5, 3, 5, 'A', 0x07}}, "\x1b[4;6HAAAAA"},
       {__LINE__, FrameSetup::ALL, {{5, 3, 6, 'A', 0x07}}, "\x1b[4;6HA\x1b[5b"},
+      // Where only ASCII is repeated (tmux), a run of a line glyph is written out.
+      {__LINE__, FrameSetup::ALL, {{5, 3, 4, 0xC4, 0x07}}, "\x1b[4;6H\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80",
+       TerminalColours::ANSI16, {}, false},
+      {__LINE__, FrameSetup::ALL, {{5, 3, 6, 'A', 0x07}}, "\x1b[4;6HA\x1b[5b", TerminalColours::ANSI16, {}, false},
       {__LINE__, FrameSetup::CELLS, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[44m                    "},
       {__LINE__, FrameSetup::CELLS, {{5, 3, 6, 'A', 0x07}}, "\x1b[4;6HAAAAAA"},
       // Without colours a background is reverse video, which erasing does not keep on every
@@ -585,6 +590,7 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
     TerminalRenderer r;
     offer(r.caps, row.ops);
     r.caps.colours = row.colours;
+    r.caps.rep_any = row.rep_any;
     TerminalPicture p = blank_picture();
     std::string out;
     terminal_render(r, p, out);

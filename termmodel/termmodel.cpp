@@ -855,8 +855,13 @@ void TerminalModel::window_op() {
 }
 
 // An operating system command, "OSC Ps ; Pt" ended by BEL or ST, in params_; or a device
-// control, application or privacy string, none of which it knows.
+// control, application or privacy string, of which it knows only the terminfo query
+// (XTGETTCAP, DCS + q hex-names ST), which asks and changes nothing.
 void TerminalModel::osc() {
+  if (string_kind_ == 'P' && params_.substr(0, 2) == "+q") {
+    count("XTGETTCAP");
+    return;
+  }
   if (string_kind_ != ']') {
     error(std::string("string ESC ") + static_cast<char>(string_kind_) + params_.substr(0, 20));
     return;

@@ -91,6 +91,7 @@ TEST(TerminalModel, ReadsTheSequencesTheRendererAndThePeersSend) {
       // What shows nothing: queries, input modes, titles, the cursor's colour, the palette,
       // the update brackets, keypad modes, BEL, ENQ, NUL, CAN between sequences.
       {__LINE__, "\x1b[c\x1b[>c\x1b[6n\x1b[?2026$p\x1b[?u\x1b[?4m\x1b[>1u\x1b[<u\x1b[>4;2m\x1b[>4mA", 0, 0, U'A'},
+      {__LINE__, "\x1b[>q\x1bP+q636f6c6f7273\x1b\\A", 0, 0, U'A'},
       {__LINE__, "\x1b[?1h\x1b=\x1b[?1000;1002;1003;1006;1015h\x1b[?2004h\x1b[?1036h\x1b[?12l\x1b>A", 0, 0, U'A'},
       {__LINE__, "\x1b]0;title\x07\x1b]2;title\x1b\\\x1b]12;rgb:ffff/ffff/ffff\x07\x1b]112\x07\x1b]50;?\x07" "A", 0, 0, U'A'},
       {__LINE__, "\x1b]4;1;rgb:B9/19/19\x1b\\\x1b]104\x07\x1b[22;0;0t\x1b[21t\x1b[23;0;0tA", 0, 0, U'A'},

@@ -61,6 +61,10 @@ void TmuxPane::keys(const std::string& keys) { shell(tmux("send-keys -t t " + ke
 
 std::string TmuxPane::capture() { return shell(tmux("capture-pane -p -t t")); }
 
+std::string TmuxPane::capture_with(const std::string& flags) {
+  return shell(tmux("capture-pane -p " + flags + " -t t"));
+}
+
 bool TmuxPane::wait_for_text(const std::string& text, int seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   for (;;) {

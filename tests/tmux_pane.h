@@ -32,6 +32,9 @@ class TmuxPane {
   void keys(const std::string& keys);
   // The pane's text, rows joined with '\n'.
   std::string capture();
+  // The pane's text as capture-pane prints it with `flags` ("-e -N": colours and attributes as
+  // escape sequences, trailing blanks kept).
+  std::string capture_with(const std::string& flags);
   // Waits until the pane shows `text` (up to `seconds`); returns whether it did.
   bool wait_for_text(const std::string& text, int seconds = 20);
   // The capture when the last wait ended, for failure messages.

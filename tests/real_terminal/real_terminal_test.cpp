@@ -1,0 +1,196 @@
+// What real terminals show after the renderer's frames: every saving the renderer makes (erase,
+// repeat, scroll regions, line insertion, the pen's colours kept) must leave the terminal
+// showing what a plain repaint of the same picture shows, in the terminal emulators people use
+// and in the multiplexers between them and the program.
+//
+// The stream player (player.cpp) runs in the terminal with the terminal's own TERM, plays
+// seeded random frames, and waits; the test takes what the terminal shows; the player then
+// repaints the same picture cell by cell with no saving, and the test takes it again. The two
+// must be identical, pixel for pixel (each terminal on an X server of its own; tmux and GNU
+// screen in xterm). tmux runs on a socket in the test's folder (TMUX_TMPDIR), with no
+// configuration but the test's.
+//
+// A terminal that is not installed is skipped with a message; scripts/setup installs xterm,
+// rxvt-unicode, st, kitty and alacritty (kitty and alacritty draw with OpenGL, here Mesa's
+// software renderer).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pixel/pixel.h"
+#include "tests/real_terminal/x_display.h"
+#include "tests/tmux_pane.h"
+
+#ifndef PANELITE_STREAM_PLAYER
+#error "PANELITE_STREAM_PLAYER names the stream player program"
+#endif
+
+namespace panelite {
+namespace {
+
+namespace fs = std::filesystem;
+using xtest::Screenshot;
+
+// A folder of the test's own, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/panelite-realterm-XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+bool wait_for_file(const fs::path& f, std::chrono::seconds limit = xtest::DEADLINE) {
+  const auto until = xtest::Clock::now() + limit;
+  while (!fs::exists(f)) {
+    if (xtest::Clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+void touch(const fs::path& f) { std::ofstream(f) << "1\n"; }
+
+// The seeds the player is run with: each gives a different run of frames.
+constexpr unsigned SEEDS[] = {1, 20240607};
+
+// st draws each glyph from its font, and a glyph wider than its cell reaches into the next one,
+// so the order in which cells are drawn shows in the last column of pixels; it runs here with a
+// font size whose glyphs fit their cells and without antialiasing, so that only what the bytes
+// make the terminal hold can differ.
+//
+// A multiplexer runs in xterm (told it is xterm-256color, so that the multiplexer passes 256
+// colours on): what the user sees is what the multiplexer makes xterm show. Its own capture of
+// the pane (tmux capture-pane -e) cannot stand in for that: it leaves out erased cells at the end
+// of a row, whatever their colour.
+struct XTerminal {
+  const char* name;     // for the test's name and the pictures' file names
+  const char* program;  // what must be installed
+  const char* package;  // Debian's package of it, for the skip message
+  // The command line before the player's; in `wrap`, when it is not empty, PLAYER stands for
+  // the player's command line and the whole is the last argument.
+  std::vector<std::string> argv;
+  std::string wrap = "";
+};
+
+void PrintTo(const XTerminal& t, std::ostream* os) { *os << t.name; }
+
+class InXTerminal : public ::testing::TestWithParam<XTerminal> {};
+
+// Where the two pictures differ: the first differing pixel and how many do, for the message;
+// both pictures are kept as PNG files in the test's working folder.
+std::string difference(const Screenshot& a, const Screenshot& b, const std::string& stem) {
+  if (a.width != b.width || a.height != b.height) return "the screens differ in size";
+  std::size_t count = 0, first = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    if (a.pixels[i] != b.pixels[i] && count++ == 0) first = i;
+  }
+  std::string message = std::to_string(count) + " pixels differ, the first at x " +
+                        std::to_string(first % static_cast<std::size_t>(a.width)) + ", y " +
+                        std::to_string(first / static_cast<std::size_t>(a.width));
+  std::string error;
+  for (const auto& [shot, suffix] : {std::pair{&a, "optimised"}, std::pair{&b, "plain"}}) {
+    PixelImage image;
+    image.width = shot->width;
+    image.height = shot->height;
+    image.pixels = shot->pixels;
+    const std::string path = stem + "-" + suffix + ".png";
+    if (pixel_png_write(image, path, &error)) message += "; " + path;
+  }
+  return message;
+}
+
+TEST_P(InXTerminal, OptimisedFramesShowAsAPlainRepaint) {
+  const XTerminal& t = GetParam();
+  if (!xtest::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+  for (const char* program : {t.argv[0].c_str(), t.program}) {
+    if (!xtest::on_path(program)) GTEST_SKIP() << program << " is not installed (package " << t.package << ")";
+  }
+  xtest::VirtualDisplay display;
+  std::string error;
+  ASSERT_TRUE(display.start(&error, "1024x768x24")) << error;
+  for (unsigned seed : SEEDS) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TempDir dir;
+    const std::string folder = dir.path().string();
+    std::vector<std::string> argv = t.argv;
+    if (t.wrap.empty()) {
+      argv.insert(argv.end(), {PANELITE_STREAM_PLAYER, folder, std::to_string(seed)});
+    } else {
+      std::string command = t.wrap;
+      command.replace(command.find("PLAYER"), 6,
+                      std::string(PANELITE_STREAM_PLAYER) + " " + testing::shell_quoted(folder) +
+                          " " + std::to_string(seed));
+      argv.push_back(command);
+    }
+    for (std::string& a : argv) {
+      if (const std::size_t at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, folder);
+    }
+    std::ofstream(dir.path() / "tmux.conf") << "set -g status off\nset -g escape-time 0\n";
+    xtest::Child terminal;
+    // A home of its own: no user configuration; Mesa's software renderer for the OpenGL ones.
+    terminal.start(argv, display.name(), -1,
+                   {"HOME=" + folder, "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LIBGL_ALWAYS_SOFTWARE=1",
+                    "XDG_CONFIG_HOME=" + folder, "TMUX_TMPDIR=" + folder});
+    ASSERT_TRUE(wait_for_file(dir.path() / "shown-optimised")) << t.name << " did not start the player";
+    Screenshot optimised, plain;
+    ASSERT_TRUE(display.grab_settled(optimised)) << "the screen never settled";
+    touch(dir.path() / "go");
+    ASSERT_TRUE(wait_for_file(dir.path() / "shown-plain"));
+    ASSERT_TRUE(display.grab_settled(plain)) << "the screen never settled";
+    touch(dir.path() / "end");
+    const std::string stem =
+        (fs::current_path() / ("realterm-" + std::string(t.name) + "-" + std::to_string(seed))).string();
+    EXPECT_TRUE(optimised == plain) << difference(optimised, plain, stem);
+    int status = 0;
+    if (!terminal.wait(&status, std::chrono::seconds(30))) terminal.stop();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, InXTerminal,
+    ::testing::Values(
+        XTerminal{"xterm", "xterm", "xterm", {"xterm", "-geometry", "80x25", "-e"}},
+        XTerminal{"urxvt", "urxvt", "rxvt-unicode", {"urxvt", "-geometry", "80x25", "-e"}},
+        XTerminal{"st", "st", "stterm",
+                  {"st", "-g", "80x25", "-f", "DejaVu Sans Mono:pixelsize=15:antialias=false", "-e"}},
+        XTerminal{"kitty", "kitty", "kitty",
+                  {"kitty", "--config", "NONE", "-o", "initial_window_width=80c", "-o",
+                   "initial_window_height=25c", "-o", "remember_window_size=no"}},
+        XTerminal{"alacritty", "alacritty", "alacritty",
+                  {"alacritty", "-o", "window.dimensions.columns=80", "-o",
+                   "window.dimensions.lines=25", "-e"}},
+        // tmux as it is commonly set up: announcing xterm-256color, and its own tmux-256color;
+        // and with xterm-256color in an 8-bit locale, lines from the line-drawing set.
+        XTerminal{"tmux_xterm_256color", "tmux", "tmux",
+                  {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "tmux", "-f",
+                   "{dir}/tmux.conf", "new-session"},
+                  "TERM=xterm-256color PLAYER"},
+        XTerminal{"tmux_256color", "tmux", "tmux",
+                  {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "tmux", "-f",
+                   "{dir}/tmux.conf", "new-session"},
+                  "TERM=tmux-256color PLAYER"},
+        XTerminal{"tmux_xterm_256color_8bit", "tmux", "tmux",
+                  {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "tmux", "-f",
+                   "{dir}/tmux.conf", "new-session"},
+                  "LC_ALL=C TERM=xterm-256color PLAYER"},
+        XTerminal{"screen", "screen", "screen",
+                  {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "screen", "-q",
+                   "-c", "/dev/null"}}),
+    [](const ::testing::TestParamInfo<XTerminal>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace panelite
