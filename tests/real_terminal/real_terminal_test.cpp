@@ -192,5 +192,92 @@ INSTANTIATE_TEST_SUITE_P(
                    "-c", "/dev/null"}}),
     [](const ::testing::TestParamInfo<XTerminal>& info) { return std::string(info.param.name); });
 
+#ifdef PANELITE_DEMO_PROGRAM
+// The demonstration walked in tmux in xterm, once with TERM=xterm-256color (which many tmux
+// set-ups announce) and once with tmux-256color: at every prompt up to the
+// data-entry form the two look the same, pixel for pixel. The first announces REP, erasing in
+// the pen's colours and more; tmux must show each as the second shows what it is sent instead.
+std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
+  std::vector<Screenshot> stops;
+  xtest::VirtualDisplay display;
+  if (!display.start(error, "1024x768x24")) return stops;
+  TempDir dir;
+  const std::string socket = (dir.path() / "tmux.socket").string();
+  std::ofstream(dir.path() / "tmux.conf") << "set -g status off\nset -g escape-time 0\n";
+  const std::string tmux = "tmux -S " + testing::shell_quoted(socket) + " ";
+  xtest::Child terminal;
+  // Blinking text shows as bold, so that a screen at a prompt stands still.
+  terminal.start({"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-xrm",
+                  "XTerm*showBlinkAsBold: true", "-e", "tmux", "-S", socket,
+                  "-f", (dir.path() / "tmux.conf").string(), "new-session",
+                  "env -u COLORTERM TERM=" + term + " " + PANELITE_DEMO_PROGRAM},
+                 display.name(), -1, {"HOME=" + dir.path().string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+  const auto pane = [&](const char* flags) {
+    return testing::shell(tmux + "capture-pane -p " + flags + " 2>/dev/null");
+  };
+  // Waits until the pane shows `text` on a screen other than the last stop's, then takes the
+  // settled picture and answers with Enter.
+  std::string last;
+  const auto stop_at = [&](const char* text) {
+    const auto until = xtest::Clock::now() + xtest::DEADLINE;
+    for (;;) {
+      const std::string now = pane("-e");
+      if (now.find(text) != std::string::npos && now != last) {
+        last = now;
+        break;
+      }
+      if (xtest::Clock::now() > until) {
+        *error = std::string("the demonstration never showed \"") + text + "\" after " +
+                 std::to_string(stops.size()) + " stops:\n" + pane("");
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Screenshot shot;
+    if (!display.grab_settled(shot)) {
+      *error = "the screen never settled";
+      return false;
+    }
+    stops.push_back(std::move(shot));
+    testing::shell(tmux + "send-keys Enter");
+    return true;
+  };
+  // The banner goes on moving while it waits: it is passed without a picture.
+  const auto until = xtest::Clock::now() + xtest::DEADLINE;
+  while (pane("").find("Thank you for watching!") == std::string::npos) {
+    if (xtest::Clock::now() > until) {
+      *error = "the demonstration never showed its banner:\n" + pane("");
+      return stops;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  testing::shell(tmux + "send-keys Enter");
+  // The collage, the welcome and the features, then the colours, pop-ups, borders and
+  // scrolling, each of which stops at a prompt.
+  for (int i = 0; i < 20; ++i) {
+    if (!stop_at("Hit any key to continue...")) return stops;
+  }
+  testing::shell(tmux + "kill-server");
+  return stops;
+}
+
+TEST(DemoInTmux, EveryScreenLooksTheSameWithXtermsTermAsWithTmuxsOwn) {
+  for (const char* program : {"Xvfb", "xterm", "tmux"}) {
+    if (!xtest::on_path(program)) GTEST_SKIP() << program << " is not installed";
+  }
+  std::string error;
+  const std::vector<Screenshot> xterm_term = demo_walk("xterm-256color", &error);
+  ASSERT_TRUE(error.empty()) << "TERM=xterm-256color: " << error;
+  const std::vector<Screenshot> tmux_term = demo_walk("tmux-256color", &error);
+  ASSERT_TRUE(error.empty()) << "TERM=tmux-256color: " << error;
+  ASSERT_EQ(xterm_term.size(), tmux_term.size());
+  for (std::size_t i = 0; i < xterm_term.size(); ++i) {
+    SCOPED_TRACE("stop " + std::to_string(i));
+    const std::string stem = (fs::current_path() / ("realterm-demo-" + std::to_string(i))).string();
+    EXPECT_TRUE(xterm_term[i] == tmux_term[i]) << difference(xterm_term[i], tmux_term[i], stem);
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace panelite
