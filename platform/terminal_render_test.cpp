@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "termmodel/termmodel.h"
+#include "tests/random_frames.h"
 #include "tests/vterm_screen.h"
 
 namespace panelite {
@@ -252,7 +253,6 @@ class RandomFrames : public ::testing::TestWithParam<FrameSetup> {};
 // the same picture gives.
 TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   const FrameSetup& s = GetParam();
-  std::mt19937 rng(20240607);
   TerminalRenderer r;
   if (s.ascii_term != nullptr) {
     std::string error;
@@ -273,71 +273,12 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   VtermScreen v(s.term_cols, s.term_rows, utf8);
   m.feed(r.caps.acs_enable);  // as the terminal backend starts: the line-drawing set designated
   v.feed(r.caps.acs_enable);
-  TerminalPicture p = blank_picture(s.cols, s.rows, s.mono);
+  testsupport::RandomFrames frames(20240607, s.cols, s.rows, s.mono);
+  TerminalPicture& p = frames.picture();
   p.bright_backgrounds = s.bright_backgrounds;
-  const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   std::size_t bytes = 0, cell_bytes = 0;
   for (int step = 0; step < 300; ++step) {
-    switch (pick(8)) {
-      case 0:  // a few scattered cells
-        for (int k = pick(8); k >= 0; --k) {
-          put(p, pick(s.cols), pick(s.rows), static_cast<std::uint8_t>(pick(256)),
-              static_cast<std::uint8_t>(pick(256)));
-        }
-        break;
-      case 1: {  // a run of text in one attribute, as output writes it
-        const int y = pick(s.rows), x = pick(s.cols), n = pick(s.cols - x) + 1;
-        const auto attr = static_cast<std::uint8_t>(pick(256));
-        for (int i = 0; i < n; ++i) put(p, x + i, y, static_cast<std::uint8_t>('A' + pick(26)), attr);
-        break;
-      }
-      case 2: {  // a filled rectangle, as a window opens
-        const int x = pick(s.cols), y = pick(s.rows);
-        const int w = pick(s.cols - x) + 1, h = pick(s.rows - y) + 1;
-        const auto attr = static_cast<std::uint8_t>(pick(256));
-        for (int j = 0; j < h; ++j) {
-          for (int i = 0; i < w; ++i) put(p, x + i, y + j, 0x20, attr);
-        }
-        break;
-      }
-      case 3:  // the cursor: moved, parked, reshaped
-        p.cursor_visible = pick(4) != 0;
-        p.cursor_x = pick(s.cols);
-        p.cursor_y = pick(s.rows + 3);
-        p.cursor_shape = std::array<std::uint16_t, 4>{0x0607, 0x0407, 0x0107, 0x2000}[pick(4)];
-        break;
-      case 4: {  // scrolling: a block of rows moves up or down, over the full width or part
-        const int top = pick(s.rows - 1), bottom = top + 1 + pick(s.rows - top - 1);
-        const int n = 1 + pick(std::min(3, bottom - top));
-        const bool up = pick(2) == 0;
-        const int x0 = pick(3) == 0 ? pick(s.cols / 2) : 0;
-        const int x1 = pick(3) == 0 ? s.cols - pick(s.cols / 2) : s.cols;
-        const auto attr = static_cast<std::uint8_t>(pick(256));
-        const auto at = [&](int x, int y) { return &p.cells[static_cast<std::size_t>(y * s.cols + x)]; };
-        for (int k = 0; k <= bottom - top; ++k) {
-          const int y = up ? top + k : bottom - k;
-          const int from = up ? y + n : y - n;
-          for (int x = x0; x < x1; ++x) {
-            *at(x, y) = from >= top && from <= bottom ? *at(x, from) : static_cast<std::uint16_t>(attr << 8 | 0x20);
-          }
-        }
-        // A new line of text in the row the block left, now and then.
-        if (pick(2) == 0) {
-          const int y = up ? bottom : top;
-          for (int x = x0; x < x1 && x < x0 + 20; ++x) *at(x, y) = static_cast<std::uint16_t>(attr << 8 | ('a' + x % 26));
-        }
-        break;
-      }
-      case 5: {  // a run of one glyph, as borders are drawn
-        const int y = pick(s.rows), x = pick(s.cols), n = pick(s.cols - x) + 1;
-        const auto ch = std::array<std::uint8_t, 4>{0xC4, 0xCD, 'x', 0xB0}[pick(4)];
-        const auto attr = static_cast<std::uint8_t>(pick(256));
-        for (int i = 0; i < n; ++i) put(p, x + i, y, ch, attr);
-        break;
-      }
-      default:  // nothing changes
-        break;
-    }
+    frames.step();
     SCOPED_TRACE(step);
     TerminalRenderer plain = cells_only(r);
     std::string per_cell;
