@@ -4,7 +4,9 @@
 //
 // Fonts are read from PSF console fonts (the PC's 8x16, 8x14 and 8x8 character sets) and put
 // into code page 437 order through their Unicode tables, with the glyph of each code found by
-// the same Unicode character that the terminal backend shows for it.
+// the same Unicode character that the terminal backend shows for it. The line, shade and block
+// characters B0h-DFh are drawn by rule instead, as the PC's fonts draw them, for any height:
+// console fonts often list the double lines on their single-line glyphs.
 #pragma once
 
 #include <array>
@@ -81,9 +83,13 @@ void pixel_font_resized(const PixelFont& font, int height, PixelFont& out);
 /// Loads the PC font of `height` rows (1..64) from the Debian console fonts' VGA fonts
 /// (console-setup-linux), each code from the first that has its glyph: Uni2-VGA and
 /// FullGreek-VGA of that height (8 and 14), then those of 16 rows, then GNU Unifont's 8x16
-/// console font (psf-unifont); glyphs of another height are resized to `height`. The folder searched is /usr/share/consolefonts, or the one named by
-/// PANELITE_FONT_DIR when it is set. Codes no font has stay blank (PixelFont::missing). Returns
-/// false with a message that names the packages to install when no font is found at all.
+/// console font (psf-unifont); glyphs of another height are resized to `height`. The line,
+/// shade and block characters B0h-DFh are then drawn by rule for `height`, whatever the fonts
+/// had for them: single and double lines and their joins on the PC's grid, the shades as dot
+/// patterns, the blocks as filled halves. The folder searched is /usr/share/consolefonts, or the
+/// one named by PANELITE_FONT_DIR when it is set. Codes no font has stay blank
+/// (PixelFont::missing). Returns false with a message that names the packages to install when no
+/// font is found at all.
 bool pixel_font_load(int height, PixelFont& font, std::string* error);
 
 /// The fonts a renderer has loaded, one per height, each read once.
