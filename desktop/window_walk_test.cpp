@@ -60,10 +60,11 @@ class Child {
     if (pid_ == 0) {
       if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
       // The desktop's libraries (X, D-Bus) keep allocations to the end on purpose, which a
-      // leak check in a sanitizer build would count against the program.
-      if (const char* asan = std::getenv("ASAN_OPTIONS")) {
-        setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
-      }
+      // leak check in a sanitizer build would count against the program. The check is on by
+      // default there, so it is turned off whether or not ASAN_OPTIONS is set.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      const std::string options = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "";
+      setenv("ASAN_OPTIONS", (options + "detect_leaks=0").c_str(), 1);
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
       for (int fd = 3; fd < 256; ++fd) {
