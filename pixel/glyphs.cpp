@@ -7,7 +7,8 @@
 // on the grid the PC's fonts share at every height:
 //   - vertical lines two dots wide: a single one on dots 3-4, a double one on dots 2-3 and 5-6;
 //   - horizontal lines one scan line thick: a single one on line s, a double one on lines s - 2
-//     and s, where s is the middle line of the cell (the one above it in cells of 16 lines);
+//     and s, where s is the middle line of the cell less one for every 16 lines the cell has
+//     (line 7 of 16, 7 of 14, 4 of 8);
 //   - where a single line meets another line it stops at that line's near side if the other goes
 //     straight through, and reaches across it to its far side at a corner or a one-sided tee;
 //   - where double lines meet double lines they turn the corner as two nested lines, the outer

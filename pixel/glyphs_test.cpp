@@ -5,6 +5,7 @@
 // repeat the eighth, the others show the background).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -315,7 +316,7 @@ TEST(PixelGlyphs, LinesJoinWithoutLooseEnds) {
       const std::vector<int> reach = pieces(c);
       EXPECT_EQ(static_cast<int>(reach.size()), strokes_expected(arms)) << trace(c);
       for (int edges : reach) {
-        EXPECT_GE(__builtin_popcount(static_cast<unsigned>(edges)), 2)
+        EXPECT_GE(std::popcount(static_cast<unsigned>(edges)), 2)
             << "a piece that does not run from one edge to another" << trace(c);
       }
     }
