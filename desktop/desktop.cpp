@@ -118,7 +118,8 @@ bool cursor_on_screen(const TerminalPicture& p) {
 // The same picture looks the same in another blink phase unless something on it blinks.
 bool same_look(const Session& s, const PixelScreen& scr, const PixelOptions& o) {
   if (!s.shown_valid || !same_picture(s.shown.picture, scr.picture) ||
-      s.shown.cell_width != scr.cell_width || s.shown.cell_height != scr.cell_height) {
+      s.shown.cell_width != scr.cell_width || s.shown.cell_height != scr.cell_height ||
+      s.shown.cursor_emulation != scr.cursor_emulation) {
     return false;
   }
   if (s.shown_phases.blink_shown != o.blink_shown && has_blink(scr.picture)) return false;

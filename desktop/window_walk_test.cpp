@@ -60,10 +60,11 @@ class Child {
     if (pid_ == 0) {
       if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
       // The desktop's libraries (X, D-Bus) keep allocations to the end on purpose, which a
-      // leak check in a sanitizer build would count against the program.
-      if (const char* asan = std::getenv("ASAN_OPTIONS")) {
-        setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
-      }
+      // leak check in a sanitizer build would count against the program. The check is on by
+      // default there, so it is turned off whether or not ASAN_OPTIONS is set.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      const std::string options = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "";
+      setenv("ASAN_OPTIONS", (options + "detect_leaks=0").c_str(), 1);
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
       for (int fd = 3; fd < 256; ++fd) {
@@ -338,6 +339,7 @@ class WindowWalk : public ::testing::Test {
           Frame again;
           if (read_frame(frames_, again) && again.number == f.number) {
             last_ = f;
+            last_shown_ = window;
             ++screens_compared_;
             return f;
           }
@@ -362,11 +364,27 @@ class WindowWalk : public ::testing::Test {
   std::string frames_;
   PixelFonts fonts_;
   Frame last_;
+  PixelImage last_shown_;  // the window's pixels when it showed last_
   int scale_ = 1;
   int screens_compared_ = 0;
 };
 
 bool box_corner_at(const Frame& f, int x, int y) { return (f.cell(x, y) & 0xFF) == 0xDA; }
+
+// How many separate lines of a cell's foreground colour cross the window's picture of it from
+// top to bottom, through the middle of the cell's glyph.
+int lines_down_through(const Frame& f, const PixelImage& window, int scale, int col, int row) {
+  const std::uint32_t fg = terminal_vga_rgb((f.cell(col, row) >> 8) & 0x0F);
+  const int x = (col * f.screen.cell_width + 4) * scale;
+  int lines = 0;
+  bool in = false;
+  for (int y = row * f.screen.cell_height * scale; y < (row + 1) * f.screen.cell_height * scale; ++y) {
+    const bool lit = window.at(x, y) == fg;
+    if (lit && !in) ++lines;
+    in = lit;
+  }
+  return lines;
+}
 
 // A pull-down hangs from the bar: its top-left corner on row 5.
 bool pull_down_open(const Frame& f) {
@@ -378,8 +396,20 @@ bool pull_down_open(const Frame& f) {
 
 TEST_F(WindowWalk, EveryScreenIsTheRenderersPicture) {
   start(PANELITE_WINDOW_PROBE, true);
-  see("the banner", [](const Frame& f) { return f.shows(20, "Thank you for watching"); });
+  const Frame banner =
+      see("the banner", [](const Frame& f) { return f.shows(20, "Thank you for watching"); });
   EXPECT_EQ(scale_, 2) << "the largest whole multiple that fits 1600 by 1000";
+  // The banner's frame is drawn in double lines: the window shows each of its ═ as two lines.
+  int double_lines = 0;
+  for (int row = 0; row < banner.screen.picture.rows; ++row) {
+    for (int col = 0; col < banner.screen.picture.cols; ++col) {
+      if ((banner.cell(col, row) & 0xFF) != 0xCD) continue;
+      ++double_lines;
+      EXPECT_EQ(lines_down_through(banner, last_shown_, scale_, col, row), 2)
+          << "the double line at column " << col << ", row " << row;
+    }
+  }
+  EXPECT_GT(double_lines, 0) << "the banner has no double line";
   point_at(5, 20);  // the pointer in the window (the keyboard follows it), away from the menus
   key("Return");    // ends the animation
 

@@ -1,8 +1,10 @@
 // The PC character set as pixels: a console font's glyphs put into code page 437 order, the
-// installed fonts found by height, and a cache of the ones loaded.
+// installed fonts found by height with the line, shade and block characters drawn by rule, and a
+// cache of the ones loaded.
 #include <algorithm>
 #include <cstdlib>
 
+#include "pixel/glyphs.h"
 #include "pixel/pixel.h"
 
 namespace panelite {
@@ -168,6 +170,7 @@ bool pixel_font_load(int height, PixelFont& font, std::string* error) {
                            "): install console-setup-linux or psf-unifont");
   }
   if (f.height != height) pixel_font_resized(f, height, f);
+  pixel_font_rule_glyphs(f);
   font = std::move(f);
   return true;
 }

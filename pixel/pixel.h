@@ -4,7 +4,9 @@
 //
 // Fonts are read from PSF console fonts (the PC's 8x16, 8x14 and 8x8 character sets) and put
 // into code page 437 order through their Unicode tables, with the glyph of each code found by
-// the same Unicode character that the terminal backend shows for it.
+// the same Unicode character that the terminal backend shows for it. The line, shade and block
+// characters B0h-DFh are drawn by rule instead, as the PC's fonts draw them, for any height:
+// console fonts often list the double lines on their single-line glyphs.
 #pragma once
 
 #include <array>
@@ -81,9 +83,13 @@ void pixel_font_resized(const PixelFont& font, int height, PixelFont& out);
 /// Loads the PC font of `height` rows (1..64) from the Debian console fonts' VGA fonts
 /// (console-setup-linux), each code from the first that has its glyph: Uni2-VGA and
 /// FullGreek-VGA of that height (8 and 14), then those of 16 rows, then GNU Unifont's 8x16
-/// console font (psf-unifont); glyphs of another height are resized to `height`. The folder searched is /usr/share/consolefonts, or the one named by
-/// PANELITE_FONT_DIR when it is set. Codes no font has stay blank (PixelFont::missing). Returns
-/// false with a message that names the packages to install when no font is found at all.
+/// console font (psf-unifont); glyphs of another height are resized to `height`. The line,
+/// shade and block characters B0h-DFh are then drawn by rule for `height`, whatever the fonts
+/// had for them: single and double lines and their joins on the PC's grid, the shades as dot
+/// patterns, the blocks as filled halves. The folder searched is /usr/share/consolefonts, or the
+/// one named by PANELITE_FONT_DIR when it is set. Codes no font has stay blank
+/// (PixelFont::missing). Returns false with a message that names the packages to install when no
+/// font is found at all.
 bool pixel_font_load(int height, PixelFont& font, std::string* error);
 
 /// The fonts a renderer has loaded, one per height, each read once.
@@ -104,11 +110,16 @@ struct PixelScreen {
   TerminalPicture picture;
   int cell_width = 9;   ///< dots per cell: 8, or 9 where the adapter's mode has 9-dot cells
   int cell_height = 16; ///< scan lines per cell: the loaded font's height
+  /// The video BIOS's cursor emulation: the cursor shape is taken as one made for 8-line cells
+  /// and fitted to the cell, as an EGA or VGA does unless a program turned it off (bit 0 of the
+  /// byte at 0040h:0087h). A CGA, whose cells have 8 lines, and an MDA have none.
+  bool cursor_emulation = true;
 };
 
 /// A picture of the emulated display as it is now (terminal_capture()), with the cell shape of
 /// the adapter and mode in force: 9 dots wide on a VGA in modes of up to 80 columns, on an MDA
-/// and in an EGA's mode 7, else 8; as many scan lines as the loaded font has.
+/// and in an EGA's mode 7, else 8; as many scan lines as the loaded font has; cursor emulation on
+/// an EGA or VGA while bit 0 of 0040h:0087h is clear.
 void pixel_capture(PixelScreen& screen);
 
 /// The colours a monochrome monitor shows.
@@ -158,11 +169,14 @@ std::uint32_t pixel_colour(int index, bool mono_screen, PixelMono mono);
 /// glyph from `font` in its attribute's colours (blink and monochrome as `options` say), the
 /// ninth dot of codes C0h-DFh repeating the eighth where cells are 9 dots wide, underlines of a
 /// monochrome screen on the last scan line, and the cursor in the cell's foreground colour over
-/// its scan lines. A cursor shape whose lines both lie below 8 is scaled to taller cells, as the
-/// EGA and VGA BIOS do for programs written for 8-line cells; one with bit 5 of its first line
-/// set, or its first line after its last, is not drawn. Returns false (image emptied) when the
-/// font's height is not the cells' or the screen's sizes are out of range (cell width 8 or 9,
-/// height 1..64, at most 255 by 255 cells, cells matching cols x rows).
+/// its scan lines. With cursor emulation the shape is fitted to the cell as the VGA BIOS fits
+/// one made for 8-line cells: one ending above line 4 stays; one of 4 lines or more reaches the
+/// last line, from its own first line when that is 0-2, else from the middle of the cell; a
+/// thinner one keeps its thickness at the bottom of the cell, a line above the last in cells of
+/// 14 lines or more (0607h is lines 13-14 of 16, 11-12 of 14, 6-7 of 8). A shape with bit 5 of
+/// its first line set, or its first line after its last, is not drawn. Returns false (image
+/// emptied) when the font's height is not the cells' or the screen's sizes are out of range
+/// (cell width 8 or 9, height 1..64, at most 255 by 255 cells, cells matching cols x rows).
 bool pixel_render(const PixelScreen& screen, const PixelFont& font, const PixelOptions& options,
                   PixelImage& image);
 

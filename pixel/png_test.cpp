@@ -99,5 +99,46 @@ TEST_F(PngFiles, ScreenshotIsTheRenderersPictureOfTheDisplay) {
   EXPECT_FALSE(pixel_screenshot(path("no/such/folder/shot.png"), &error));
 }
 
+// A window with a double border, as a screenshot shows it: along the top edge two lines all the
+// way from corner to corner, across the cells and the ninth dots between them, and down each
+// side two lines.
+TEST_F(PngFiles, ScreenshotDrawsDoubleBordersAsTwoLines) {
+  start_screen();
+  Window w;
+  ASSERT_EQ(window_create(10, 5, 16, 8, 2, 0, w), 0);  // corners (10, 5) and (16, 8); style 2: double
+  window_show(w);
+  std::string error;
+  ASSERT_TRUE(pixel_screenshot(path("double.png"), &error)) << error;
+  PixelImage shot;
+  ASSERT_TRUE(pixel_png_read(path("double.png"), shot, &error)) << error;
+  ASSERT_EQ(shot.width, 720);
+  PixelScreen screen;
+  pixel_capture(screen);
+  const std::uint16_t corner = screen.picture.cells[5 * 80 + 10];
+  ASSERT_EQ(corner & 0xFF, 0xC9) << "the top-left corner at column 10, row 5";
+  const std::uint32_t line = terminal_vga_rgb((corner >> 8) & 0x0F);
+  ASSERT_NE(line, terminal_vga_rgb((corner >> 12) & 0x07)) << "the border shows";
+  // Separate runs of the line's colour along a column (x fixed) or a row (y fixed) of pixels.
+  const auto runs = [&](int x0, int y0, int dx, int dy, int n) {
+    int count = 0;
+    bool in = false;
+    for (int i = 0; i < n; ++i) {
+      const bool lit = shot.at(x0 + i * dx, y0 + i * dy) == line;
+      if (lit && !in) ++count;
+      in = lit;
+    }
+    return count;
+  };
+  for (int x = 11 * 9; x < 16 * 9; ++x) {
+    EXPECT_EQ(runs(x, 5 * 16, 0, 1, 16), 2) << "top edge, pixel column " << x;
+    EXPECT_EQ(runs(x, 8 * 16, 0, 1, 16), 2) << "bottom edge, pixel column " << x;
+  }
+  for (int y = 6 * 16; y < 8 * 16; ++y) {
+    EXPECT_EQ(runs(10 * 9, y, 1, 0, 9), 2) << "left edge, pixel row " << y;
+    EXPECT_EQ(runs(16 * 9, y, 1, 0, 9), 2) << "right edge, pixel row " << y;
+  }
+  window_remove(w);
+}
+
 }  // namespace
 }  // namespace panelite

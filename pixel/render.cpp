@@ -3,7 +3,8 @@
 // A cell is cell_width dots by cell_height scan lines. Its glyph fills the first 8 dots; on
 // adapters with 9-dot cells the ninth is the background, except for the line-drawing codes
 // C0h-DFh, where it repeats the eighth so that horizontal lines join across cells. The cursor
-// covers the whole width of its cell between its first and last scan line.
+// covers the whole width of its cell between its first and last scan line, as the video BIOS
+// fits the shape to the cell.
 #include "pixel/pixel.h"
 
 namespace panelite {
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int MAX_CELLS_ACROSS = 255;
 constexpr int MAX_CELL_HEIGHT = 64;
+constexpr FarPtr BIOS_VIDEO_INFO = {0x0087, 0x0040};  // the EGA/VGA BIOS's information byte
+constexpr std::uint8_t CURSOR_EMULATION_OFF = 0x01;
 
 // Monochrome monitors: the four levels that terminal_style() gives (0 black, 8 dim, 7 normal,
 // 15 bright) in each phosphor.
@@ -29,17 +32,44 @@ int mono_level(int index) {
 
 bool line_drawing(std::uint8_t ch) { return ch >= 0xC0 && ch <= 0xDF; }
 
-// The cursor's scan lines in a cell of `height` lines, or false when none is drawn.
-bool cursor_lines(std::uint16_t shape, int height, int* first, int* last) {
+// Fits a cursor shape made for 8-line cells to a cell of `height` lines, as the VGA BIOS does
+// when a program sets the shape with its cursor emulation on. The BIOS data area keeps the shape
+// as the program gave it; only the scan lines the adapter draws change:
+//   - a shape ending on line 3 or above stays (a cursor in the top lines);
+//   - one of 4 lines or more reaches the cell's last line: from its own first line when that is
+//     0, 1 or 2 (a block), else from the middle of the cell (the lower half);
+//   - a thinner one keeps its thickness and sits at the bottom of the cell, one line above the
+//     last in cells of 14 lines or more.
+// So the underline 0607h is lines 13-14 of a 16-line cell, 11-12 of a 14-line one, 8-9 of a
+// 10-line one and 6-7 of an 8-line one: the default cursors of the VGA's 25-, 40- and 50-row
+// screens and of the EGA's 25-row one. Proportional scaling would make it 12-15, four lines.
+void fit_cursor_to_cell(int height, int* start, int* end) {
+  const int last = height - 1;
+  if (*end <= 3) return;
+  if (*start + 2 < *end) {
+    if (*start > 2) *start = height / 2;
+    *end = last;
+    return;
+  }
+  *start = last - (*end - *start);
+  *end = last;
+  if (height >= 14) {
+    --*start;
+    --*end;
+  }
+}
+
+// The cursor's scan lines in a cell of `height` lines, or false when none is drawn. Shapes with
+// any of bits 5-7 of either byte set are not fitted to the cell.
+bool cursor_lines(std::uint16_t shape, int height, bool emulation, int* first, int* last) {
   const int start_reg = (shape >> 8) & 0xFF;
+  const int end_reg = shape & 0xFF;
   if ((start_reg & 0x20) != 0) return false;
   int start = start_reg & 0x1F;
-  int end = shape & 0x1F;
+  int end = end_reg & 0x1F;
   if (start > end) return false;
-  if (height > 8 && end < 8) {  // written for 8-line cells: stretch to this cell
-    start = start * height / 8;
-    end = (end + 1) * height / 8 - 1;
-  }
+  if (emulation && ((start_reg | end_reg) & 0xE0) == 0) fit_cursor_to_cell(height, &start, &end);
+  if (start < 0) start = 0;
   if (start >= height) return false;
   *first = start;
   *last = end < height ? end : height - 1;
@@ -89,7 +119,7 @@ void draw_cursor(const PixelScreen& scr, const PixelOptions& o, PixelImage& img)
   if (!o.cursor_shown || !p.cursor_visible) return;
   if (p.cursor_x < 0 || p.cursor_y < 0 || p.cursor_x >= p.cols || p.cursor_y >= p.rows) return;
   int first = 0, last = 0;
-  if (!cursor_lines(p.cursor_shape, scr.cell_height, &first, &last)) return;
+  if (!cursor_lines(p.cursor_shape, scr.cell_height, scr.cursor_emulation, &first, &last)) return;
   const std::uint16_t cell = p.cells[static_cast<std::size_t>(p.cursor_y * p.cols + p.cursor_x)];
   // The cursor is drawn in the cell's foreground colour, blinking or not.
   PixelOptions shown = o;
@@ -114,6 +144,8 @@ void pixel_capture(PixelScreen& screen) {
                     (v.adapter == AdapterKind::EGA && v.mode == 7);
   screen.cell_width = nine ? 9 : 8;
   screen.cell_height = v.char_height != 0 ? v.char_height : 16;
+  screen.cursor_emulation = (v.adapter == AdapterKind::EGA || v.adapter == AdapterKind::VGA) &&
+                            (mem_read8(BIOS_VIDEO_INFO) & CURSOR_EMULATION_OFF) == 0;
 }
 
 void pixel_blink_phases(std::int64_t ms, PixelOptions& options) {

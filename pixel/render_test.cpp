@@ -161,29 +161,57 @@ TEST(PixelRender, BlinkPhasesFollowTheVgaFrameCounter) {
   }
 }
 
-// The cursor's scan lines per cell height; shapes made for 8-line cells are stretched.
+// The cursor's scan lines per cell height. With the video BIOS's cursor emulation (an EGA's or
+// a VGA's) the shape is one made for a CGA's 8-line cells, fitted to the cell: the underline
+// 0607h becomes the VGA's own underline of two lines one above the bottom, 0D0Eh in 16 lines,
+// 0B0Ch in 14, 0809h in 10; without it (CGA, MDA) the shape is drawn as given.
 TEST(PixelRender, CursorCoversItsScanLines) {
+  constexpr bool FITTED = true, AS_GIVEN = false;
   const struct {
     int height;
+    bool emulation;
     std::uint16_t shape;
     int first, last;  // -1: not drawn
     const char* why;
   } cases[] = {
-      {16, 0x0607, 12, 15, "the colour underline, stretched from 8 lines"},
-      {16, 0x0407, 8, 15, "the colour insert cursor"},
-      {16, 0x0107, 2, 15, "the colour block"},
-      {8, 0x0607, 6, 7, "8-line cells as given"},
-      {14, 0x0B0C, 11, 12, "the MDA underline"},
-      {14, 0x090A, 9, 10, "lines past 7 are not stretched"},
-      {16, 0x000F, 0, 15, "a full block in 16 lines"},
-      {14, 0x0A1F, 10, 13, "the last line is clipped to the cell"},
-      {16, 0x2607, -1, -1, "bit 5 of the first line turns it off"},
-      {16, 0x0706, -1, -1, "first line after the last"},
-      {16, 0x1F1F, -1, -1, "below the cell"},
+      {16, FITTED, 0x0607, 13, 14, "the colour underline in the VGA's 25 rows"},
+      {14, FITTED, 0x0607, 11, 12, "the colour underline in the EGA's 25 rows"},
+      {10, FITTED, 0x0607, 8, 9, "the colour underline in 10-line cells (the VGA's 40 rows)"},
+      {8, FITTED, 0x0607, 6, 7, "the colour underline in 8-line cells (50 or 43 rows)"},
+      {16, FITTED, 0x0407, 8, 15, "the colour insert cursor: the lower half"},
+      {14, FITTED, 0x0407, 7, 13, "the colour insert cursor in 14 lines"},
+      {8, FITTED, 0x0407, 4, 7, "the colour insert cursor in 8 lines"},
+      {16, FITTED, 0x0107, 1, 15, "the colour block"},
+      {8, FITTED, 0x0107, 1, 7, "the colour block in 8 lines"},
+      {16, FITTED, 0x0007, 0, 15, "a full block"},
+      {14, FITTED, 0x0007, 0, 13, "a full block in 14 lines"},
+      {8, FITTED, 0x0007, 0, 7, "a full block in 8 lines"},
+      {16, FITTED, 0x0D0E, 13, 14, "the VGA's own underline stays"},
+      {14, FITTED, 0x0D0E, 11, 12, "a two-line cursor goes to the bottom of 14 lines"},
+      {8, FITTED, 0x0D0E, 6, 7, "and to the bottom of 8 lines"},
+      {16, FITTED, 0x090A, 13, 14, "the monochrome underline on a VGA's mode 7"},
+      {14, FITTED, 0x090A, 11, 12, "the monochrome underline on an EGA's mode 7"},
+      {16, FITTED, 0x060A, 8, 15, "the monochrome insert cursor"},
+      {16, FITTED, 0x010A, 1, 15, "the monochrome block"},
+      {16, FITTED, 0x0003, 0, 3, "a shape in the top four lines stays"},
+      {16, FITTED, 0x000F, 0, 15, "a full block in 16 lines"},
+      {8, FITTED, 0x0305, 5, 7, "a thin cursor goes to the bottom of 8 lines too"},
+      {16, FITTED, 0x2607, -1, -1, "bit 5 of the first line turns it off"},
+      {16, FITTED, 0x0706, -1, -1, "first line after the last"},
+      {14, AS_GIVEN, 0x0B0C, 11, 12, "the MDA underline"},
+      {14, AS_GIVEN, 0x090A, 9, 10, "the monochrome underline on an MDA"},
+      {14, AS_GIVEN, 0x060A, 6, 10, "the monochrome insert cursor on an MDA"},
+      {14, AS_GIVEN, 0x0607, 6, 7, "a colour shape on an MDA is not moved"},
+      {8, AS_GIVEN, 0x0305, 3, 5, "a CGA draws the shape as given"},
+      {16, AS_GIVEN, 0x0607, 6, 7, "emulation turned off"},
+      {14, AS_GIVEN, 0x0A1F, 10, 13, "the last line is clipped to the cell"},
+      {16, AS_GIVEN, 0x1F1F, -1, -1, "below the cell"},
+      {16, AS_GIVEN, 0x2607, -1, -1, "bit 5 turns it off without emulation too"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     PixelScreen s = screen_of(3, 2, 9, c.height, 0x1720);  // blanks, light grey on blue
+    s.cursor_emulation = c.emulation;
     put(s, 1, 1, 0x20, 0x4E);  // the cursor's cell: yellow on red
     s.picture.cursor_visible = true;
     s.picture.cursor_x = 1;
@@ -283,10 +311,28 @@ TEST(PixelCapture, CellsHaveTheAdaptersShape) {
     EXPECT_EQ(s.cell_height, c.height);
     EXPECT_EQ(s.picture.rows, c.rows);
     EXPECT_EQ(s.picture.mono, c.adapter == AdapterKind::MDA);
+    EXPECT_EQ(s.cursor_emulation, c.adapter == AdapterKind::EGA || c.adapter == AdapterKind::VGA);
   }
 }
 
 class PixelDisplay : public testing::PcTest {};
+
+// A program may turn the BIOS's cursor emulation off (bit 0 of 0040h:0087h); the picture then
+// shows the shape as the program gave it.
+TEST_F(PixelDisplay, CursorEmulationFollowsTheBiosDataArea) {
+  start_screen();
+  const FarPtr info{0x0087, 0x0040};
+  const std::uint8_t before = mem_read8(info);
+  PixelScreen s;
+  pixel_capture(s);
+  EXPECT_TRUE(s.cursor_emulation);
+  mem_write8(info, static_cast<std::uint8_t>(before | 0x01));
+  pixel_capture(s);
+  EXPECT_FALSE(s.cursor_emulation);
+  mem_write8(info, before);
+  pixel_capture(s);
+  EXPECT_TRUE(s.cursor_emulation);
+}
 
 TEST_F(PixelDisplay, MousePointerInvertsItsCell) {
   start_screen();
@@ -374,6 +420,7 @@ TEST(PixelReference, CursorPerMode) {
     small.picture.cursor_x = 2;
     small.picture.cursor_y = 1;
     small.picture.cursor_shape = s.picture.cursor_shape;
+    small.cursor_emulation = s.cursor_emulation;
     expect_reference(render(small), std::string("cursor_") + c.name);
   }
 }
