@@ -76,6 +76,15 @@ void menu_create(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
 ///        item has no hot key.
 /// @param m The menu.
 void menu_add_item(const char* text, std::int16_t code, std::int16_t hot_index, Menu& m);
+/// Appends an item whose text is UTF-8: the menu keeps the text converted to code page 437
+/// (as utf8_to_cp437() converts it) until menu_destroy(), so @p text may be a temporary.
+/// menu_destroy() frees the kept texts and sets the record's pointers to them to "".
+/// @param text The item's UTF-8 text; nullptr is an empty item.
+/// @param code As for menu_add_item().
+/// @param hot_index Index of the hot-key character counted in characters, not bytes (each
+///        character, and each malformed part, is one position of the converted text).
+/// @param m The menu; one without a window, or full, takes nothing (and keeps nothing).
+void menu_add_item_utf8(const char* text, std::int16_t code, std::int16_t hot_index, Menu& m);
 /// Displays the menu (a pop-up first saves the screen under it; every item is drawn, the
 /// current one selected) and counts it into the managed windows' cover maps. A menu that is open
 /// already is only drawn again.
