@@ -39,6 +39,14 @@ enum : std::int16_t {
 /// WF_WRAP, and otherwise stay on the last column. Output that runs past the scroll region's
 /// last row scrolls the region up by one row when WF_SCROLL is set, and otherwise goes on
 /// overwriting that row.
+///
+/// The last cell: a run that writes the last column of the scroll region's last row wraps at
+/// once, so it scrolls the region even when the text ends exactly there: a full last line
+/// (a status line, a one-row window's whole row) written with window_put_string() or
+/// window_put_string_at() leaves that row blank and the cursor at its start. Write such a line
+/// with window_put_string_clipped(), which never moves the cursor and so never wraps or
+/// scrolls. (Clearing WF_SCROLL stops the scroll too, but the cursor still wraps to the row's
+/// first column.)
 /// @{
 
 /// Writes one character at the cursor in the window's attribute, then advances the cursor
@@ -83,6 +91,16 @@ void window_put_string(const char* s, Window& w);
 /// @param s NUL-terminated CP437 text.
 /// @param w The window.
 void window_put_string_at(std::int16_t x, std::int16_t y, const char* s, Window& w);
+/// Writes a string at (x, y) without moving the cursor: the text goes into the cells from (x, y)
+/// to the right and stops at the interior's right edge. Nothing wraps and nothing scrolls, so it
+/// fills a row to its last cell, the window's last row included (see "The last cell" above). The
+/// cursor and the flags stay as they were.
+/// @param x Interior column, 0-based, or JUSTIFY_CENTER, JUSTIFY_LEFT or JUSTIFY_RIGHT, as for
+///          window_put_string_at().
+/// @param y Interior row, 0-based; a position outside the interior writes nothing.
+/// @param s NUL-terminated CP437 text; nullptr writes nothing. Only read.
+/// @param w The window.
+void window_put_string_clipped(std::int16_t x, std::int16_t y, const char* s, Window& w);
 /// Formats as std::printf does (into 256 bytes: text longer than 255 characters is cut there)
 /// and writes the result with window_put_string(). The window comes first here.
 /// @param w The window.
@@ -156,6 +174,11 @@ std::uint8_t utf8_replacement();
 void window_put_string_utf8(const char* s, Window& w);
 /// window_put_string_at for UTF-8 text `s`: justification counts characters, not bytes.
 void window_put_string_at_utf8(std::int16_t x, std::int16_t y, const char* s, Window& w);
+/// window_put_string_clipped() for UTF-8 text: the last line written without scrolling.
+/// @param x Interior column or justification code; justification counts characters.
+/// @param y Interior row. @param s NUL-terminated UTF-8 text; nullptr writes nothing.
+/// @param w The window.
+void window_put_string_clipped_utf8(std::int16_t x, std::int16_t y, const char* s, Window& w);
 /// Sets the window's title from UTF-8 text: Window::title points at a code page 437 copy that
 /// the library keeps (see above for how long), so @p utf8 may be a temporary. The border shows
 /// the title the next time it is drawn (window_draw_border(), window_open(), window_show()), as

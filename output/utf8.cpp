@@ -180,6 +180,11 @@ std::int16_t window_printf_utf8(Window& w, const char* format, ...) {
   return static_cast<std::int16_t>(count);
 }
 
+void window_put_string_clipped_utf8(std::int16_t x, std::int16_t y, const char* s, Window& w) {
+  if (s == nullptr) return;
+  window_put_string_clipped(x, y, utf8_to_cp437(s).c_str(), w);
+}
+
 // A window without buffers takes no title: window_create would clear it anyway, and a kept title
 // lives only as long as a window that window_destroy frees.
 void window_set_title_utf8(const char* utf8, Window& w) {

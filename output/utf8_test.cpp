@@ -262,5 +262,93 @@ TEST_F(Utf8OutputTest, AWindowsTextReadsBackAsUtf8) {
   EXPECT_EQ(window_get_text(0, 0, 2, none), "");
 }
 
+// A status line: a one-row window written to its last cell. Written at the cursor, the text
+// wraps on the last cell and scrolls the row away; the clipped writer leaves it there.
+class LastLineTest : public PcTest {
+ protected:
+  void SetUp() override {
+    PcTest::SetUp();
+    start_screen();
+  }
+  std::string full_line(char first) {
+    std::string s;
+    for (int i = 0; i < 80; ++i) s += static_cast<char>(first + i % 26);
+    return s;
+  }
+};
+
+TEST_F(LastLineTest, TheClippedWriterFillsTheLastRowWithoutScrolling) {
+  Window status{};
+  ASSERT_EQ(window_create(0, 24, 79, 24, 0, 0, status), 0);
+  window_open(status);
+  const std::string line = full_line('a');
+  // What the last-cell rule does to window_put_string_at: the row scrolls, blank.
+  window_put_string_at(0, 0, line.c_str(), status);
+  EXPECT_EQ(machine().row_text(24), std::string(80, ' '));
+  EXPECT_EQ(status.cur_x, 0);
+
+  status.cur_x = 7;
+  const std::uint16_t flags = status.flags;
+  window_put_string_clipped(0, 0, line.c_str(), status);
+  EXPECT_EQ(machine().row_text(24), line);
+  EXPECT_EQ(window_get_text(0, 0, 80, status), line);
+  EXPECT_EQ(status.cur_x, 7);
+  EXPECT_EQ(status.cur_y, 0);
+  EXPECT_EQ(status.flags, flags);
+  EXPECT_EQ(state_depth, 0);
+  window_destroy(status);
+}
+
+TEST_F(LastLineTest, TheClippedWriterStopsAtTheRightEdgeOfAnyRow) {
+  Window w{};
+  ASSERT_EQ(window_create(10, 5, 29, 9, 1, 0, w), 0);  // 18 x 3 inside
+  window_open(w);
+  window_put_string_at(0, 0, "first row", w);
+  window_put_string_at(0, 1, "second row", w);
+  struct Row {
+    int line;
+    int x, y;
+    const char* text;
+    std::string row2;  // interior row 2, screen row 8, columns 11-28
+  } const rows[] = {
+      {__LINE__, 0, 2, "abcdefghijklmnopqr", "abcdefghijklmnopqr"},        // exactly the row
+      {__LINE__, 10, 2, "0123456789", "          01234567"},              // cut at the edge
+      {__LINE__, JUSTIFY_RIGHT, 2, "end", "               end"},
+      {__LINE__, JUSTIFY_CENTER, 2, "mid", "       mid        "},
+      {__LINE__, 0, 3, "below", "                  "},                  // outside: nothing
+      {__LINE__, 18, 2, "right", "                  "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    window_put_string_at(0, 2, "", w);
+    window_clear_line(w);
+    w.cur_x = 3;
+    w.cur_y = 1;
+    window_put_string_clipped(static_cast<std::int16_t>(row.x), static_cast<std::int16_t>(row.y),
+                              row.text, w);
+    EXPECT_EQ(machine().row_text(8, 11, 18), row.row2);
+    // Nothing scrolled or wrapped: the rows above, the border, the cursor as they were.
+    EXPECT_EQ(machine().row_text(6, 11, 9), "first row");
+    EXPECT_EQ(machine().row_text(7, 11, 10), "second row");
+    EXPECT_EQ(machine().char_at(29, 8), border_styles[1].right);
+    EXPECT_EQ(machine().char_at(11, 9), border_styles[1].bottom);
+    EXPECT_EQ(w.cur_x, 3);
+    EXPECT_EQ(w.cur_y, 1);
+    EXPECT_NE(w.flags & WF_ADVANCE, 0);
+  }
+  // The UTF-8 form counts characters: 18 of them fill the row, é included.
+  window_put_string_clipped_utf8(0, 2, "\xC3\xA9" "bcdefghijklmnopqr", w);
+  EXPECT_EQ(machine().row_text(8, 11, 18), "\x82" "bcdefghijklmnopqr");
+  EXPECT_EQ(machine().row_text(6, 11, 9), "first row");
+  window_put_string_clipped(0, 2, nullptr, w);
+  window_put_string_clipped_utf8(0, 2, nullptr, w);
+  EXPECT_EQ(machine().row_text(8, 11, 1), "\x82");
+  EXPECT_EQ(state_depth, 0);
+  window_destroy(w);
+  Window none{};
+  window_put_string_clipped(0, 0, "x", none);  // no buffers: nothing, and nothing read
+  EXPECT_EQ(state_depth, 0);
+}
+
 }  // namespace
 }  // namespace panelite::testing
