@@ -22,7 +22,7 @@ inline constexpr int MENU_MAX_ITEMS = 20;
 
 /// The menu record. The caller owns the record; the menu owns its Window record (allocated by
 /// menu_create, freed by menu_destroy); the item texts stay the caller's strings and must
-/// outlive the menu.
+/// outlive the menu, except those added with menu_add_item_utf8(), which the menu keeps.
 struct Menu {
   /// The menu's window, or nullptr when it could not be allocated (every operation on the menu
   /// then does nothing and a selection chooses nothing). Its attr draws the items' text and its
@@ -41,7 +41,8 @@ struct Menu {
   /// Bars: the interior column where each item's text starts, the sum of the lengths of the
   /// texts before it (8-bit sums).
   std::uint8_t item_x[MENU_MAX_ITEMS];
-  const char* item_text[MENU_MAX_ITEMS];  ///< Each item's text; the caller's strings.
+  /// Each item's text: the caller's strings, or the menu's own copies (menu_add_item_utf8()).
+  const char* item_text[MENU_MAX_ITEMS];
 };
 
 /// @name Building and showing menus
