@@ -230,6 +230,12 @@ class UniqueWindow {
   void set_title(std::string_view title, std::int16_t position = JUSTIFY_CENTER);
   /// @return The title the owner keeps ("" when none was set).
   const std::string& title() const noexcept;
+  /// set_title() from UTF-8 text: the owner keeps the code page 437 conversion
+  /// (utf8_to_cp437(); characters the code page lacks become utf8_replacement()), which title()
+  /// then returns.
+  /// @param title UTF-8 text; it is cut at a NUL byte.
+  /// @param position As for set_title().
+  void set_title_utf8(std::string_view title, std::int16_t position = JUSTIFY_CENTER);
 
   /// Puts the window on top of the managed stack and draws it (window_show()). Nothing happens
   /// for an empty owner or a window already shown.
@@ -308,6 +314,12 @@ class UniqueMenu {
   /// @param hot_index Index of the hot-key character in @p text, 0-based; -1 for none.
   /// @return false when the menu is full (MENU_MAX_ITEMS items) or the owner is empty.
   bool add(std::string_view text, std::int16_t code, std::int16_t hot_index = 0);
+  /// add() from UTF-8 text: the owner keeps the code page 437 conversion (utf8_to_cp437()).
+  /// @param text The item's UTF-8 text; cut at a NUL byte.
+  /// @param code As for add().
+  /// @param hot_index Index of the hot-key character counted in characters, not bytes.
+  /// @return As add().
+  bool add_utf8(std::string_view text, std::int16_t code, std::int16_t hot_index = 0);
 
   /// Displays the menu above the managed windows (menu_open()), the mouse pointer hidden
   /// meanwhile.

@@ -16,6 +16,7 @@ std::string run_headless();
 namespace screen { void program(); }
 namespace stack { void program(); }
 namespace output { void program(); }
+namespace status { std::string program(); }
 namespace events {
 void program();
 extern int ticks_waited;
@@ -121,6 +122,22 @@ TEST_F(GuideTest, TheTableIsTabbedAndRecoloured) {
   EXPECT_EQ(before, 0x4E);
   EXPECT_EQ(after, 0x1F);
   EXPECT_EQ(border, 0x4F);  // the border keeps its own attribute
+}
+
+TEST_F(GuideTest, TheStatusLineEndsOnTheLastCellAndTheTextIsUtf8) {
+  std::string title, dish, status;
+  machine()
+      .until_text(24, "Ln 1, Col 1")
+      .do_now([&] {
+        title = machine().row_text(0, 36, 8);
+        dish = machine().row_text(2, 3, 20);
+        status = machine().row_text(24);
+      })
+      .key("Enter");
+  EXPECT_EQ(guide::status::program(), "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e  4,50 ?");
+  EXPECT_EQ(title, " Caf\x82 ? ");
+  EXPECT_EQ(dish, "Cr\x8Ame br\x96l\x82" "e  4,50 ?");
+  EXPECT_EQ(status, " F1 help   Esc quit" + std::string(50, ' ') + "Ln 1, Col 1");
 }
 
 TEST_F(GuideTest, EventsAreLoggedLineByLine) {

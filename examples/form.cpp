@@ -68,10 +68,11 @@ Field fields[] = {
 constexpr int FIELD_COUNT = sizeof fields / sizeof fields[0];
 constexpr int FIELD_COLUMN = 18;
 
+// Clipped: a message that reached the status line's last cell would scroll its one row away.
 void say(Window& status, const char* text) {
   window_put_string_at(1, 0, "", status);
   window_clear_to_eol(status);
-  window_put_string(text, status);
+  window_put_string_clipped(1, 0, text, status);
 }
 
 }  // namespace

@@ -42,13 +42,18 @@ struct Viewer {
     for (int row = 0; row < rows(); ++row) draw_row(row);
     draw_status();
   }
+  // The status line may fill its row: written at the cursor, text that ends on the window's
+  // last cell scrolls the window (and blanks a one-row window), so it is written clipped.
   void draw_status() {
     window_put_string_at(0, 0, "", *status);
     window_clear_line(*status);
     const int shown = std::min(static_cast<int>(lines.size()), first + rows());
-    window_printf(*status, " Lines %d-%d of %d%s   Up/Down/PgUp/PgDn/Home/End scroll   Esc end",
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  " Lines %d-%d of %d%s   Up/Down/PgUp/PgDn/Home/End scroll   Esc end",
                   lines.empty() ? 0 : first + 1, shown, static_cast<int>(lines.size()),
                   at_end() ? "  (following)" : "");
+    window_put_string_clipped(0, 0, text, *status);
   }
 
   // One line further down: the window scrolls its text up by one row and only the new bottom

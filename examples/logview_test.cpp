@@ -54,5 +54,22 @@ TEST_F(LogviewExampleTest, AViewAwayFromTheEndStaysWhileTheLogGrows) {
   EXPECT_EQ(top, "00001");
 }
 
+// With 121 entries and the view at the end the status line is 80 characters, its row's last
+// cell included: it shows whole, and the status window does not scroll it away.
+TEST_F(LogviewExampleTest, AStatusLineThatFillsItsRowStays) {
+  HeadlessPC& pc = machine();
+  const std::string status =
+      " Lines 100-121 of 121  (following)   Up/Down/PgUp/PgDn/Home/End scroll   Esc end";
+  ASSERT_EQ(status.size(), 80u);
+  std::string shown;
+  pc.until_text(24, "of 40 ")
+      .key("End")
+      .until_text(22, "00121", 81 * TICKS_PER_ENTRY + 100)
+      .do_now([&] { shown = pc.row_text(24); })
+      .key("Esc");
+  logview_example();
+  EXPECT_EQ(shown, status);
+}
+
 }  // namespace
 }  // namespace panelite::testing

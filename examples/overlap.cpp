@@ -39,9 +39,10 @@ void overlap_example() {
   UniqueWindow desk(0, 0, screen_cols - 1, screen_rows - 1);
   desk->attr = attr(Color::Black, Color::Cyan);
   desk.show();
-  window_put_string_at(1, screen_rows - 1,
-                       "Tab raise   Arrows move   Left click raise   Right click move here   Esc end",
-                       *desk);
+  // The desk's last row: written clipped, so that it can never scroll the desk.
+  window_put_string_clipped(1, static_cast<std::int16_t>(screen_rows - 1),
+                            "Tab raise   Arrows move   Left click raise   Right click move here   Esc end",
+                            *desk);
 
   std::array<UniqueWindow, 3> windows;
   std::array<int, 3> raised{};

@@ -2,6 +2,7 @@
 // the headless PC with the testing kit. Ins adds an item (typed into a field at the bottom),
 // Del removes the selected one, Up and Down move the selection, Esc ends. The status line counts
 // the items.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,11 @@ struct ShoppingList {
     list->attr = LIST_ATTR;
     window_put_string_at(0, 0, "", *status);
     window_clear_line(*status);
-    window_printf(*status, " %d item%s   Ins add   Del remove   Up/Down select   Esc end",
+    // Clipped: a status line that reached its last cell would scroll its one row away.
+    char text[96];
+    std::snprintf(text, sizeof text, " %d item%s   Ins add   Del remove   Up/Down select   Esc end",
                   static_cast<int>(items.size()), items.size() == 1 ? "" : "s");
+    window_put_string_clipped(0, 0, text, *status);
   }
 
   // The new item's name, typed into a field on the list's last row; "" when Esc cancels.

@@ -46,14 +46,13 @@ bool open_window(Window& w, int x1, int y1, int x2, int y2, std::int16_t border,
   return true;
 }
 
-// Writes `text` from column x of row y, cut at the window's right edge (output wraps), and on
-// the last row one cell short of it (writing the last cell scrolls the window).
+// Writes `text` from column x of row y, cut at the window's right edge. Written at the cursor,
+// a line that reached the right edge would wrap, and on the last row, even ending on its last
+// cell, scroll the window; window_put_string_clipped never moves the cursor, so the status line
+// can fill its row to the last cell.
 void put_clipped(Window& w, int x, int y, const std::string& text) {
-  const int last_row = window_interior_height(w) - 1;
-  const int room = window_interior_width(w) - x - (y == last_row ? 1 : 0);
-  if (room <= 0 || y >= window_interior_height(w)) return;
-  const std::string cut = text.substr(0, static_cast<std::size_t>(room));
-  window_put_string_at(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), cut.c_str(), w);
+  window_put_string_clipped(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                            text.c_str(), w);
 }
 
 void close_windows(Layout& l) {

@@ -22,7 +22,7 @@ inline constexpr int MENU_MAX_ITEMS = 20;
 
 /// The menu record. The caller owns the record; the menu owns its Window record (allocated by
 /// menu_create, freed by menu_destroy); the item texts stay the caller's strings and must
-/// outlive the menu.
+/// outlive the menu, except those added with menu_add_item_utf8(), which the menu keeps.
 struct Menu {
   /// The menu's window, or nullptr when it could not be allocated (every operation on the menu
   /// then does nothing and a selection chooses nothing). Its attr draws the items' text and its
@@ -41,7 +41,8 @@ struct Menu {
   /// Bars: the interior column where each item's text starts, the sum of the lengths of the
   /// texts before it (8-bit sums).
   std::uint8_t item_x[MENU_MAX_ITEMS];
-  const char* item_text[MENU_MAX_ITEMS];  ///< Each item's text; the caller's strings.
+  /// Each item's text: the caller's strings, or the menu's own copies (menu_add_item_utf8()).
+  const char* item_text[MENU_MAX_ITEMS];
 };
 
 /// @name Building and showing menus
@@ -76,6 +77,15 @@ void menu_create(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
 ///        item has no hot key.
 /// @param m The menu.
 void menu_add_item(const char* text, std::int16_t code, std::int16_t hot_index, Menu& m);
+/// Appends an item whose text is UTF-8: the menu keeps the text converted to code page 437
+/// (as utf8_to_cp437() converts it) until menu_destroy(), so @p text may be a temporary.
+/// menu_destroy() frees the kept texts and sets the record's pointers to them to "".
+/// @param text The item's UTF-8 text; nullptr is an empty item.
+/// @param code As for menu_add_item().
+/// @param hot_index Index of the hot-key character counted in characters, not bytes (each
+///        character, and each malformed part, is one position of the converted text).
+/// @param m The menu; one without a window, or full, takes nothing (and keeps nothing).
+void menu_add_item_utf8(const char* text, std::int16_t code, std::int16_t hot_index, Menu& m);
 /// Displays the menu (a pop-up first saves the screen under it; every item is drawn, the
 /// current one selected) and counts it into the managed windows' cover maps. A menu that is open
 /// already is only drawn again.

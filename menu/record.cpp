@@ -3,6 +3,7 @@
 #include <new>
 
 #include "menu/menu.h"
+#include "window/kept_text.h"
 
 namespace panelite {
 
@@ -49,6 +50,12 @@ void menu_destroy(Menu& m) {
   window_remove(*m.window);
   menu_close(m);  // an open menu is counted out of the maps before it goes
   window_destroy(*m.window);
+  // The item texts menu_add_item_utf8 made go with the window; the record's pointers to them
+  // become "", so that nothing is left pointing at freed memory.
+  for (int i = 0; i < m.item_count && i < MENU_MAX_ITEMS; ++i) {
+    if (kept_item_is(m.window, m.item_text[i])) m.item_text[i] = "";
+  }
+  kept_items_release(m.window);
   delete m.window;
   m.window = nullptr;
 }

@@ -10,7 +10,8 @@
 /// page 437, as a PC's screen holds it: every byte is a character, and none is a control. The
 /// newline, carriage return, tab, 07h and the other control codes are shown as their PC glyphs
 /// (◙, ♪, ○, •, ...), never acted on; move the cursor with window_goto(), window_line_down() and
-/// the other cursor operations. Text in UTF-8 goes through the _utf8 forms, which convert it first. Every
+/// the other cursor operations. Text in UTF-8 goes through the _utf8 forms, which convert it first
+/// (see "UTF-8 text" below; window_get_text_utf8() reads a window's text back). Every
 /// attribute written goes through attr_for_adapter(). No operation reads or writes outside the
 /// window: a cursor outside the interior writes nothing, and runs stop at the interior's edges.
 #pragma once
@@ -38,6 +39,14 @@ enum : std::int16_t {
 /// WF_WRAP, and otherwise stay on the last column. Output that runs past the scroll region's
 /// last row scrolls the region up by one row when WF_SCROLL is set, and otherwise goes on
 /// overwriting that row.
+///
+/// The last cell: a run that writes the last column of the scroll region's last row wraps at
+/// once, so it scrolls the region even when the text ends exactly there: a full last line
+/// (a status line, a one-row window's whole row) written with window_put_string() or
+/// window_put_string_at() leaves that row blank and the cursor at its start. Write such a line
+/// with window_put_string_clipped(), which never moves the cursor and so never wraps or
+/// scrolls. (Clearing WF_SCROLL stops the scroll too, but the cursor still wraps to the row's
+/// first column.)
 /// @{
 
 /// Writes one character at the cursor in the window's attribute, then advances the cursor
@@ -82,6 +91,16 @@ void window_put_string(const char* s, Window& w);
 /// @param s NUL-terminated CP437 text.
 /// @param w The window.
 void window_put_string_at(std::int16_t x, std::int16_t y, const char* s, Window& w);
+/// Writes a string at (x, y) without moving the cursor: the text goes into the cells from (x, y)
+/// to the right and stops at the interior's right edge. Nothing wraps and nothing scrolls, so it
+/// fills a row to its last cell, the window's last row included (see "The last cell" above). The
+/// cursor and the flags stay as they were.
+/// @param x Interior column, 0-based, or JUSTIFY_CENTER, JUSTIFY_LEFT or JUSTIFY_RIGHT, as for
+///          window_put_string_at().
+/// @param y Interior row, 0-based; a position outside the interior writes nothing.
+/// @param s NUL-terminated CP437 text; nullptr writes nothing. Only read.
+/// @param w The window.
+void window_put_string_clipped(std::int16_t x, std::int16_t y, const char* s, Window& w);
 /// Formats as std::printf does (into 256 bytes: text longer than 255 characters is cut there)
 /// and writes the result with window_put_string(). The window comes first here.
 /// @param w The window.
@@ -94,6 +113,15 @@ std::int16_t window_printf(Window& w, const char* format, ...)
 /// @param w The window.
 /// @return The character, or 0 when the cursor cell lies outside the window.
 std::uint8_t window_get_char(const Window& w);
+/// The characters of up to @p count cells of an interior row from (x, y) to the right, read
+/// from the text buffer (not the screen, so a covered window's text reads back too). The read
+/// stops at the interior's right edge; it never reaches the border or the next row.
+/// @param x Interior column, 0-based. @param y Interior row, 0-based.
+/// @param count Cells to read; 0 or less reads nothing.
+/// @param w The window.
+/// @return The CP437 bytes, one per cell, as they are (00h in a cell never written); "" when
+///         (x, y) lies outside the interior or the window has no buffers.
+std::string window_get_text(std::int16_t x, std::int16_t y, std::int16_t count, const Window& w);
 /// Scrolls the scroll region by one row in the text buffer and shows the window again; the
 /// border, the rows outside the region and the cursor stay. Does nothing while WF_SCROLL is
 /// clear.
@@ -104,19 +132,66 @@ void window_scroll(std::int16_t direction, Window& w);
 /// @}
 
 /// @name UTF-8 text
+/// The screen holds code page 437; text in UTF-8 is converted on the way in (utf8_to_cp437())
+/// and on the way out (cp437_to_utf8()). Every character code page 437 lacks (€, most of
+/// Unicode), the control characters and malformed UTF-8 become one replacement character, '?'
+/// unless the program chooses another with utf8_set_replacement(). The _utf8 forms of the
+/// operations convert and then do what their CP437 forms do.
+///
+/// Titles and menu items are pointers the records hold to the caller's strings. The UTF-8 forms
+/// of setting them, window_set_title_utf8() and menu_add_item_utf8(), keep the converted text
+/// themselves, so their argument may be a temporary: a title until the window is destroyed
+/// (window_destroy(), window_remove()) or created again, or its title set again with
+/// window_set_title_utf8(); a menu's items until menu_destroy(). Nothing else frees it, and
+/// nothing that is freed is left pointed at: window_destroy() clears the title it freed.
 /// @{
 
 /// Converts UTF-8 text to code page 437: each character the code page has becomes its byte
 /// (box, block, Greek, accented and symbol characters included; U+00A0 is FFh); any other
 /// character, the control characters U+0000-U+001F and U+007F, and each maximal malformed part
 /// (a stray continuation byte, a sequence cut short even at the end, an overlong form, a
-/// surrogate, a value past U+10FFFF) become '?'. Reads exactly `utf8`; the result never holds
-/// more bytes than `utf8` and never a 00h.
+/// surrogate, a value past U+10FFFF) become the replacement character (utf8_replacement(), '?'
+/// by default), one byte each. Reads exactly `utf8`; the result never holds more bytes than
+/// `utf8` and never a 00h.
 std::string utf8_to_cp437(std::string_view utf8);
+/// Converts code page 437 text to UTF-8: each byte becomes the character the screen shows for
+/// it, control codes as their pictures (01h as ☺, 0Ah as ◙), 00h as a blank (U+0020) and FFh
+/// as a no-break space (U+00A0). utf8_to_cp437() takes every result back to the same bytes
+/// (00h to 20h). For a typed character (event_key below 256), convert the one byte:
+/// `cp437_to_utf8(std::string(1, static_cast<char>(event_key)))`.
+/// @param cp437 The bytes; all of them are read, 00h included.
+/// @return The UTF-8 text, 1 to 3 bytes per input byte, never a control character.
+std::string cp437_to_utf8(std::string_view cp437);
+/// Chooses the one character that every conversion to code page 437 puts where it finds a
+/// character the code page lacks, a control character or malformed UTF-8. '?' at start, and
+/// again after library_reset_state().
+/// @param c The CP437 code to use from now on (FEh, ■, say); 00h is refused and changes nothing.
+/// @return The replacement character used until now.
+std::uint8_t utf8_set_replacement(std::uint8_t c);
+/// @return The replacement character of the conversions to code page 437 ('?' unless set).
+std::uint8_t utf8_replacement();
 /// window_put_string for UTF-8 text `s` (NUL-terminated; nullptr writes nothing).
 void window_put_string_utf8(const char* s, Window& w);
 /// window_put_string_at for UTF-8 text `s`: justification counts characters, not bytes.
 void window_put_string_at_utf8(std::int16_t x, std::int16_t y, const char* s, Window& w);
+/// window_put_string_clipped() for UTF-8 text: the last line written without scrolling.
+/// @param x Interior column or justification code; justification counts characters.
+/// @param y Interior row. @param s NUL-terminated UTF-8 text; nullptr writes nothing.
+/// @param w The window.
+void window_put_string_clipped_utf8(std::int16_t x, std::int16_t y, const char* s, Window& w);
+/// Sets the window's title from UTF-8 text: Window::title points at a code page 437 copy that
+/// the library keeps (see above for how long), so @p utf8 may be a temporary. The border shows
+/// the title the next time it is drawn (window_draw_border(), window_open(), window_show()), as
+/// after setting Window::title; title_pos stays.
+/// @param utf8 NUL-terminated UTF-8 text, or nullptr for no title.
+/// @param w A created window; a window without buffers is left alone.
+void window_set_title_utf8(const char* utf8, Window& w);
+/// window_get_text() as UTF-8: each cell's character as cp437_to_utf8() gives it.
+/// @param x Interior column, 0-based. @param y Interior row, 0-based.
+/// @param count Cells to read. @param w The window.
+/// @return The text of the cells (a cell's character is 1 to 3 bytes); "" outside the interior.
+std::string window_get_text_utf8(std::int16_t x, std::int16_t y, std::int16_t count,
+                                 const Window& w);
 /// window_printf whose format and arguments make UTF-8 text; like window_printf it writes at
 /// most 255 characters. Returns the characters the whole text converts to (at most 32767),
 /// -1 on a formatting error, 0 for a null format or a window without buffers.

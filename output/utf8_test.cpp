@@ -1,4 +1,4 @@
-// The UTF-8 forms of the string operations and the conversion under them.
+// The UTF-8 forms of the text operations and the conversions under them.
 #include <memory>
 #include <string>
 
@@ -67,6 +67,65 @@ TEST(Utf8ToCp437, FuzzedInputStaysInsideItsBuffer) {
   }
 }
 
+// The one replacement character, '?' or the program's, stands in for everything code page 437
+// cannot take: a character it lacks, a control character, each malformed part.
+TEST(Utf8ToCp437, TheReplacementIsTheProgramsChoice) {
+  library_reset_state();
+  struct Row {
+    int line;
+    std::string utf8;
+    std::string with_default;   // '?'
+    std::string with_square;    // FEh, ■, set by the program
+  } const rows[] = {
+      {__LINE__, "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\x82 ?", "Caf\x82 \xFE"},  // Café €
+      {__LINE__, "a\tb", "a?b", "a\xFE" "b"},
+      {__LINE__, "\xC3(\x80", "?(?", "\xFE(\xFE"},
+      {__LINE__, "\xF0\x9F\x98\x80!", "?!", "\xFE!"},
+      {__LINE__, "?", "?", "?"},  // a '?' of the text stays what it is
+  };
+  EXPECT_EQ(utf8_replacement(), '?');
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(utf8_to_cp437(row.utf8), row.with_default);
+  }
+  EXPECT_EQ(utf8_set_replacement(0xFE), '?');
+  EXPECT_EQ(utf8_replacement(), 0xFE);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(utf8_to_cp437(row.utf8), row.with_square);
+  }
+  // 00h would end every converted C string early: refused.
+  EXPECT_EQ(utf8_set_replacement(0x00), 0xFE);
+  EXPECT_EQ(utf8_replacement(), 0xFE);
+  library_reset_state();
+  EXPECT_EQ(utf8_replacement(), '?');
+}
+
+TEST(Cp437ToUtf8, EachByteBecomesTheGlyphTheScreenShows) {
+  struct Row {
+    int line;
+    std::string cp437;
+    std::string utf8;
+  } const rows[] = {
+      {__LINE__, "Caf\x82", "Caf\xC3\xA9"},
+      {__LINE__, "\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},  // ╔═╗
+      {__LINE__, "\x01\x0A\x7F", "\xE2\x98\xBA\xE2\x97\x99\xE2\x8C\x82"},  // ☺◙⌂
+      {__LINE__, std::string("a\0b", 3), "a b"},  // 00h: a blank, and the text goes on
+      {__LINE__, "\xFF\xE0", "\xC2\xA0\xCE\xB1"},  // no-break space, α
+      {__LINE__, "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(cp437_to_utf8(row.cp437), row.utf8);
+  }
+  // Every byte there and back: itself, but 00h, which comes back as the blank it shows.
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  std::string expected = all;
+  expected[0] = ' ';
+  EXPECT_EQ(utf8_to_cp437(cp437_to_utf8(all)), expected);
+}
+
 class Utf8OutputTest : public PcTest {
  protected:
   void SetUp() override {
@@ -102,6 +161,193 @@ TEST_F(Utf8OutputTest, StringsAndFormattedTextShowTheirGlyphs) {
   window_put_string_utf8(nullptr, w);
   window_put_string_at_utf8(0, 0, nullptr, w);
   EXPECT_EQ(window_printf_utf8(w, nullptr), 0);
+}
+
+// The title is kept by the library, so a temporary string will do; " Café € " shows é as 82h
+// and € as the replacement.
+TEST_F(Utf8OutputTest, ATitleInUtf8IsKeptConverted) {
+  struct Row {
+    int line;
+    std::uint8_t replacement;
+    std::string cells;
+  } const rows[] = {
+      {__LINE__, '?', " Caf\x82 ? "},
+      {__LINE__, 0xFE, " Caf\x82 \xFE "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    utf8_set_replacement(row.replacement);
+    window_set_title_utf8(std::string(" Caf\xC3\xA9 \xE2\x82\xAC ").c_str(), w);
+    window_draw_border(w);
+    EXPECT_EQ(machine().row_text(5, 16, 8), row.cells);  // centred on the 20-cell top side
+    EXPECT_STREQ(w.title, row.cells.c_str());
+  }
+  // Malformed text gives one replacement per malformed part.
+  utf8_set_replacement('?');
+  window_set_title_utf8("\xC3(x\xE2\x82", w);
+  EXPECT_STREQ(w.title, "?(x?");
+  // nullptr: no title.
+  window_set_title_utf8(nullptr, w);
+  EXPECT_EQ(w.title, nullptr);
+}
+
+// window_destroy frees the kept title and leaves no pointer to it; a caller's own title stays
+// the caller's, untouched.
+TEST_F(Utf8OutputTest, DestroyingTheWindowFreesItsKeptTitleOnly) {
+  window_set_title_utf8(" \xC3\xA9t\xC3\xA9 ", w);
+  EXPECT_STREQ(w.title, " \x82t\x82 ");
+  window_destroy(w);
+  EXPECT_EQ(w.title, nullptr);
+  // A window without buffers takes no title (nothing would free it).
+  window_set_title_utf8(" none ", w);
+  EXPECT_EQ(w.title, nullptr);
+
+  ASSERT_EQ(window_create(10, 5, 29, 9, 1, 0, w), 0);
+  static const char own[] = " Own ";
+  w.title = own;
+  window_destroy(w);
+  EXPECT_EQ(w.title, own);
+
+  // Set again, and a managed window taken away: the same.
+  ASSERT_EQ(window_create(10, 5, 29, 9, 1, 0, w), 0);
+  window_set_title_utf8(" one ", w);
+  window_set_title_utf8(" two ", w);
+  window_show(w);
+  EXPECT_EQ(machine().row_text(5, 17, 5), " two ");
+  window_remove(w);
+  EXPECT_EQ(w.title, nullptr);
+  ASSERT_EQ(window_create(10, 5, 29, 9, 1, 0, w), 0);  // for TearDown
+}
+
+// The text buffer reads back, as CP437 bytes or as UTF-8, along one interior row.
+TEST_F(Utf8OutputTest, AWindowsTextReadsBackAsUtf8) {
+  window_put_string_at_utf8(0, 1, "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\xBA", w);
+  EXPECT_EQ(window_get_text(0, 1, 8, w), "Caf\x82 ? \x01");
+  EXPECT_EQ(window_get_text_utf8(0, 1, 8, w), "Caf\xC3\xA9 ? \xE2\x98\xBA");
+  EXPECT_EQ(window_get_text_utf8(3, 1, 1, w), "\xC3\xA9");
+  struct Row {
+    int line;
+    int x, y, count;
+    std::string text;
+  } const rows[] = {
+      {__LINE__, 15, 1, 10, "   "},   // cut at the interior's right edge: never the border
+      {__LINE__, 17, 1, 1, " "},      // the last cell
+      {__LINE__, 18, 1, 1, ""},       // past it
+      {__LINE__, -1, 1, 3, ""},
+      {__LINE__, 0, 3, 3, ""},        // below the interior
+      {__LINE__, 0, -1, 3, ""},
+      {__LINE__, 0, 1, 0, ""},
+      {__LINE__, 0, 1, -5, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(window_get_text(static_cast<std::int16_t>(row.x), static_cast<std::int16_t>(row.y),
+                              static_cast<std::int16_t>(row.count), w),
+              row.text);
+  }
+  // The buffer, not the screen: a covered window's text reads back.
+  Window cover{};
+  ASSERT_EQ(window_create(0, 0, 79, 24, 0, 0, cover), 0);
+  window_open(cover);
+  window_put_string_at_utf8(0, 0, "\xCF\x80", w);
+  EXPECT_EQ(window_get_text_utf8(0, 0, 1, w), "\xCF\x80");
+  window_destroy(cover);
+  // Cells never written hold 00h, which read as blanks in UTF-8.
+  Window fresh{};
+  ASSERT_EQ(window_create(0, 0, 4, 0, 0, 0, fresh), 0);
+  EXPECT_EQ(window_get_text(0, 0, 2, fresh), std::string(2, '\0'));
+  EXPECT_EQ(window_get_text_utf8(0, 0, 2, fresh), "  ");
+  window_destroy(fresh);
+  Window none{};
+  EXPECT_EQ(window_get_text(0, 0, 2, none), "");
+}
+
+// A status line: a one-row window written to its last cell. Written at the cursor, the text
+// wraps on the last cell and scrolls the row away; the clipped writer leaves it there.
+class LastLineTest : public PcTest {
+ protected:
+  void SetUp() override {
+    PcTest::SetUp();
+    start_screen();
+  }
+  std::string full_line(char first) {
+    std::string s;
+    for (int i = 0; i < 80; ++i) s += static_cast<char>(first + i % 26);
+    return s;
+  }
+};
+
+TEST_F(LastLineTest, TheClippedWriterFillsTheLastRowWithoutScrolling) {
+  Window status{};
+  ASSERT_EQ(window_create(0, 24, 79, 24, 0, 0, status), 0);
+  window_open(status);
+  const std::string line = full_line('a');
+  // What the last-cell rule does to window_put_string_at: the row scrolls, blank.
+  window_put_string_at(0, 0, line.c_str(), status);
+  EXPECT_EQ(machine().row_text(24), std::string(80, ' '));
+  EXPECT_EQ(status.cur_x, 0);
+
+  status.cur_x = 7;
+  const std::uint16_t flags = status.flags;
+  window_put_string_clipped(0, 0, line.c_str(), status);
+  EXPECT_EQ(machine().row_text(24), line);
+  EXPECT_EQ(window_get_text(0, 0, 80, status), line);
+  EXPECT_EQ(status.cur_x, 7);
+  EXPECT_EQ(status.cur_y, 0);
+  EXPECT_EQ(status.flags, flags);
+  EXPECT_EQ(state_depth, 0);
+  window_destroy(status);
+}
+
+TEST_F(LastLineTest, TheClippedWriterStopsAtTheRightEdgeOfAnyRow) {
+  Window w{};
+  ASSERT_EQ(window_create(10, 5, 29, 9, 1, 0, w), 0);  // 18 x 3 inside
+  window_open(w);
+  window_put_string_at(0, 0, "first row", w);
+  window_put_string_at(0, 1, "second row", w);
+  struct Row {
+    int line;
+    int x, y;
+    const char* text;
+    std::string row2;  // interior row 2, screen row 8, columns 11-28
+  } const rows[] = {
+      {__LINE__, 0, 2, "abcdefghijklmnopqr", "abcdefghijklmnopqr"},        // exactly the row
+      {__LINE__, 10, 2, "0123456789", "          01234567"},              // cut at the edge
+      {__LINE__, JUSTIFY_RIGHT, 2, "end", "               end"},
+      {__LINE__, JUSTIFY_CENTER, 2, "mid", "       mid        "},
+      {__LINE__, 0, 3, "below", "                  "},                  // outside: nothing
+      {__LINE__, 18, 2, "right", "                  "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    window_put_string_at(0, 2, "", w);
+    window_clear_line(w);
+    w.cur_x = 3;
+    w.cur_y = 1;
+    window_put_string_clipped(static_cast<std::int16_t>(row.x), static_cast<std::int16_t>(row.y),
+                              row.text, w);
+    EXPECT_EQ(machine().row_text(8, 11, 18), row.row2);
+    // Nothing scrolled or wrapped: the rows above, the border, the cursor as they were.
+    EXPECT_EQ(machine().row_text(6, 11, 9), "first row");
+    EXPECT_EQ(machine().row_text(7, 11, 10), "second row");
+    EXPECT_EQ(machine().char_at(29, 8), border_styles[1].right);
+    EXPECT_EQ(machine().char_at(11, 9), border_styles[1].bottom);
+    EXPECT_EQ(w.cur_x, 3);
+    EXPECT_EQ(w.cur_y, 1);
+    EXPECT_NE(w.flags & WF_ADVANCE, 0);
+  }
+  // The UTF-8 form counts characters: 18 of them fill the row, é included.
+  window_put_string_clipped_utf8(0, 2, "\xC3\xA9" "bcdefghijklmnopqr", w);
+  EXPECT_EQ(machine().row_text(8, 11, 18), "\x82" "bcdefghijklmnopqr");
+  EXPECT_EQ(machine().row_text(6, 11, 9), "first row");
+  window_put_string_clipped(0, 2, nullptr, w);
+  window_put_string_clipped_utf8(0, 2, nullptr, w);
+  EXPECT_EQ(machine().row_text(8, 11, 1), "\x82");
+  EXPECT_EQ(state_depth, 0);
+  window_destroy(w);
+  Window none{};
+  window_put_string_clipped(0, 0, "x", none);  // no buffers: nothing, and nothing read
+  EXPECT_EQ(state_depth, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A hostile-argument test of the whole public interface: seeded random sequences of calls to
-// every public operation of video/, window/, output/, input/, entry/ and menu/, with arguments
+// every public operation of video/, window/, output/, input/, entry/ and menu/ (their UTF-8
+// forms included), with arguments
 // drawn from a mix of valid, edge and hostile values, on windows and menus in every state
 // (never created, created, shown, floating, destroyed), on colour, monochrome, 50-row and
 // multitasker screens, and on a machine whose screen was never set up.
@@ -69,6 +70,7 @@ class TextPool {
         std::string(200, '#'), std::string(300, 'Q'), "(___) ___-____", " ###  ### ####",
         "#####", "_____", "AaXluU*LU#", "  ", " ", "ULUL", "*", "_ _ _", std::string(81, '#'),
         std::string(100, 'A'), "12345", "1 2", "\xB3\xBA\xC4\xCD\xDB\xDC\xDF",
+        " Caf\xC3\xA9 \xE2\x82\xAC \xE2\x95\x94\xF0\x9F\x98\x80 ",  // UTF-8: CP437 and not
     };
     for (const std::string& t : texts) {
       auto block = std::make_unique<char[]>(t.size() + 1);
@@ -948,7 +950,7 @@ class ApiFuzzTest : public PcTest, public ::testing::WithParamInterface<FuzzPara
     std::string name;
     Window& w = window(&name);
     const char* s = text();
-    switch (r_.below(5)) {
+    switch (r_.below(7)) {
       case 0: {
         const std::int16_t n = count();
         note("window_put_chars", text_name(s), n, name);
@@ -971,6 +973,23 @@ class ApiFuzzTest : public PcTest, public ::testing::WithParamInterface<FuzzPara
         else if (kind == 1) window_printf(w, "%300d|", n);  // longer than the 256-byte buffer
         else if (kind == 2) window_printf(w, "%-20s|%c", t, n);
         else window_printf(w, "%s%s%s", t, t, t);
+        break;
+      }
+      case 4: {
+        const std::int16_t x = r_.chance(40) ? i16(r_.between(-4, -1)) : any16(), y = any16();
+        const bool utf8 = r_.chance(50);
+        note(utf8 ? "window_put_string_clipped_utf8" : "window_put_string_clipped", x, y,
+             text_name(s), name);
+        if (utf8) window_put_string_clipped_utf8(x, y, s, w);
+        else window_put_string_clipped(x, y, s, w);
+        break;
+      }
+      case 5: {
+        const std::int16_t x = any16(), y = any16(), n = count();
+        const bool utf8 = r_.chance(50);
+        note(utf8 ? "window_get_text_utf8" : "window_get_text", x, y, n, name);
+        if (utf8) window_get_text_utf8(x, y, n, w);
+        else window_get_text(x, y, n, w);
         break;
       }
       default: {
@@ -1114,8 +1133,13 @@ class ApiFuzzTest : public PcTest, public ::testing::WithParamInterface<FuzzPara
         break;
       case 4: {
         const int t = text_index();
-        w.title = texts_.at(t);
         w.title_pos = r_.chance(50) ? i16(r_.between(-4, 8)) : r_.from(HOSTILE);
+        if (r_.chance(30)) {  // the library keeps the converted title
+          note("window_set_title_utf8", text_name(texts_.at(t)), w.title_pos, name);
+          window_set_title_utf8(texts_.at(t), w);
+          break;
+        }
+        w.title = texts_.at(t);
         note("set title", text_name(w.title), w.title_pos, name);
         break;
       }
@@ -1317,10 +1341,17 @@ class ApiFuzzTest : public PcTest, public ::testing::WithParamInterface<FuzzPara
       const std::size_t size = static_cast<std::size_t>(r_.between(0, 100));
       Block value = make_block(size, initial, r_.chance(70));
       const bool none = r_.chance(10);
-      note("window_get_string (sized)", none ? "null" : text_name(initial), size, text_name(tmpl),
-           text_name(mask), field_attr, strip, name);
-      window_get_string(none ? nullptr : value.bytes.get(), size, tmpl, mask, field_attr, strip,
-                        w);
+      const bool utf8 = r_.chance(30);
+      note(utf8 ? "window_get_string_utf8" : "window_get_string (sized)",
+           none ? "null" : text_name(initial), size, text_name(tmpl), text_name(mask), field_attr,
+           strip, name);
+      if (utf8) {
+        window_get_string_utf8(none ? nullptr : value.bytes.get(), size, tmpl, mask, field_attr,
+                               strip, w);
+      } else {
+        window_get_string(none ? nullptr : value.bytes.get(), size, tmpl, mask, field_attr, strip,
+                          w);
+      }
     }
     finish_script();
   }
@@ -1405,6 +1436,11 @@ class ApiFuzzTest : public PcTest, public ::testing::WithParamInterface<FuzzPara
         const std::int16_t code = r_.chance(70) ? i16(r_.between(0, 255)) : r_.from(HOSTILE);
         const std::int16_t hot = r_.chance(70) ? i16(r_.between(-1, 12)) : r_.from(HOSTILE);
         const int times = r_.chance(10) ? 25 : 1;  // past the 20 a menu holds
+        if (r_.chance(30)) {  // the menu keeps the converted texts
+          note("menu_add_item_utf8", text_name(t), code, hot, name, "times", times);
+          for (int i = 0; i < times; ++i) menu_add_item_utf8(t, code, hot, m);
+          break;
+        }
         note("menu_add_item", text_name(t), code, hot, name, "times", times);
         for (int i = 0; i < times; ++i) menu_add_item(t, code, hot, m);
         break;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "video/video.h"
+#include "window/kept_text.h"
 #include "window/window.h"
 
 namespace panelite {
@@ -67,6 +68,7 @@ std::int16_t window_create(std::int16_t x1, std::int16_t y1, std::int16_t x2, st
   // the links of the windows above it. window_remove ignores a record that is not in the stack
   // without reading any of its fields, so a record never initialised is safe here too.
   window_remove(w);
+  kept_title_forget(w);  // a title kept for an earlier window at this address goes with it
   std::memset(&w, 0, sizeof w);
   const int cols = screen_cols;
   const int rows = screen_rows;
@@ -103,10 +105,12 @@ std::int16_t window_create(std::int16_t x1, std::int16_t y1, std::int16_t x2, st
   return 0;
 }
 
-// The record is left as it is apart from the buffers: links and flags keep their values.
+// The record is left as it is apart from the buffers: links and flags keep their values. A title
+// the library kept for the window is freed with them, and `title` no longer points at it.
 std::int16_t window_destroy(Window& w) {
   if ((w.flags & WF_POPUP) && w.save_buf) window_transfer(1, 1, w);
   free_buffers(w);
+  kept_title_release(w);
   return 0;
 }
 

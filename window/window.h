@@ -75,7 +75,8 @@ inline constexpr int WINDOW_TAB_STOPS = 132;
 /// The caller owns the record (static, local or on the heap) and keeps it alive, and in place,
 /// while the window exists: the managed stack links records by address. The window owns its
 /// three buffers, which window_create allocates and window_destroy or window_remove frees. The
-/// title stays the caller's string and must outlive the window's use of it.
+/// title stays the caller's string and must outlive the window's use of it; a title set with
+/// window_set_title_utf8() is a copy the library keeps and frees with the buffers.
 ///
 /// text_buf and save_buf: width x height cells of two bytes (character, attribute), row by row
 /// from the outer corner; cover_map: width x height bytes, each the number of windows above that
@@ -100,8 +101,9 @@ struct Window {
   /// JUSTIFY_LEFT (-2, over the top-left corner), JUSTIFY_RIGHT (-3, ending on the top-right
   /// corner), or its first column counted from the window's left edge (0-based).
   std::int16_t title_pos;
-  /// Title text (CP437, NUL-terminated) or nullptr; the caller's string. Drawn by the border
-  /// only when it fits between the corners (at most width - 2 characters).
+  /// Title text (CP437, NUL-terminated) or nullptr; the caller's string, or the library's copy
+  /// after window_set_title_utf8(). Drawn by the border only when it fits between the corners
+  /// (at most width - 2 characters).
   const char* title;
   std::uint8_t* save_buf;   ///< Screen cells under the window (pop-ups); owned by the window.
   std::uint8_t* text_buf;   ///< The window's own cells; owned by the window.
