@@ -30,6 +30,10 @@
 // what the user types once that screen shows is read under the shell's settings. (The other
 // order let a quick "fg" and Enter reach the terminal still in raw mode, where the shell read
 // the line with a CR and no end, and the program stayed stopped.)
+// A key that the keyboard protocols send as a sequence but a terminal without them sends as a
+// control character is handled as that character: where the settings make it a signal (Ctrl-C,
+// Ctrl-Z; not Ctrl-\, which the raw mode leaves a key), the signal is sent as the terminal
+// driver sends it (terminal_signal_of_char, terminal_send_signal).
 // Frames are written with these signals put off (their handlers, finding a frame under way,
 // record the signal, and it is raised again after the frame), so a handler never cuts one in
 // half; the restore also begins with CAN, which ends a control sequence that a crash may have
@@ -441,6 +445,25 @@ void terminal_break() {
   unblock(SIGINT);
   raise(SIGINT);
   _exit(128 + SIGINT);
+}
+
+int terminal_signal_of_char(std::uint8_t c) {
+  const termios& raw = term().raw;
+  if (!term().active.load() || (raw.c_lflag & ISIG) == 0 || c == _POSIX_VDISABLE) return 0;
+  if (raw.c_cc[VINTR] == c) return SIGINT;
+  if (raw.c_cc[VSUSP] == c) return SIGTSTP;
+  if (raw.c_cc[VQUIT] == c) return SIGQUIT;
+  return 0;
+}
+
+void terminal_send_signal(int sig) {
+  const int fd = term().in_fd;
+  const pid_t foreground = fd >= 0 ? tcgetpgrp(fd) : -1;
+  if (foreground > 0 && foreground == getpgrp()) {
+    kill(0, sig);
+  } else {
+    raise(sig);
+  }
 }
 
 void terminal_size(int fd, int* cols, int* rows) {
