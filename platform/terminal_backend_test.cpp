@@ -809,8 +809,14 @@ class ChildOnPty {
 };
 
 const std::string PLAIN_REPLY = "\x1b[?2026;2$y\x1b[?62;22c";
-const std::string KITTY_REPLY = "\x1b[?2026;2$y\x1b[?0u\x1b[?62;22c";
-const std::string MODIFY_OTHER_KEYS_REPLY = "\x1b[?2026;2$y\x1b[>4;0m\x1b[?62;22c";
+// A keyboard protocol as the terminal offers it: its answer to the query, and what switches
+// the protocol on and off again.
+struct Protocol {
+  std::string reply, push, pop;
+};
+const Protocol KITTY{"\x1b[?2026;2$y\x1b[?0u\x1b[?62;22c", "\x1b[>1u", "\x1b[<u"};
+const Protocol MODIFY_OTHER_KEYS{"\x1b[?2026;2$y\x1b[>4;0m\x1b[?62;22c", "\x1b[>4;2m",
+                                 "\x1b[>4m"};
 constexpr char RESTORE_END[] = "\x1b[?1049l";  // the last bytes of the restore
 constexpr char ENTER_START[] = "\x1b[?1049h";  // the first bytes of taking the terminal
 
@@ -828,7 +834,7 @@ TEST(TerminalChild, ControlKeysUnderTheKeyboardProtocolsActAsTheirCharacters) {
   enum Outcome { ENDS, STOPS, KEY };
   struct Row {
     const char* name;
-    const std::string& reply;
+    const Protocol& protocol;
     const char* key;  // as the terminal sends it
     int cc;           // a setting changed before the start (-1 none), and its value
     cc_t value;
@@ -836,28 +842,25 @@ TEST(TerminalChild, ControlKeysUnderTheKeyboardProtocolsActAsTheirCharacters) {
     std::uint8_t scan;  // KEY: the scan code of the word the program gets
   };
   const Row rows[] = {
-      {"kitty Ctrl-C", KITTY_REPLY, "\x1b[99;5u", -1, 0, ENDS, 0},
-      {"modifyOtherKeys Ctrl-C", MODIFY_OTHER_KEYS_REPLY, "\x1b[27;5;99~", -1, 0, ENDS, 0},
-      {"kitty Ctrl-Z", KITTY_REPLY, "\x1b[122;5u", -1, 0, STOPS, 0},
-      {"modifyOtherKeys Ctrl-Z", MODIFY_OTHER_KEYS_REPLY, "\x1b[27;5;122~", -1, 0, STOPS, 0},
-      {"kitty Ctrl-\\", KITTY_REPLY, "\x1b[92;5u", -1, 0, KEY, 0x2B},
-      {"modifyOtherKeys Ctrl-\\", MODIFY_OTHER_KEYS_REPLY, "\x1b[27;5;92~", -1, 0, KEY, 0x2B},
-      {"kitty Ctrl-Z, no suspend character", KITTY_REPLY, "\x1b[122;5u", VSUSP,
+      {"kitty Ctrl-C", KITTY, "\x1b[99;5u", -1, 0, ENDS, 0},
+      {"modifyOtherKeys Ctrl-C", MODIFY_OTHER_KEYS, "\x1b[27;5;99~", -1, 0, ENDS, 0},
+      {"kitty Ctrl-Z", KITTY, "\x1b[122;5u", -1, 0, STOPS, 0},
+      {"modifyOtherKeys Ctrl-Z", MODIFY_OTHER_KEYS, "\x1b[27;5;122~", -1, 0, STOPS, 0},
+      {"kitty Ctrl-\\", KITTY, "\x1b[92;5u", -1, 0, KEY, 0x2B},
+      {"modifyOtherKeys Ctrl-\\", MODIFY_OTHER_KEYS, "\x1b[27;5;92~", -1, 0, KEY, 0x2B},
+      {"kitty Ctrl-Z, no suspend character", KITTY, "\x1b[122;5u", VSUSP,
        _POSIX_VDISABLE, KEY, 0x2C},
-      {"kitty Ctrl-X, interrupt character ^X", KITTY_REPLY, "\x1b[120;5u", VINTR, 0x18, ENDS, 0},
-      {"kitty Ctrl-C, interrupt character ^X", KITTY_REPLY, "\x1b[99;5u", VINTR, 0x18, ENDS, 0},
+      {"kitty Ctrl-X, interrupt character ^X", KITTY, "\x1b[120;5u", VINTR, 0x18, ENDS, 0},
+      {"kitty Ctrl-C, interrupt character ^X", KITTY, "\x1b[99;5u", VINTR, 0x18, ENDS, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ChildOnPty c;
     ASSERT_TRUE(c.ok());
     if (row.cc >= 0) c.adjust([&](termios& t) { t.c_cc[row.cc] = row.value; });
-    c.start([](const ChildEnds& e) { return key_program(e, false); }, row.reply);
+    c.start([](const ChildEnds& e) { return key_program(e, false); }, row.protocol.reply);
     ASSERT_EQ(c.report(1), "S");
-    const bool kitty = &row.reply == &KITTY_REPLY;
-    const std::string push = kitty ? "\x1b[>1u" : "\x1b[>4;2m";
-    const std::string pop = kitty ? "\x1b[<u" : "\x1b[>4m";
-    ASSERT_TRUE(c.receives(push)) << "the protocol is on";
+    ASSERT_TRUE(c.receives(row.protocol.push)) << "the protocol is on";
     const std::size_t typed_at = c.received().size();
     c.type(row.key);
     int status = 0;
@@ -882,12 +885,12 @@ TEST(TerminalChild, ControlKeysUnderTheKeyboardProtocolsActAsTheirCharacters) {
     EXPECT_TRUE(same_settings(now, c.before()));
     ASSERT_TRUE(c.receives(RESTORE_END, typed_at));
     const std::string restore = c.received().substr(typed_at);
-    EXPECT_NE(restore.find(pop), std::string::npos) << printable(restore);
+    EXPECT_NE(restore.find(row.protocol.pop), std::string::npos) << printable(restore);
     if (row.outcome == STOPS) {
       const std::size_t stopped_at = c.received().size();
       kill(c.pid(), SIGCONT);
       ASSERT_TRUE(c.receives(ENTER_START, stopped_at)) << "taken again";
-      EXPECT_TRUE(c.receives(push, stopped_at)) << "with the protocol";
+      EXPECT_TRUE(c.receives(row.protocol.push, stopped_at)) << "with the protocol";
       c.type("q");
       ASSERT_TRUE(c.next_change(&status));
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
