@@ -20,9 +20,20 @@
 // Signals: handlers do only async-signal-safe things (write, tcsetattr, sigaction, raise).
 //   SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals: restore the terminal, then die of
 //     the same signal by the action that was in force before ours.
-//   SIGTSTP: restore, stop; on return take the terminal again and ask for a full repaint. Stop
-//     signals that come while the handler runs make no second stop and wait for its end.
+//   SIGTSTP: drop the input the program has not read (it was typed for the program), restore,
+//     stop; on return wait to be in the foreground, read the settings again, take the terminal
+//     again and ask for a full repaint. Stop signals that come while the handler runs make no
+//     second stop and wait for its end; a SIGCONT that comes before the stop takes effect
+//     voids it, as the kernel voids a stop signal still pending when SIGCONT comes.
 //   SIGCONT (also after a stop we did not see coming): full repaint.  SIGWINCH: new size.
+// Giving the terminal back, the settings go back before the bytes that show the shell's screen:
+// what the user types once that screen shows is read under the shell's settings. (The other
+// order let a quick "fg" and Enter reach the terminal still in raw mode, where the shell read
+// the line with a CR and no end, and the program stayed stopped.)
+// A key that the keyboard protocols send as a sequence but a terminal without them sends as a
+// control character is handled as that character: where the settings make it a signal (Ctrl-C,
+// Ctrl-Z; not Ctrl-\, which the raw mode leaves a key), the signal is sent as the terminal
+// driver sends it (terminal_signal_of_char, terminal_send_signal).
 // Frames are written with these signals put off (their handlers, finding a frame under way,
 // record the signal, and it is raised again after the frame), so a handler never cuts one in
 // half; the restore also begins with CAN, which ends a control sequence that a crash may have
@@ -57,7 +68,7 @@ struct Terminal {
   int in_fd = -1, out_fd = -1;
   int wake[2] = {-1, -1};  // self-pipe: handlers write a byte, the backend's wait wakes
   termios saved{};         // the settings found at start (again after every stop)
-  termios raw{};
+  termios raw{};           // the settings in force while the program runs, made from `saved`
   char enter[160] = {};    // the modes taken at start and again after a stop
   std::size_t enter_len = 0;
   char restore[200] = {};
@@ -66,6 +77,7 @@ struct Terminal {
   bool installed[64] = {};
   std::atomic<bool> putting_off{false};        // a frame is being written (TerminalSignalsPutOff)
   std::atomic<std::uint64_t> put_off{0};       // the signals that came meanwhile, one bit each
+  std::atomic<unsigned> continues{0};          // SIGCONTs received, counted by on_continue
 };
 
 // Never destroyed: handlers and the exit hook may need it until the process ends.
@@ -86,10 +98,11 @@ void write_fully(int fd, const char* p, std::size_t n) {
   }
 }
 
+// The settings first, then the bytes that show the shell's screen again (see the top).
 void give_back() {
   Terminal& t = term();
-  write_fully(t.out_fd, t.restore, t.restore_len);
   tcsetattr(t.in_fd, TCSANOW, &t.saved);
+  write_fully(t.out_fd, t.restore, t.restore_len);
 }
 
 void take_over() {
@@ -108,7 +121,9 @@ void wake_backend() {
 }
 
 // While a frame is written: records the signal for the end of the frame. Only the signals that
-// TerminalSignalsHeld holds are put off; a fault is not.
+// TerminalSignalsHeld holds are put off; a fault is not. A SIGCONT voids a SIGTSTP recorded
+// before it, as the kernel voids a pending stop: the frame's end would otherwise stop the
+// program after the continue that was meant to end the stop.
 bool put_off(int sig) {
   Terminal& t = term();
   if (!t.putting_off.load()) return false;
@@ -117,6 +132,7 @@ bool put_off(int sig) {
     return false;
   }
   const std::uint64_t bit = std::uint64_t{1} << sig;
+  if (sig == SIGCONT) t.put_off.fetch_and(~(std::uint64_t{1} << SIGTSTP));
   t.put_off.fetch_or(bit);
   if (t.putting_off.load()) return true;
   // The frame ended meanwhile (the handler runs on another of the program's threads): the
@@ -143,24 +159,45 @@ void on_ending_signal(int sig) {
 }
 
 void install(int sig, void (*handler)(int));
+termios raw_mode(const termios& saved);
+
+// The stop itself, by the default action. It is raised while the handler still blocks the
+// signal, so that one more that came during the give-back (a second Ctrl-Z, a kill) is the same
+// pending signal and makes the same single stop, not a second stop right after fg. A SIGCONT
+// that came since the handler began (`continues` was the count then) voids it: a quick kill
+// -TSTP and kill -CONT would otherwise leave the program stopped with no one to continue it.
+// One that comes after the raise voids it by itself (the kernel drops the pending stop).
+void stop_unless_continued(int sig, unsigned continues) {
+  signal(sig, SIG_DFL);
+  raise(sig);  // pending until unblocked; a SIGCONT sent before this has run its handler now
+  if (term().continues.load() != continues) {
+    signal(sig, SIG_IGN);  // discards the pending stop
+    return;
+  }
+  unblock(sig);  // stopped here until continued
+  // A stop that comes while the terminal is taken again waits until the handler returns, so
+  // that it never cuts the modes being sent in two.
+  mask(SIG_BLOCK, sig);
+}
 
 void on_stop_signal(int sig) {
   if (put_off(sig)) return;
   Terminal& t = term();
   const int saved_errno = errno;
+  const unsigned continues = t.continues.load();
   if (t.active.load()) {
+    // What the program has not read was typed for it, not for the shell.
+    tcflush(t.in_fd, TCIFLUSH);
     give_back();
-    // The stop itself, by the default action. It is raised while the handler still blocks the
-    // signal, so that one more that came during the give-back (a second Ctrl-Z, a kill) is the
-    // same pending signal and makes the same single stop, not a second stop right after fg.
-    signal(sig, SIG_DFL);
-    raise(sig);
-    unblock(sig);  // stopped here until continued
-    // A stop that comes while the terminal is taken again waits until the handler returns, so
-    // that it never cuts the modes being sent in two.
-    mask(SIG_BLOCK, sig);
+    stop_unless_continued(sig, continues);
     install(sig, on_stop_signal);
+    // Continued in the background (bg, or a SIGCONT from elsewhere), the program waits to be
+    // brought to the foreground before it reads and changes the settings: tcdrain, like every
+    // call that changes the terminal, stops a background process with SIGTTOU until then. The
+    // settings read in the background would be whatever the shell uses at its prompt.
+    tcdrain(t.in_fd);
     tcgetattr(t.in_fd, &t.saved);  // the shell may have changed the settings meanwhile
+    t.raw = raw_mode(t.saved);
     take_over();
     terminal_resumed = 1;
     wake_backend();
@@ -172,6 +209,7 @@ void on_stop_signal(int sig) {
 }
 
 void on_continue(int sig) {
+  term().continues.fetch_add(1);
   if (put_off(sig)) return;
   terminal_resumed = 1;
   wake_backend();
@@ -395,8 +433,8 @@ void terminal_stop() {
   const TerminalSignalsHeld hold;
   if (!t.active.exchange(false)) return;
   terminal_session_end();
+  tcsetattr(t.in_fd, TCSADRAIN, &t.saved);  // before the restore shows the shell's screen
   write_fully(t.out_fd, t.restore, t.restore_len);
-  tcsetattr(t.in_fd, TCSADRAIN, &t.saved);
   remove_handlers();
   close_wake_pipe();
 }
@@ -407,6 +445,25 @@ void terminal_break() {
   unblock(SIGINT);
   raise(SIGINT);
   _exit(128 + SIGINT);
+}
+
+int terminal_signal_of_char(std::uint8_t c) {
+  const termios& raw = term().raw;
+  if (!term().active.load() || (raw.c_lflag & ISIG) == 0 || c == _POSIX_VDISABLE) return 0;
+  if (raw.c_cc[VINTR] == c) return SIGINT;
+  if (raw.c_cc[VSUSP] == c) return SIGTSTP;
+  if (raw.c_cc[VQUIT] == c) return SIGQUIT;
+  return 0;
+}
+
+void terminal_send_signal(int sig) {
+  const int fd = term().in_fd;
+  const pid_t foreground = fd >= 0 ? tcgetpgrp(fd) : -1;
+  if (foreground > 0 && foreground == getpgrp()) {
+    kill(0, sig);
+  } else {
+    raise(sig);
+  }
 }
 
 void terminal_size(int fd, int* cols, int* rows) {

@@ -272,9 +272,39 @@ void draw_if_due(Session& s) {
   if (elapsed_ns() - s.last_frame_ns >= FRAME_NS) draw_frame(s);
 }
 
+// The control character that a terminal without a keyboard protocol sends for the key: Ctrl
+// (without Alt) with a letter, or with [ \ ] ^ _; -1 for any other key. The decoder gives
+// these keys the words of their control characters, or the word of the character with Ctrl
+// held ([ \ ] ^ _ under the protocols); Ctrl-Enter and the like have words of their own.
+int control_char_of(const TerminalEvent& ev) {
+  if ((ev.shift & 0x04) == 0 || (ev.shift & 0x08) != 0) return -1;
+  const std::uint8_t c = reg_lo(ev.word);
+  if (c >= 0x01 && c <= 0x1F) return ev.word == key_word_for_char(c) ? c : -1;
+  if (c >= '[' && c <= '_' && ev.word == key_word_for_char(c)) return c & 0x1F;
+  return -1;
+}
+
+// Under the kitty keyboard protocol and modifyOtherKeys, Ctrl-C, Ctrl-Z and the like come as
+// sequences (CSI 99;5u, CSI 27;5;99~), which the terminal driver passes on as they are. Such a
+// key does what its control character does where a terminal sends that: the driver's signal
+// where the settings make the character one (Ctrl-C ends the program with the terminal
+// restored, Ctrl-Z suspends it), and otherwise Ctrl-C is the break, as its byte is. Returns
+// whether the key was taken so.
+bool act_as_control_char(const TerminalEvent& ev) {
+  const int c = control_char_of(ev);
+  if (c < 0) return false;
+  if (const int sig = terminal_signal_of_char(static_cast<std::uint8_t>(c))) {
+    terminal_send_signal(sig);
+    return true;
+  }
+  if (c == 0x03) terminal_break();
+  return false;
+}
+
 void apply(Session& s, const TerminalEvent& ev) {
   switch (ev.kind) {
     case TerminalEventKind::KEY:
+      if (act_as_control_char(ev)) break;
       if (s.keys.size() < KEY_QUEUE_MAX) s.keys.push_back(ev);
       break;
     case TerminalEventKind::MOUSE: {

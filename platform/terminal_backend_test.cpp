@@ -1,19 +1,25 @@
 // The terminal backend on a pseudo-terminal: the test holds the terminal's side (the master),
 // answers the start-up query as a terminal does, types, and reads what the backend shows.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/platform.h"
+#include "platform/terminal_internal.h"
 #include "termmodel/termmodel.h"
 
 namespace panelite {
@@ -581,6 +587,493 @@ TEST_F(TerminalPty, KeyboardProtocolWhereTheTerminalHasIt) {
   terminal_stop();
   const std::string all = received_ending("\x1b[?1049l");  // the end of the restore
   EXPECT_NE(all.find("\x1b[<u", after_query.size()), std::string::npos) << "popped at the end";
+}
+
+// ---- The program in a process of its own ----
+// What ends or stops the program is tested on a program run in a child process on a
+// pseudo-terminal. The child is put in a process group of its own in the test's session: a stop
+// stops it alone and the test, its parent, sees the stop (waitpid), and a signal sent to its
+// group reaches nothing else. The pseudo-terminal is not its controlling terminal (except where
+// the child plays a shell with job control, below).
+
+constexpr auto CHILD_DEADLINE = std::chrono::seconds(20);  // generous: the machine may be loaded
+
+// What the child's program gets: the terminal, the terminal's other side (for a child that plays
+// a shell), a pipe to tell the test things and one on which the test tells it to go on.
+struct ChildEnds {
+  int tty = -1, master = -1, report = -1, go_on = -1;
+};
+
+// The program of most of these tests: takes the terminal, reports "S", then reports each key's
+// word until q, which ends it with the terminal given back and status 0. With `busy`, it first
+// waits for the test's word to go on without reading the terminal, as a program busy with work.
+int key_program(const ChildEnds& ends, bool busy) {
+  std::string error;
+  if (!terminal_start_on(ends.tty, ends.tty, &error)) return 2;
+  if (write(ends.report, "S", 1) != 1) return 3;
+  if (busy) {
+    char c = 0;
+    while (read(ends.go_on, &c, 1) < 0 && errno == EINTR) {
+    }
+  }
+  for (;;) {
+    Regs r{0x0000, 0, 0, 0, 0, 0, 0, 0};
+    int86(0x16, r, r);
+    if (r.ax == key_word("q")) break;
+    if (write(ends.report, &r.ax, sizeof r.ax) != sizeof r.ax) return 3;
+  }
+  terminal_stop();
+  return 0;
+}
+
+// A pseudo-terminal with a child process running a program on it; the test's side reads what
+// the terminal receives, answers the start-up query with `reply`, and types.
+class ChildOnPty {
+ public:
+  using Program = std::function<int(const ChildEnds&)>;
+
+  ChildOnPty() {
+    setenv("TERM", "xterm-256color", 1);
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    char name[256] = {};
+    ok_ = openpty(&master_, &slave_, name, nullptr, &ws) == 0;
+    name_ = name;
+    if (ok_) ok_ = tcgetattr(slave_, &before_) == 0;
+  }
+  ~ChildOnPty() {
+    for (pid_t pid : {pid_, other_}) {
+      if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    for (int fd : {master_, slave_, report_, go_on_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  ChildOnPty(const ChildOnPty&) = delete;
+  ChildOnPty& operator=(const ChildOnPty&) = delete;
+
+  bool ok() const { return ok_; }
+  int slave() const { return slave_; }
+  pid_t pid() const { return pid_; }
+  // The settings the terminal had before the program (after `adjust`).
+  const termios& before() const { return before_; }
+  // Changes the terminal's settings before the program starts.
+  void adjust(const std::function<void(termios&)>& change) {
+    change(before_);
+    tcsetattr(slave_, TCSANOW, &before_);
+    tcgetattr(slave_, &before_);
+  }
+
+  // Runs `program` in the child: in a process group of its own with `own_group`, else in the
+  // test's (a child that makes a session of its own must not lead a group).
+  void start(const Program& program, std::string reply, bool own_group = true) {
+    reply_ = std::move(reply);
+    int report[2], go_on[2];
+    if (pipe(report) != 0 || pipe(go_on) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (own_group) setpgid(0, 0);
+      close(report[0]);
+      close(go_on[1]);
+      _exit(program({slave_, master_, report[1], go_on[0]}));
+    }
+    if (own_group) setpgid(pid_, pid_);  // whichever of the two comes first
+    close(report[1]);
+    close(go_on[0]);
+    report_ = report[0];
+    go_on_ = go_on[1];
+    reader_ = std::thread([this] { read_terminal(); });
+  }
+  // A process of the child's own making, killed with it at the end.
+  void also_kill(pid_t pid) { other_ = pid; }
+
+  // The next `n` bytes the child reports (fewer when it reports nothing more by the deadline).
+  std::string report(std::size_t n) {
+    std::string got;
+    const auto until = Clock::now() + CHILD_DEADLINE;
+    while (got.size() < n && Clock::now() < until) {
+      pollfd fd{report_, POLLIN, 0};
+      if (poll(&fd, 1, 50) <= 0) continue;
+      char buf[64];
+      const ssize_t r = read(report_, buf, std::min(sizeof buf, n - got.size()));
+      if (r <= 0) break;
+      got.append(buf, static_cast<std::size_t>(r));
+    }
+    return got;
+  }
+  // The word of the next key the child reports, or 0.
+  std::uint16_t reported_key() {
+    const std::string got = report(2);
+    std::uint16_t word = 0;
+    if (got.size() == 2) std::memcpy(&word, got.data(), 2);
+    return word;
+  }
+  void go_on() { ASSERT_EQ(write(go_on_, "g", 1), 1); }
+
+  void type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // The child's next change of state (stopped, or ended: then it is gone) within the deadline;
+  // false when there is none.
+  bool next_change(int* status) {
+    const auto until = Clock::now() + CHILD_DEADLINE;
+    while (pid_ > 0 && Clock::now() < until) {
+      if (waitpid(pid_, status, WNOHANG | WUNTRACED) == pid_) {
+        if (!WIFSTOPPED(*status)) pid_ = -1;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // What the terminal has received so far.
+  std::string received() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+  // Waits until what the terminal received from byte `from` on holds `text`; returns whether
+  // it did by the deadline.
+  bool receives(std::string_view text, std::size_t from = 0) {
+    const auto until = Clock::now() + CHILD_DEADLINE;
+    for (;;) {
+      const std::string got = received();
+      if (got.size() >= from && got.find(text, from) != std::string::npos) return true;
+      if (Clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  // Stops taking what the terminal is sent and fills the terminal's output with dots until it
+  // takes no more: the program's next write to the terminal waits until take_output().
+  void hold_output() {
+    holding_ = true;
+    while (!held_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int fd = open(name_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    char dots[256];
+    std::memset(dots, '.', sizeof dots);
+    while (write(fd, dots, sizeof dots) > 0) {
+    }
+    close(fd);
+  }
+  void take_output() { holding_ = false; }
+
+  // Bytes typed and not yet read on the terminal.
+  int unread() const {
+    int n = -1;
+    ioctl(slave_, FIONREAD, &n);
+    return n;
+  }
+
+ private:
+  void read_terminal() {
+    bool answered = false;
+    while (!stop_) {
+      if (holding_) {
+        held_ = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      held_ = false;
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, 10) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      received_.append(buf, static_cast<std::size_t>(n));
+      if (!answered && received_.find("\x1b[c") != std::string::npos) {
+        [[maybe_unused]] const ssize_t w = write(master_, reply_.data(), reply_.size());
+        answered = true;
+      }
+    }
+  }
+
+  bool ok_ = false;
+  int master_ = -1, slave_ = -1, report_ = -1, go_on_ = -1;
+  std::string name_, reply_;
+  termios before_{};
+  pid_t pid_ = -1, other_ = -1;
+  std::thread reader_;
+  std::atomic<bool> stop_{false}, holding_{false}, held_{false};
+  std::mutex mutex_;
+  std::string received_;
+};
+
+const std::string PLAIN_REPLY = "\x1b[?2026;2$y\x1b[?62;22c";
+// A keyboard protocol as the terminal offers it: its answer to the query, and what switches
+// the protocol on and off again.
+struct Protocol {
+  std::string reply, push, pop;
+};
+const Protocol KITTY{"\x1b[?2026;2$y\x1b[?0u\x1b[?62;22c", "\x1b[>1u", "\x1b[<u"};
+const Protocol MODIFY_OTHER_KEYS{"\x1b[?2026;2$y\x1b[>4;0m\x1b[?62;22c", "\x1b[>4;2m",
+                                 "\x1b[>4m"};
+constexpr char RESTORE_END[] = "\x1b[?1049l";  // the last bytes of the restore
+constexpr char ENTER_START[] = "\x1b[?1049h";  // the first bytes of taking the terminal
+
+std::string printable(const std::string& s) { return ::testing::PrintToString(s); }
+
+// Under the kitty keyboard protocol and modifyOtherKeys, Ctrl-C, Ctrl-Z and Ctrl-\ arrive as
+// sequences the terminal driver does not turn into signals. Each does what its control
+// character does without the protocol: Ctrl-C ends the program by SIGINT (status 130 in a
+// shell) with the terminal given back, Ctrl-Z stops it with the terminal given back and takes
+// it again on SIGCONT, and Ctrl-\, which the raw mode leaves a key, is a key. The settings
+// decide, as they decide for the driver: with no suspend character Ctrl-Z is a key, and with
+// ^X as the interrupt character Ctrl-X ends the program (and Ctrl-C still ends it, as the
+// break, as its byte does).
+TEST(TerminalChild, ControlKeysUnderTheKeyboardProtocolsActAsTheirCharacters) {
+  enum Outcome { ENDS, STOPS, KEY };
+  struct Row {
+    const char* name;
+    const Protocol& protocol;
+    const char* key;  // as the terminal sends it
+    int cc;           // a setting changed before the start (-1 none), and its value
+    cc_t value;
+    Outcome outcome;
+    std::uint8_t scan;  // KEY: the scan code of the word the program gets
+  };
+  const Row rows[] = {
+      {"kitty Ctrl-C", KITTY, "\x1b[99;5u", -1, 0, ENDS, 0},
+      {"modifyOtherKeys Ctrl-C", MODIFY_OTHER_KEYS, "\x1b[27;5;99~", -1, 0, ENDS, 0},
+      {"kitty Ctrl-Z", KITTY, "\x1b[122;5u", -1, 0, STOPS, 0},
+      {"modifyOtherKeys Ctrl-Z", MODIFY_OTHER_KEYS, "\x1b[27;5;122~", -1, 0, STOPS, 0},
+      {"kitty Ctrl-\\", KITTY, "\x1b[92;5u", -1, 0, KEY, 0x2B},
+      {"modifyOtherKeys Ctrl-\\", MODIFY_OTHER_KEYS, "\x1b[27;5;92~", -1, 0, KEY, 0x2B},
+      {"kitty Ctrl-Z, no suspend character", KITTY, "\x1b[122;5u", VSUSP,
+       _POSIX_VDISABLE, KEY, 0x2C},
+      {"kitty Ctrl-X, interrupt character ^X", KITTY, "\x1b[120;5u", VINTR, 0x18, ENDS, 0},
+      {"kitty Ctrl-C, interrupt character ^X", KITTY, "\x1b[99;5u", VINTR, 0x18, ENDS, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ChildOnPty c;
+    ASSERT_TRUE(c.ok());
+    if (row.cc >= 0) c.adjust([&](termios& t) { t.c_cc[row.cc] = row.value; });
+    c.start([](const ChildEnds& e) { return key_program(e, false); }, row.protocol.reply);
+    ASSERT_EQ(c.report(1), "S");
+    ASSERT_TRUE(c.receives(row.protocol.push)) << "the protocol is on";
+    const std::size_t typed_at = c.received().size();
+    c.type(row.key);
+    int status = 0;
+    if (row.outcome == KEY) {
+      EXPECT_EQ(reg_hi(c.reported_key()), row.scan) << "the program gets it as a key";
+      c.type("q");
+      ASSERT_TRUE(c.next_change(&status));
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      continue;
+    }
+    ASSERT_TRUE(c.next_change(&status)) << "the key did nothing";
+    if (row.outcome == ENDS) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+      EXPECT_EQ(WTERMSIG(status), SIGINT);
+    } else {
+      ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+      EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+    }
+    // The terminal given back: its settings, the protocol popped, the screen the shell's.
+    termios now{};
+    ASSERT_EQ(tcgetattr(c.slave(), &now), 0);
+    EXPECT_TRUE(same_settings(now, c.before()));
+    ASSERT_TRUE(c.receives(RESTORE_END, typed_at));
+    const std::string restore = c.received().substr(typed_at);
+    EXPECT_NE(restore.find(row.protocol.pop), std::string::npos) << printable(restore);
+    if (row.outcome == STOPS) {
+      const std::size_t stopped_at = c.received().size();
+      kill(c.pid(), SIGCONT);
+      ASSERT_TRUE(c.receives(ENTER_START, stopped_at)) << "taken again";
+      EXPECT_TRUE(c.receives(row.protocol.push, stopped_at)) << "with the protocol";
+      c.type("q");
+      ASSERT_TRUE(c.next_change(&status));
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+  }
+}
+
+// The stop handler held in its write of the restore (the terminal takes nothing more): by then
+// the settings are the shell's already, so that what is typed once the shell's screen shows is
+// read under them; had the screen come first, a quick "fg" and Enter typed then reached the
+// terminal still raw and the shell never ran it. A SIGCONT that comes while the handler is held
+// there, before the stop, voids the stop: the program takes the terminal again and runs on
+// (otherwise it would stop after the continue meant to end the stop, with no one to continue
+// it). One that comes after the stop ends it, as always.
+TEST(TerminalChild, StopHandlerGivesTheSettingsBackFirstAndAContinueBeforeTheStopVoidsIt) {
+  for (bool continued_before_stop : {false, true}) {
+    SCOPED_TRACE(continued_before_stop ? "continued while the handler writes"
+                                       : "continued after the stop");
+    ChildOnPty c;
+    ASSERT_TRUE(c.ok());
+    c.start([](const ChildEnds& e) { return key_program(e, false); }, PLAIN_REPLY);
+    ASSERT_EQ(c.report(1), "S");
+    ASSERT_TRUE(c.receives("\x1b[?2026l")) << "the first frame is out";
+    c.hold_output();
+    kill(c.pid(), SIGTSTP);
+    bool settings_back = false;
+    for (auto until = Clock::now() + CHILD_DEADLINE; !settings_back && Clock::now() < until;) {
+      termios now{};
+      settings_back = tcgetattr(c.slave(), &now) == 0 && same_settings(now, c.before());
+      if (!settings_back) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(settings_back) << "the settings wait for the restore to be written";
+    if (continued_before_stop) kill(c.pid(), SIGCONT);
+    c.take_output();
+    ASSERT_TRUE(c.receives(RESTORE_END));
+    const std::size_t restored_at = c.received().find(RESTORE_END);
+    int status = 0;
+    if (!continued_before_stop) {
+      ASSERT_TRUE(c.next_change(&status));
+      ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+      kill(c.pid(), SIGCONT);
+    }
+    EXPECT_TRUE(c.receives(ENTER_START, restored_at)) << "taken again";
+    c.type("q");
+    ASSERT_TRUE(c.next_change(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSTOPPED(status) ? "stopped after the continue, " : "") << "status " << status;
+  }
+}
+
+// What was typed for the program and not yet read when it stops is dropped, not left for the
+// shell that gets the terminal: the program, busy, has not read "ls" and Enter.
+TEST(TerminalChild, StopDropsWhatTheProgramHasNotRead) {
+  ChildOnPty c;
+  ASSERT_TRUE(c.ok());
+  c.start([](const ChildEnds& e) { return key_program(e, true); }, PLAIN_REPLY);
+  ASSERT_EQ(c.report(1), "S");
+  c.type("ls\r");
+  for (auto until = Clock::now() + CHILD_DEADLINE; c.unread() < 3 && Clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(c.unread(), 3);
+  kill(c.pid(), SIGTSTP);
+  int status = 0;
+  ASSERT_TRUE(c.next_change(&status));
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  EXPECT_EQ(c.unread(), 0) << "left for the shell";
+  kill(c.pid(), SIGCONT);
+  c.go_on();
+  c.type("q");
+  ASSERT_TRUE(c.next_change(&status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// Stop and continue signals that come while a frame is written act after it in the order the
+// kernel gives them meaning: a continue after a stop voids it (the program runs on), a stop
+// after a continue stops the program.
+TEST(TerminalChild, SignalsPutOffDuringAFrameKeepTheirOrder) {
+  struct Row {
+    const char* name;
+    int first, second;
+    bool stops;
+  };
+  const Row rows[] = {
+      {"stop, then continue", SIGTSTP, SIGCONT, false},
+      {"continue, then stop", SIGCONT, SIGTSTP, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ChildOnPty c;
+    ASSERT_TRUE(c.ok());
+    c.start(
+        [&row](const ChildEnds& e) {
+          std::string error;
+          if (!terminal_start_on(e.tty, e.tty, &error)) return 2;
+          {
+            const TerminalSignalsPutOff frame;  // as while a frame is written
+            raise(row.first);
+            raise(row.second);
+          }
+          terminal_stop();
+          return 0;
+        },
+        PLAIN_REPLY);
+    int status = 0;
+    ASSERT_TRUE(c.next_change(&status));
+    EXPECT_EQ(WIFSTOPPED(status), row.stops) << "status " << status;
+    if (WIFSTOPPED(status)) {
+      kill(c.pid(), SIGCONT);
+      ASSERT_TRUE(c.next_change(&status));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+}
+
+// The shell's part in these tests: a child that makes a session of its own with the terminal as
+// its controlling terminal and runs the program as a job, with job control as a shell has it.
+// It types Ctrl-Z; once the job stops it takes the terminal and puts it in the settings of its
+// line editor (no echo, no lines), continues the job in the background (bg), and sees it stop
+// for the terminal (SIGTTOU) rather than take the terminal from there; then it puts its own
+// settings back, gives the job the terminal and continues it (fg), and types q. The settings
+// after the job's end must be those it was given the terminal with in the foreground, not the
+// line editor's of the moment it was continued in the background. Returns 0, or the step that
+// went wrong.
+int shell_with_a_job(const ChildEnds& ends) {
+  const int tty = ends.tty;
+  if (setsid() < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) return 10;
+  for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(sig, SIG_IGN);
+  termios shell{};
+  tcgetattr(tty, &shell);
+  int go[2], started[2];
+  if (pipe(go) != 0 || pipe(started) != 0) return 11;
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(sig, SIG_DFL);
+    char c = 0;
+    if (read(go[0], &c, 1) != 1) _exit(20);  // in the foreground from here
+    _exit(key_program({tty, -1, started[1], -1}, false));
+  }
+  setpgid(job, job);
+  if (write(ends.report, &job, sizeof job) != sizeof job) return 12;
+  tcsetpgrp(tty, job);
+  if (write(go[1], "g", 1) != 1) return 13;
+  char c = 0;
+  if (read(started[0], &c, 1) != 1 || c != 'S') return 14;
+  int status = 0;
+  if (write(ends.master, "\x1a", 1) != 1) return 15;  // Ctrl-Z
+  if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 16;
+  tcsetpgrp(tty, getpgrp());
+  termios editor = shell;
+  editor.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  tcsetattr(tty, TCSANOW, &editor);
+  kill(-job, SIGCONT);  // bg
+  if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 17;
+  if (WSTOPSIG(status) != SIGTTOU) return 18;
+  tcsetattr(tty, TCSANOW, &shell);
+  tcsetpgrp(tty, job);
+  kill(-job, SIGCONT);  // fg
+  if (write(ends.master, "q", 1) != 1) return 19;
+  if (waitpid(job, &status, 0) != job || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return 21;
+  }
+  termios after{};
+  tcgetattr(tty, &after);
+  return same_settings(after, shell) ? 0 : 22;
+}
+
+TEST(TerminalChild, ContinuedInTheBackgroundItWaitsForTheForeground) {
+  ChildOnPty c;
+  ASSERT_TRUE(c.ok());
+  c.start(shell_with_a_job, PLAIN_REPLY, false);
+  const std::string job = c.report(sizeof(pid_t));
+  ASSERT_EQ(job.size(), sizeof(pid_t));
+  pid_t job_pid = 0;
+  std::memcpy(&job_pid, job.data(), sizeof job_pid);
+  c.also_kill(job_pid);
+  int status = 0;
+  ASSERT_TRUE(c.next_change(&status)) << "the shell's job hangs";
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "17, 18: not stopped for the terminal in the background; 22: the settings at the end "
+         "are those of the background";
 }
 
 }  // namespace

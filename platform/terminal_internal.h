@@ -88,6 +88,13 @@ extern volatile std::sig_atomic_t terminal_resumed;   // back from a stop: full 
 // Ends the program as the break key does (Ctrl-C read as a byte): terminal restored, then
 // death by SIGINT.
 [[noreturn]] void terminal_break();
+// The signal the terminal driver makes of control character `c` under the settings in force
+// while the program runs (ISIG with VINTR, VSUSP or VQUIT), or 0.
+int terminal_signal_of_char(std::uint8_t c);
+// Sends `sig` as the terminal driver sends the signal of such a character: to the terminal's
+// foreground process group when that is this process's group (the terminal is the process's own
+// and it runs in the foreground), else to this process alone.
+void terminal_send_signal(int sig);
 // The terminal's size now (80 by 25 when it cannot be asked).
 void terminal_size(int fd, int* cols, int* rows);
 // While one lives, the signals whose handlers write to the terminal are held back, so that a

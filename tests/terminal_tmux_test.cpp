@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -443,6 +444,54 @@ TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
   EXPECT_NE(screen.find("Here is a list of the main features"), std::string::npos) << screen;
   t.keys("C-c");
   screen = t.wait_for_text("tty-");
+  EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
+  expect_restored(t, screen);
+}
+
+// The demonstration suspended with Ctrl-Z and brought back with fg a hundred times in a row
+// from an interactive shell, while its banner runs. Each round waits for the shell's prompt
+// after its report of the stop (the terminal given back: the shell's screen and the shell
+// reading), and then for the banner's text on the alternate screen again (the screen taken
+// again and repainted). At the end the settings are those the shell had before.
+TEST_F(TerminalTmux, DemoSuspendedAndBroughtBackAHundredTimes) {
+  Tmux t;
+  t.start_shell();
+  t.keys("'before=$(stty -g); " + std::string(PANELITE_DEMO_PROGRAM) + "' Enter");
+  const std::string banner = "Thank you for watching!";
+  const auto within = [&](const std::function<bool()>& ok) {
+    for (const auto until = Clock::now() + std::chrono::seconds(30); !ok();) {
+      if (Clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  };
+  // The shell's prompt, alone on the last line, right after its report that the job stopped.
+  const auto shell_prompts_after_stop = [&] {
+    if (t.flags("#{alternate_on}") != "0") return false;
+    std::vector<std::string> lines;
+    std::istringstream in(t.capture());
+    for (std::string line; std::getline(in, line);) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (!line.empty()) lines.push_back(line);
+    }
+    return lines.size() >= 2 && lines.back() == "$" &&
+           lines[lines.size() - 2].find("Stopped") != std::string::npos;
+  };
+  const auto banner_shown = [&] {
+    return t.flags("#{alternate_on}") == "1" && t.capture().find(banner) != std::string::npos;
+  };
+  ASSERT_TRUE(within(banner_shown)) << t.capture();
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    t.keys("C-z");
+    ASSERT_TRUE(within(shell_prompts_after_stop)) << "the terminal given back\n" << t.capture();
+    t.keys("fg Enter");
+    ASSERT_TRUE(within(banner_shown)) << "the screen taken again\n" << t.capture();
+  }
+  t.keys("C-c");
+  ASSERT_TRUE(within([&] { return t.flags("#{alternate_on}") == "0"; })) << t.capture();
+  t.keys("'echo \"exit=$?\"; [ \"$(stty -g)\" = \"$before\" ] && echo tty-\"same\"' Enter");
+  const std::string screen = t.wait_for_text("tty-same");
   EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
   expect_restored(t, screen);
 }
