@@ -348,6 +348,35 @@ int env_scale() {
   return n >= 1 && n <= MAX_SCALE ? n : 0;
 }
 
+// SDL's video drivers that put no window on any screen. Finding no display to open, SDL goes on
+// to them (seen with SDL 2.26: DISPLAY unset or naming no server, it chose offscreen), and a
+// program there would run unseen until killed.
+bool shows_nothing(const char* driver) {
+  if (driver == nullptr) return true;
+  for (const char* name : {"offscreen", "dummy", "evdev"}) {
+    if (SDL_strcasecmp(driver, name) == 0) return true;
+  }
+  return false;
+}
+
+// The video driver named by the program (the hint) or the user (SDL_VIDEODRIVER, which the
+// hint reads): a driver asked for by name is taken whatever it shows.
+bool driver_asked_for() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked != nullptr && asked[0] != '\0';
+}
+
+// Why no display answered, as the environment tells it.
+std::string missing_display() {
+  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(var);
+    if (value != nullptr && value[0] != '\0') {
+      return std::string("the display ") + var + "=" + value + " cannot be opened";
+    }
+  }
+  return "DISPLAY is not set";
+}
+
 // The largest whole multiple of a 720 by 400 display that fits the desktop's usable area.
 int fitting_scale() {
   SDL_Rect r{};
@@ -374,6 +403,10 @@ bool desktop_start_with(const DesktopOptions& options, std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return fail(error, std::string("no desktop to open a window on: ") + SDL_GetError());
+  }
+  if (shows_nothing(SDL_GetCurrentVideoDriver()) && !driver_asked_for()) {
+    SDL_Quit();
+    return fail(error, "no desktop to open a window on: " + missing_display());
   }
   s.options = options;
   s.scale = options.scale >= 1 && options.scale <= MAX_SCALE ? options.scale : fitting_scale();

@@ -33,7 +33,9 @@ struct DesktopOptions {
 /// Starts the desktop backend with the default options: opens the window and powers the PC on
 /// with it as the backend. PANELITE_WINDOW_SCALE in the environment (1..16) sets the scale.
 /// Returns false with a message in *error (when not null), and nothing started, when there is
-/// no desktop (no display to open a window on) or no PC font (see pixel_font_load).
+/// no desktop (no display to open a window on) or no PC font (see pixel_font_load). SDL's video
+/// drivers that show no window (offscreen, dummy) count as no desktop unless SDL_VIDEODRIVER
+/// (or the program's SDL_HINT_VIDEODRIVER) asks for a driver by name.
 bool desktop_start(std::string* error);
 
 /// desktop_start with the given options; a scale outside 0..16 counts as 0.

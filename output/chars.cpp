@@ -293,20 +293,25 @@ void move_rows(std::uint8_t* to, const std::uint8_t* from, std::size_t stride, i
                bool bordered) {
   if (count <= 0) return;
   const std::size_t run = static_cast<std::size_t>(n) * 2;
-  const int gaps = bordered ? count - 1 : 0;  // gap r follows the destination's run r
-  std::uint8_t* first_gap = to + run;
-  std::uint8_t* last_gap = first_gap + static_cast<std::size_t>(gaps - 1) * stride;
+  const std::size_t block = static_cast<std::size_t>(count - 1) * stride + run;
+  // Gap r follows the destination's run r, at to[run + r * stride]. Only gaps that exist are
+  // addressed: an unbordered window, or a single row, has none.
+  const std::size_t gaps = bordered ? static_cast<std::size_t>(count - 1) : 0;
+  if (gaps == 0) {
+    std::memmove(to, from, block);
+    return;
+  }
+  const auto gap = [to, run, stride](std::size_t r) { return to + run + r * stride; };
   const bool upwards = to < from;
   std::uint8_t kept[4];
-  if (gaps > 0) std::memcpy(kept, upwards ? first_gap : last_gap, 4);
-  std::memmove(to, from, static_cast<std::size_t>(count - 1) * stride + run);
-  if (gaps <= 0) return;
+  std::memcpy(kept, gap(upwards ? 0 : gaps - 1), 4);
+  std::memmove(to, from, block);
   if (upwards) {  // gap r holds gap r + 1's cells
-    for (std::uint8_t* p = last_gap; p != first_gap; p -= stride) std::memcpy(p, p - stride, 4);
-    std::memcpy(first_gap, kept, 4);
+    for (std::size_t r = gaps - 1; r > 0; --r) std::memcpy(gap(r), gap(r - 1), 4);
+    std::memcpy(gap(0), kept, 4);
   } else {  // gap r holds gap r - 1's cells
-    for (std::uint8_t* p = first_gap; p != last_gap; p += stride) std::memcpy(p, p + stride, 4);
-    std::memcpy(last_gap, kept, 4);
+    for (std::size_t r = 0; r + 1 < gaps; ++r) std::memcpy(gap(r), gap(r + 1), 4);
+    std::memcpy(gap(gaps - 1), kept, 4);
   }
 }
 

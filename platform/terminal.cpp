@@ -59,8 +59,6 @@ constexpr int QUERY_TIMEOUT_MS = 150;
 
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
                                   SIGFPE, SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
-constexpr int REPAINT_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
-
 
 // What the handlers need, set up before they are installed and left alone while they may run.
 struct Terminal {

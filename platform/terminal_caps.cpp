@@ -63,6 +63,11 @@ TerminalColours colours_of(const TerminfoEntry& e, std::string_view term, std::s
   return TerminalColours::ANSI16;
 }
 
+std::string cannot_move_cursor(const char* term) {
+  return std::string("Panelite needs a terminal that can move its cursor, and TERM=") + term +
+         " cannot; run it in a terminal emulator or a console.";
+}
+
 constexpr std::string_view START_QUERY_CONSOLE = "\x1b[?2026$p\x1b[?u\x1b[c";
 constexpr std::string_view START_QUERY = "\x1b[?2026$p\x1b[?u\x1b[>q\x1b[>c\x1b[c";
 constexpr std::string_view START_QUERY_XTERM =
@@ -164,11 +169,9 @@ bool terminal_caps_for(const char* term, const char* colorterm, const char* code
     case TerminfoStatus::NO_DATABASE:
       return fail(std::string("Panelite cannot read the terminfo database to find out what "
                               "TERM=") + term + " can do.");
+    case TerminfoStatus::HARDCOPY: return fail(cannot_move_cursor(term));
   }
-  if (!e.strings.contains("cup") || e.flags.contains("hc")) {
-    return fail(std::string("Panelite needs a terminal that can move its cursor, and TERM=") +
-                term + " cannot; run it in a terminal emulator or a console.");
-  }
+  if (!e.strings.contains("cup") || e.flags.contains("hc")) return fail(cannot_move_cursor(term));
   const std::string_view t = term;
   const std::string_view ct = colorterm != nullptr ? colorterm : "";
   const auto has = [&](const char* name) { return e.strings.contains(name); };

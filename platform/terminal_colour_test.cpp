@@ -179,6 +179,8 @@ TEST(TerminalCaps, RefusesWhatCannotShowAScreen) {
       {__LINE__, "", "TERM is not set"},
       {__LINE__, "no-such-terminal-xyz", "does not know the terminal TERM=no-such-terminal-xyz"},
       {__LINE__, "dumb", "TERM=dumb cannot"},
+      // A printer (ncurses-term's entry): hardcopy, which setupterm itself refuses.
+      {__LINE__, "lpr", "TERM=lpr cannot"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);

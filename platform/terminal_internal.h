@@ -54,7 +54,8 @@ struct TerminfoEntry {
   std::map<std::string, int, std::less<>> numbers;
   std::set<std::string, std::less<>> flags;
 };
-enum class TerminfoStatus : std::uint8_t { FOUND, UNKNOWN, NO_DATABASE };
+// HARDCOPY: the entry exists but names a hardcopy terminal (hc), which setupterm will not set up.
+enum class TerminfoStatus : std::uint8_t { FOUND, UNKNOWN, NO_DATABASE, HARDCOPY };
 // Reads the entry of terminal type `term` (not null) into *entry.
 TerminfoStatus terminfo_read(const char* term, TerminfoEntry* entry);
 

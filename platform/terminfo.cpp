@@ -36,8 +36,15 @@ TerminfoStatus terminfo_read(const char* term, TerminfoEntry* entry) {
   int status = 0;
   // -1 as the descriptor: the entry is read, no terminal is asked for its size or modes.
   if (setupterm(term, -1, &status) != 0) {  // 0 is OK
+    // Refusing a hardcopy terminal (status 1), setupterm has set its entry up all the same and
+    // left it as the current terminal: it is freed here, as every entry read is.
+    if (cur_term != before && cur_term != nullptr) del_curterm(cur_term);
     set_curterm(before);
-    return status == 0 ? TerminfoStatus::UNKNOWN : TerminfoStatus::NO_DATABASE;
+    switch (status) {
+      case 1: return TerminfoStatus::HARDCOPY;
+      case 0: return TerminfoStatus::UNKNOWN;
+      default: return TerminfoStatus::NO_DATABASE;
+    }
   }
   for (const char* name : TERMINFO_STRINGS) {
     const char* s = tigetstr(name);

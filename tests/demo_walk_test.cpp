@@ -1093,7 +1093,7 @@ class Walk {
     at_caption(CAPTION_FULL_SPEED, [](Picture& p) {
       main_blank(p, 0x1E);
       paint_three_windows(p, 100 * 16);
-    }, [this, lasted] {
+    }, [lasted] {
       EXPECT_EQ(window_count, 4);
       lasted(CAPTION_CONCURRENT, 100)();
     });

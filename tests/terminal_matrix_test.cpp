@@ -521,9 +521,11 @@ TEST(TerminalLatin1, LettersGoOutAndComeInAsTheLocalesBytes) {
   run("localedef -i en_US -f ISO-8859-1 " + shell_quoted(locales.dir() + "/en_US.ISO-8859-1") +
       " >/dev/null 2>&1");
   // glibc keeps the list of LOCPATH's folders for the locales it loads from them, which the
-  // leak checker of a sanitizer build would report as the program's leak.
+  // leak checker of a sanitizer build would report as the program's leak. The function is
+  // named as its alias argz_add_sep or as __argz_add_sep, as the symbolizer finds it; a
+  // suppression matches any function whose name holds the pattern.
   const std::string suppressions = locales.dir() + "/leaks";
-  std::ofstream(suppressions) << "leak:__argz_add_sep\n";
+  std::ofstream(suppressions) << "leak:argz_add_sep\n";
   RecordedPane pane("env LOCPATH=" + shell_quoted(locales.dir()) +
                     " LSAN_OPTIONS=suppressions=" + shell_quoted(suppressions) +
                     " LC_ALL=en_US.ISO-8859-1 TERM=xterm-256color " + PANELITE_TERMINAL_PROBE);

@@ -373,6 +373,7 @@ TEST_F(TerminalTmux, RefusesTerminalsItCannotDrawOn) {
       {"env -u TERM", "TERM is not set"},
       {"env TERM=no-such-terminal", "does not know the terminal TERM=no-such-terminal"},
       {"env TERM=dumb", "TERM=dumb cannot;"},
+      {"env TERM=lpr", "TERM=lpr cannot;"},  // hardcopy
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.env);
