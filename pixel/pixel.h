@@ -6,6 +6,7 @@
 // into code page 437 order through their Unicode tables, with the glyph of each code found by
 // the same Unicode character that the terminal backend shows for it.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "../platform/platform.h"
 
 namespace panelite {
 
@@ -183,3 +184,5 @@ bool pixel_png_read(const std::string& path, PixelImage& image, std::string* err
 bool pixel_screenshot(const std::string& path, std::string* error);
 
 }  // namespace panelite
+
+#pragma GCC visibility pop
