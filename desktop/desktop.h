@@ -7,13 +7,14 @@
 // A program chooses it at start instead of terminal_start(); everything above the platform is
 // the same.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "pixel/pixel.h"
-#include "platform/platform.h"
+#include "../pixel/pixel.h"
+#include "../platform/platform.h"
 
 namespace panelite {
 
@@ -75,3 +76,5 @@ std::uint16_t desktop_key_word(std::int32_t sdl_key, std::uint16_t sdl_mod);
 std::uint16_t desktop_text_word(char32_t u);
 
 }  // namespace panelite
+
+#pragma GCC visibility pop

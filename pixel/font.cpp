@@ -181,7 +181,11 @@ const PixelFont* pixel_fonts_get(PixelFonts& fonts, int height, std::string* err
   }
   PixelFont f;
   if (!pixel_font_load(height, f, error)) return nullptr;
-  fonts.loaded.push_back(std::move(f));
+  // Grown by resize, not push_back: push_back instantiates deque::emplace_back, whose name
+  // begins with its return type, panelite::PixelFont&, so that the shared library's version
+  // script (panelite::*) would export that standard-library code.
+  fonts.loaded.resize(fonts.loaded.size() + 1);
+  fonts.loaded.back() = std::move(f);
   return &fonts.loaded.back();
 }
 

@@ -8,6 +8,7 @@
 // characters B0h-DFh are drawn by rule instead, as the PC's fonts draw them, for any height:
 // console fonts often list the double lines on their single-line glyphs.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <array>
 #include <cstdint>
@@ -16,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "../platform/platform.h"
 
 namespace panelite {
 
@@ -197,3 +198,5 @@ bool pixel_png_read(const std::string& path, PixelImage& image, std::string* err
 bool pixel_screenshot(const std::string& path, std::string* error);
 
 }  // namespace panelite
+
+#pragma GCC visibility pop

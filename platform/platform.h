@@ -409,7 +409,7 @@ class HeadlessPC final : public Backend {
   std::string row_text(int y) const;
   /// @param y Row. @param x First column. @param n Cells. @return n cells from column x.
   std::string row_text(int y, int x, int n) const;
-  /// @return All rows joined with '\n'.
+  /// @return All rows joined with ``'\n'``.
   std::string screen_text() const;
   /// @return The hardware cursor's column.
   int cursor_x() const;

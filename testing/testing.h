@@ -63,19 +63,19 @@ struct Cell {
 /// y is outside the screen.
 std::string row_utf8(const HeadlessPC& pc, int y);
 
-/// The whole screen as UTF-8 text: every row as row_utf8() gives it, each ended by '\n'.
+/// The whole screen as UTF-8 text: every row as row_utf8() gives it, each ended by ``'\n'``.
 std::string screen_utf8(const HeadlessPC& pc);
 
 /// The whole screen as UTF-8 text with its colours as ANSI escape sequences (24-bit SGR
 /// colours from the VGA palette; blink and underline as SGR 5 and 4; a monochrome adapter as
-/// it shows its attributes). Every row ends with a reset (ESC [0m) and '\n', so the text can go
-/// to a terminal or a log as it is.
+/// it shows its attributes). Every row ends with a reset (ESC [0m) and ``'\n'``, so the text can
+/// go to a terminal or a log as it is.
 std::string screen_ansi(const HeadlessPC& pc);
 
-/// A compact grid of the screen's attributes, one character per cell, aligned with the text:
-/// '.' stands for the attribute most cells have, and every other attribute for a letter
-/// (A, B, ..., in order of first appearance; then a..z, 0..9, and '?' for the rest). A legend
-/// after the grid names each character's attribute byte in hexadecimal and its colours.
+/// A compact grid of the screen's attributes, one character per cell, aligned with the text.
+/// The attribute most cells have shows as ``'.'``, every other attribute as a letter (A, B,
+/// ..., in order of first appearance; then a..z, 0..9, and '?' for the rest). A legend after
+/// the grid names each character's attribute byte in hexadecimal and its colours.
 std::string attribute_grid(const HeadlessPC& pc);
 
 /// A readable dump of the whole screen for a failure message: the size, adapter and cursor; the
@@ -118,7 +118,7 @@ Check check_attr(const HeadlessPC& pc, int x, int y, int n, std::uint8_t attr);
 /// cursor and mouse pointer), for a failing test in one call:
 /// `EXPECT_TRUE(c) << c.report << screen_png(s.pc(), "order.png");`. `path` is the file to
 /// write (relative to the current directory), replaced when it exists. Returns one line for the
-/// failure message, ended by '\n': "picture of the screen: " and the file's absolute path, or
+/// failure message, ended by ``'\n'``: "picture of the screen: " and the file's absolute path, or
 /// "no picture of the screen: " and why (the file cannot be written, no PC font is installed,
 /// or the kit was built without libpng).
 std::string screen_png(const HeadlessPC& pc, const std::string& path);
