@@ -315,7 +315,8 @@ class UniqueMenu {
   /// Takes it off the screen (menu_close()), the mouse pointer hidden meanwhile.
   void close();
   /// Runs a selection on the open menu until something is chosen or it is left
-  /// (menu_select()).
+  /// (menu_select()); a resize of the terminal leaves it as Esc does and stays waiting for the
+  /// program (see KEY_RESIZE).
   /// @return The chosen item's code, or 0 for nothing chosen (or an empty owner).
   std::int16_t select();
 
@@ -335,7 +336,8 @@ class UniqueMenu {
 ///         standard error.
 int run_in_terminal(const std::function<void()>& program, int cols = 80, int rows = 25);
 
-/// Runs a bar with its pull-downs (menu_run_tree()).
+/// Runs a bar with its pull-downs (menu_run_tree()); a resize of the terminal ends it with 0 and
+/// stays waiting for the program (see KEY_RESIZE).
 /// @param bar The bar.
 /// @param pulldowns The pull-down of each bar item in order; nullptr for an item without one.
 /// @param open_bar true opens the bar at the start and closes it at the end; false for a bar
