@@ -179,9 +179,10 @@ constexpr std::int16_t alt(char c) {
 
 /// A move-only owner of one window. It creates the window, keeps its title as its own string,
 /// and when it goes (or on reset()) takes the window off the managed stack, repairing the
-/// screen under it, and frees it; an unmanaged pop-up puts back the screen it saved. The
-/// Window record lives on the heap and never moves, so the manager's links stay right when the
-/// owner is moved; a moved-from owner is empty.
+/// screen under it, and frees it; an unmanaged pop-up puts back the screen it saved. A window
+/// that was never shown or opened leaves the screen as it is. The Window record lives on the
+/// heap and never moves, so the manager's links stay right when the owner is moved; a
+/// moved-from owner is empty.
 class UniqueWindow {
  public:
   /// An empty owner: it owns no window.
@@ -209,7 +210,10 @@ class UniqueWindow {
 
   /// Frees the window now: a managed window is removed (window_remove(): the screen under it
   /// is repainted from the windows below), an unmanaged one destroyed (window_destroy(): a
-  /// pop-up puts back the screen it saved). The owner is empty afterwards.
+  /// pop-up puts back the screen it saved when it opened). A pop-up never opened (by show(),
+  /// open() or window_open() on the record) saved nothing and changes no cell; window_destroy()
+  /// on such a record would write its empty save buffer, 00h cells, to the screen. The owner is
+  /// empty afterwards.
   void reset() noexcept;
 
   /// @return The window record, or nullptr for an empty owner.
@@ -262,8 +266,11 @@ struct MenuStyle {
 };
 
 /// A move-only owner of one menu. It creates the menu, keeps the item texts as its own
-/// strings, and when it goes closes the menu if open and frees it (menu_destroy()). The Menu
-/// record lives on the heap and never moves; a moved-from owner is empty.
+/// strings, and when it goes closes the menu if open (repairing the screen under it) and frees
+/// it. A menu that is not open when it goes leaves the screen as it is: unlike menu_destroy(),
+/// which puts back a pop-up's saved screen, blank 00h cells for one never opened and the old
+/// picture from its last opening for one closed since. The Menu record lives on the heap and
+/// never moves; a moved-from owner is empty.
 class UniqueMenu {
  public:
   /// An empty owner: it owns no menu.
@@ -277,7 +284,7 @@ class UniqueMenu {
   /// @param style Attributes, border and pop-up.
   /// @throws std::bad_alloc when the menu's window cannot be allocated.
   UniqueMenu(MenuKind kind, int x1, int y1, int x2, int y2, const MenuStyle& style = {});
-  /// Closes the menu if it is open and frees it.
+  /// Closes the menu if it is open and frees it (see reset()).
   ~UniqueMenu();
   UniqueMenu(const UniqueMenu&) = delete;
   UniqueMenu& operator=(const UniqueMenu&) = delete;
@@ -289,7 +296,8 @@ class UniqueMenu {
   /// @return *this.
   UniqueMenu& operator=(UniqueMenu&& other) noexcept;
 
-  /// Closes the menu if open and frees it now; the owner is empty afterwards.
+  /// Closes the menu if open (menu_close(): the screen under it is repaired) and frees it now,
+  /// changing no other cell; the owner is empty afterwards.
   void reset() noexcept;
 
   /// @return The menu record, or nullptr for an empty owner.

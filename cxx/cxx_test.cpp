@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -316,6 +317,96 @@ TEST_F(UniqueMenuTest, TreeOfOwnedMenusChoosesAPullDownItem) {
   machine().key("Right").key("Enter").key("Down").key("Enter");
   EXPECT_EQ(run_menu_tree(bar, {&files, &edits}), 22);
   EXPECT_TRUE(stack_exact_after_menus());
+}
+
+// Every cell of the screen, character and attribute.
+std::vector<std::uint16_t> screen_cells(const HeadlessPC& pc) {
+  std::vector<std::uint16_t> cells;
+  for (int y = 0; y < pc.rows(); ++y) {
+    for (int x = 0; x < pc.cols(); ++x) cells.push_back(reg_make(pc.attr_at(x, y), pc.char_at(x, y)));
+  }
+  return cells;
+}
+
+// Whether the screen holds the cells of `before`, naming the first cell that differs.
+::testing::AssertionResult screen_unchanged(const HeadlessPC& pc,
+                                            const std::vector<std::uint16_t>& before) {
+  const std::vector<std::uint16_t> now = screen_cells(pc);
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i] == before[i]) continue;
+    const auto cell = [](std::uint16_t c) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%02Xh in %02Xh", reg_lo(c), reg_hi(c));
+      return std::string(text);
+    };
+    return ::testing::AssertionFailure() << "cell (" << i % pc.cols() << ", " << i / pc.cols()
+                                         << ") was " << cell(before[i]) << ", is "
+                                         << cell(now[i]);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// An owner that goes changes the screen only when what it owns is on it: a menu or a pop-up
+// never opened, or a menu opened and closed before newer text was written where it stood, leaves
+// the screen byte for byte as it is (a pop-up's saved picture is stale then, or was never taken).
+TEST_F(UniqueMenuTest, GoingAwayLeavesTheScreenAsItIsUnlessShown) {
+  struct Case {
+    const char* what;
+    bool window;  // a UniqueWindow pop-up, else a UniqueMenu
+    bool popup;
+    bool opened_and_closed;
+  };
+  const Case cases[] = {
+      {"pop-up menu never opened", false, true, false},
+      {"pop-up menu opened and closed", false, true, true},
+      {"menu never opened", false, false, false},
+      {"menu opened and closed", false, false, true},
+      {"pop-up window never opened", true, true, false},
+  };
+  UniqueWindow base(0, 0, 79, 24, 0);
+  base->attr = 0x1E;
+  base.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_clear(*base);
+    window_put_string_at(10, 4, "older text under the menu", *base);
+    std::vector<std::uint16_t> before;
+    {
+      UniqueWindow popup;
+      UniqueMenu menu;
+      if (c.window) {
+        popup = UniqueWindow(8, 3, 40, 8, 1, true);
+      } else {
+        menu = file_menu();
+        menu->window->flags = static_cast<std::uint16_t>(
+            c.popup ? menu->window->flags | WF_POPUP : menu->window->flags & ~WF_POPUP);
+        if (c.opened_and_closed) {
+          menu.open();
+          menu.close();
+        }
+      }
+      window_put_string_at(10, 4, "newer text, written later", *base);
+      before = screen_cells(machine());
+    }
+    EXPECT_TRUE(screen_unchanged(machine(), before));
+    EXPECT_EQ(machine().row_text(4, 10, 25), "newer text, written later");
+    EXPECT_TRUE(stack_exact_after_menus());
+  }
+}
+
+// A pop-up opened through its record, not through the owner, still comes down when the owner
+// goes, putting back the screen it saved.
+TEST_F(UniqueWindowTest, PopupOpenedThroughItsRecordIsTakenDown) {
+  UniqueWindow base(0, 0, 79, 24, 0);
+  base.show();
+  window_put_string_at(0, 3, "keep me", *base);
+  const std::vector<std::uint16_t> before = screen_cells(machine());
+  {
+    UniqueWindow popup(0, 2, 20, 6, 1, true);
+    window_open(*popup);
+    EXPECT_FALSE(screen_unchanged(machine(), before));
+  }
+  EXPECT_TRUE(screen_unchanged(machine(), before));
 }
 
 // ---- A run in the terminal ----
