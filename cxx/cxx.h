@@ -333,15 +333,33 @@ class UniqueMenu {
   std::unique_ptr<Owned> owned_;
 };
 
+/// Sets the screen up at exactly @p cols by @p rows cells, the way the display offers that size:
+/// video_init() for 80 by 25 on every adapter, 80 by 43 on an EGA and 80 by 50 on a VGA; on a
+/// VGA also its extended text mode of that size (80 by 60; 132 by 25, 43, 50 or 60) with
+/// video_set_mode(), or VIDEO_MODE_TERMINAL when the size is that of the terminal the PC is
+/// shown in (pc_terminal_size()). Afterwards screen_cols and screen_rows are @p cols and
+/// @p rows, and so is the displayed mode's size. Other sizes are refused rather than set:
+/// video_init() takes any column count on trust, and a screen_cols unlike the display's width
+/// puts every row after the first in the wrong place.
+/// @param cols Columns wanted. @param rows Rows wanted.
+/// @param error Set on failure to a message that names the sizes the display offers, the
+///        terminal's own size among them ("the screen cannot be 120 by 40: the VGA offers 80
+///        by 25, ..."); may be nullptr.
+/// @return true; false, the screen left as it was, when the display has no mode of that size.
+bool start_screen(int cols, int rows, std::string* error = nullptr);
+
 /// Runs a program in the terminal the process was started in: starts the terminal backend,
-/// initialises the screen (video_init()) and the mouse (shown), calls @p program, and then
-/// shuts the mouse down, restores the video mode and gives the terminal back, also when
-/// @p program throws (the exception then goes on). A program's main() can be just
-/// `return panelite::run_in_terminal(my_program);`.
+/// sets the screen up at @p cols by @p rows (start_screen()) and the mouse (initialised and
+/// shown), calls @p program, and then shuts the mouse down, restores the video mode and gives
+/// the terminal back, also when @p program throws (the exception then goes on). A program's
+/// main() can be just `return panelite::run_in_terminal(my_program);`. A terminal smaller than
+/// the screen shows the size it needs until it is made large enough; the program runs
+/// meanwhile.
 /// @param program The program's body.
-/// @param cols Screen columns asked for. @param rows Screen rows asked for (see video_init()).
-/// @return 0; 1 when standard input and output are not a terminal, after saying so on
-///         standard error.
+/// @param cols Screen columns asked for. @param rows Screen rows asked for: a size the display
+///        offers (see start_screen()), such as the terminal's own size on a VGA.
+/// @return 0; 1 when standard input and output are not a terminal or the display has no mode
+///         of the asked size, after saying so on standard error (the program does not run).
 int run_in_terminal(const std::function<void()>& program, int cols = 80, int rows = 25);
 
 /// Runs a bar with its pull-downs (menu_run_tree()); a resize of the terminal ends it with 0 and

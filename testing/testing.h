@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../cxx/cxx.h"
 #include "../panelite.h"
 
 /// The headless testing kit (library Panelite::testing, pkg-config panelite-testing).
@@ -42,8 +43,12 @@ class Session {
   /// The headless PC's members: `s->key("Esc")`.
   HeadlessPC* operator->() { return pc_.get(); }
 
-  /// Starts the screen as a program does: video_init(cols, rows), in character cells (the
-  /// library keeps the size within what the adapter offers).
+  /// Starts the screen as run_in_terminal() does for a program: at exactly cols by rows
+  /// character cells (panelite::start_screen(): 80 by 25 on any adapter, 80 by 43 on an EGA,
+  /// 80 by 50 and the extended modes on a VGA, or the terminal's own size, which
+  /// HeadlessPC::set_terminal_size() sets). Throws std::invalid_argument, naming the sizes on
+  /// offer, when the display has no mode of that size (nothing is changed then).
+  /// @param cols Columns. @param rows Rows.
   void start_screen(int cols = 80, int rows = 25);
 
  private:

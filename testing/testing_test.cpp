@@ -47,6 +47,35 @@ TEST(TestkitSession, OneAtATimeAndEachStartsFromPowerOn) {
   EXPECT_EQ(key_read() & 0xFF, 'a');
 }
 
+// The kit's screen has the size asked for, as the display shows it; a size the display lacks
+// is refused with the sizes it offers, rather than set on a display of another width.
+TEST(TestkitSession, StartScreenSetsOnlySizesTheDisplayHas) {
+  {
+    Session s;
+    EXPECT_THROW(
+        {
+          try {
+            s.start_screen(120, 40);
+          } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot be 120 by 40"), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("own size, now 80 by 25"), std::string::npos)
+                << e.what();
+            throw;
+          }
+        },
+        std::invalid_argument);
+    EXPECT_EQ(screen_cols, 0);
+  }
+  Session s;
+  s->set_terminal_size(120, 40);
+  s.start_screen(120, 40);
+  EXPECT_EQ(s.pc().cols(), 120);
+  EXPECT_EQ(s.pc().rows(), 40);
+  EXPECT_EQ(screen_cols, 120);
+  EXPECT_EQ(screen_rows, 40);
+}
+
 TEST(TestkitSession, ConfigChoosesTheAdapter) {
   PcConfig mono;
   mono.adapter = AdapterKind::MDA;
