@@ -307,6 +307,8 @@ void Session::start_screen(int cols, int rows) {
   if (!::panelite::start_screen(cols, rows, &error)) {
     throw std::invalid_argument("panelite::testkit::Session::start_screen: " + error);
   }
+  mouse_init();
+  mouse_show();
 }
 
 // ---- Reading the screen ----
