@@ -330,7 +330,9 @@ TEST_F(UniqueMenuTest, TreeOfOwnedMenusChoosesAPullDownItem) {
 std::vector<std::uint16_t> screen_cells(const HeadlessPC& pc) {
   std::vector<std::uint16_t> cells;
   for (int y = 0; y < pc.rows(); ++y) {
-    for (int x = 0; x < pc.cols(); ++x) cells.push_back(reg_make(pc.attr_at(x, y), pc.char_at(x, y)));
+    for (int x = 0; x < pc.cols(); ++x) {
+      cells.push_back(reg_make(pc.attr_at(x, y), pc.char_at(x, y)));
+    }
   }
   return cells;
 }

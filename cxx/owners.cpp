@@ -23,7 +23,8 @@ namespace {
 // shows only where a program wrote them, reads as none.
 bool holds_saved_screen(const Window& w) {
   if (w.save_buf == nullptr) return false;
-  const std::size_t bytes = static_cast<std::size_t>(w.width) * static_cast<std::size_t>(w.height) * 2;
+  const std::size_t bytes =
+      static_cast<std::size_t>(w.width) * static_cast<std::size_t>(w.height) * 2;
   for (std::size_t i = 0; i < bytes; ++i) {
     if (w.save_buf[i] != 0) return true;
   }

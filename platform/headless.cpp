@@ -95,7 +95,9 @@ std::string cp437_of_script_text(std::string_view text, const char* what) {
     if (c < 0) {
       static const char digits[] = "0123456789ABCDEF";
       std::string name = "U+";
-      for (int shift = u > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) name += digits[(u >> shift) & 0xF];
+      for (int shift = u > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) {
+        name += digits[(u >> shift) & 0xF];
+      }
       throw std::invalid_argument(std::string(what) + ": code page 437 has no " + name);
     }
     codes.push_back(static_cast<char>(c));
@@ -149,8 +151,9 @@ struct HeadlessPC::Impl {
   // What a stalled or exhausted script may owe to a program that never reads the mouse.
   std::string mouse_hint() const {
     if (presses_unread == 0 || pc_devices().mouse.button_queries != queries_at_press) return "";
-    return "; the program has not read the mouse since the script's last " +
-           (presses_unread == 1 ? std::string("press") : std::to_string(presses_unread) + " presses") +
+    const std::string presses =
+        presses_unread == 1 ? "press" : std::to_string(presses_unread) + " presses";
+    return "; the program has not read the mouse since the script's last " + presses +
            " (a program reads it after mouse_init(), which testkit::Session::start_screen() calls)";
   }
 
