@@ -179,9 +179,10 @@ constexpr std::int16_t alt(char c) {
 
 /// A move-only owner of one window. It creates the window, keeps its title as its own string,
 /// and when it goes (or on reset()) takes the window off the managed stack, repairing the
-/// screen under it, and frees it; an unmanaged pop-up puts back the screen it saved. The
-/// Window record lives on the heap and never moves, so the manager's links stay right when the
-/// owner is moved; a moved-from owner is empty.
+/// screen under it, and frees it; an unmanaged pop-up puts back the screen it saved. A window
+/// that was never shown or opened leaves the screen as it is. The Window record lives on the
+/// heap and never moves, so the manager's links stay right when the owner is moved; a
+/// moved-from owner is empty.
 class UniqueWindow {
  public:
   /// An empty owner: it owns no window.
@@ -209,7 +210,10 @@ class UniqueWindow {
 
   /// Frees the window now: a managed window is removed (window_remove(): the screen under it
   /// is repainted from the windows below), an unmanaged one destroyed (window_destroy(): a
-  /// pop-up puts back the screen it saved). The owner is empty afterwards.
+  /// pop-up puts back the screen it saved when it opened). A pop-up never opened (by show(),
+  /// open() or window_open() on the record) saved nothing and changes no cell; window_destroy()
+  /// on such a record would write its empty save buffer, 00h cells, to the screen. The owner is
+  /// empty afterwards.
   void reset() noexcept;
 
   /// @return The window record, or nullptr for an empty owner.
@@ -268,8 +272,11 @@ struct MenuStyle {
 };
 
 /// A move-only owner of one menu. It creates the menu, keeps the item texts as its own
-/// strings, and when it goes closes the menu if open and frees it (menu_destroy()). The Menu
-/// record lives on the heap and never moves; a moved-from owner is empty.
+/// strings, and when it goes closes the menu if open (repairing the screen under it) and frees
+/// it. A menu that is not open when it goes leaves the screen as it is: unlike menu_destroy(),
+/// which puts back a pop-up's saved screen, blank 00h cells for one never opened and the old
+/// picture from its last opening for one closed since. The Menu record lives on the heap and
+/// never moves; a moved-from owner is empty.
 class UniqueMenu {
  public:
   /// An empty owner: it owns no menu.
@@ -283,7 +290,7 @@ class UniqueMenu {
   /// @param style Attributes, border and pop-up.
   /// @throws std::bad_alloc when the menu's window cannot be allocated.
   UniqueMenu(MenuKind kind, int x1, int y1, int x2, int y2, const MenuStyle& style = {});
-  /// Closes the menu if it is open and frees it.
+  /// Closes the menu if it is open and frees it (see reset()).
   ~UniqueMenu();
   UniqueMenu(const UniqueMenu&) = delete;
   UniqueMenu& operator=(const UniqueMenu&) = delete;
@@ -295,7 +302,8 @@ class UniqueMenu {
   /// @return *this.
   UniqueMenu& operator=(UniqueMenu&& other) noexcept;
 
-  /// Closes the menu if open and frees it now; the owner is empty afterwards.
+  /// Closes the menu if open (menu_close(): the screen under it is repaired) and frees it now,
+  /// changing no other cell; the owner is empty afterwards.
   void reset() noexcept;
 
   /// @return The menu record, or nullptr for an empty owner.
@@ -327,7 +335,8 @@ class UniqueMenu {
   /// Takes it off the screen (menu_close()), the mouse pointer hidden meanwhile.
   void close();
   /// Runs a selection on the open menu until something is chosen or it is left
-  /// (menu_select()).
+  /// (menu_select()); a resize of the terminal leaves it as Esc does and stays waiting for the
+  /// program (see KEY_RESIZE).
   /// @return The chosen item's code, or 0 for nothing chosen (or an empty owner).
   std::int16_t select();
 
@@ -336,18 +345,37 @@ class UniqueMenu {
   std::unique_ptr<Owned> owned_;
 };
 
+/// Sets the screen up at exactly @p cols by @p rows cells, the way the display offers that size:
+/// video_init() for 80 by 25 on every adapter, 80 by 43 on an EGA and 80 by 50 on a VGA; on a
+/// VGA also its extended text mode of that size (80 by 60; 132 by 25, 43, 50 or 60) with
+/// video_set_mode(), or VIDEO_MODE_TERMINAL when the size is that of the terminal the PC is
+/// shown in (pc_terminal_size()). Afterwards screen_cols and screen_rows are @p cols and
+/// @p rows, and so is the displayed mode's size. Other sizes are refused rather than set:
+/// video_init() takes any column count on trust, and a screen_cols unlike the display's width
+/// puts every row after the first in the wrong place.
+/// @param cols Columns wanted. @param rows Rows wanted.
+/// @param error Set on failure to a message that names the sizes the display offers, the
+///        terminal's own size among them ("the screen cannot be 120 by 40: the VGA offers 80
+///        by 25, ..."); may be nullptr.
+/// @return true; false, the screen left as it was, when the display has no mode of that size.
+bool start_screen(int cols, int rows, std::string* error = nullptr);
+
 /// Runs a program in the terminal the process was started in: starts the terminal backend,
-/// initialises the screen (video_init()) and the mouse (shown), calls @p program, and then
-/// shuts the mouse down, restores the video mode and gives the terminal back, also when
-/// @p program throws (the exception then goes on). A program's main() can be just
-/// `return panelite::run_in_terminal(my_program);`.
+/// sets the screen up at @p cols by @p rows (start_screen()) and the mouse (initialised and
+/// shown), calls @p program, and then shuts the mouse down, restores the video mode and gives
+/// the terminal back, also when @p program throws (the exception then goes on). A program's
+/// main() can be just `return panelite::run_in_terminal(my_program);`. A terminal smaller than
+/// the screen shows the size it needs until it is made large enough; the program runs
+/// meanwhile.
 /// @param program The program's body.
-/// @param cols Screen columns asked for. @param rows Screen rows asked for (see video_init()).
-/// @return 0; 1 when standard input and output are not a terminal, after saying so on
-///         standard error.
+/// @param cols Screen columns asked for. @param rows Screen rows asked for: a size the display
+///        offers (see start_screen()), such as the terminal's own size on a VGA.
+/// @return 0; 1 when standard input and output are not a terminal or the display has no mode
+///         of the asked size, after saying so on standard error (the program does not run).
 int run_in_terminal(const std::function<void()>& program, int cols = 80, int rows = 25);
 
-/// Runs a bar with its pull-downs (menu_run_tree()).
+/// Runs a bar with its pull-downs (menu_run_tree()); a resize of the terminal ends it with 0 and
+/// stays waiting for the program (see KEY_RESIZE).
 /// @param bar The bar.
 /// @param pulldowns The pull-down of each bar item in order; nullptr for an item without one.
 /// @param open_bar true opens the bar at the start and closes it at the end; false for a bar

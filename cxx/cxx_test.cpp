@@ -1,9 +1,17 @@
 // The C++ conveniences: colours and attributes, key codes against the keyboard's own table, and
 // the owners of windows and menus in the states a program leaves them in.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -318,6 +326,177 @@ TEST_F(UniqueMenuTest, TreeOfOwnedMenusChoosesAPullDownItem) {
   EXPECT_TRUE(stack_exact_after_menus());
 }
 
+// Every cell of the screen, character and attribute.
+std::vector<std::uint16_t> screen_cells(const HeadlessPC& pc) {
+  std::vector<std::uint16_t> cells;
+  for (int y = 0; y < pc.rows(); ++y) {
+    for (int x = 0; x < pc.cols(); ++x) {
+      cells.push_back(reg_make(pc.attr_at(x, y), pc.char_at(x, y)));
+    }
+  }
+  return cells;
+}
+
+// Whether the screen holds the cells of `before`, naming the first cell that differs.
+::testing::AssertionResult screen_unchanged(const HeadlessPC& pc,
+                                            const std::vector<std::uint16_t>& before) {
+  const std::vector<std::uint16_t> now = screen_cells(pc);
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i] == before[i]) continue;
+    const auto cell = [](std::uint16_t c) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%02Xh in %02Xh", reg_lo(c), reg_hi(c));
+      return std::string(text);
+    };
+    return ::testing::AssertionFailure() << "cell (" << i % pc.cols() << ", " << i / pc.cols()
+                                         << ") was " << cell(before[i]) << ", is "
+                                         << cell(now[i]);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// An owner that goes changes the screen only when what it owns is on it: a menu or a pop-up
+// never opened, or a menu opened and closed before newer text was written where it stood, leaves
+// the screen byte for byte as it is (a pop-up's saved picture is stale then, or was never taken).
+TEST_F(UniqueMenuTest, GoingAwayLeavesTheScreenAsItIsUnlessShown) {
+  struct Case {
+    const char* what;
+    bool window;  // a UniqueWindow pop-up, else a UniqueMenu
+    bool popup;
+    bool opened_and_closed;
+  };
+  const Case cases[] = {
+      {"pop-up menu never opened", false, true, false},
+      {"pop-up menu opened and closed", false, true, true},
+      {"menu never opened", false, false, false},
+      {"menu opened and closed", false, false, true},
+      {"pop-up window never opened", true, true, false},
+  };
+  UniqueWindow base(0, 0, 79, 24, 0);
+  base->attr = 0x1E;
+  base.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_clear(*base);
+    window_put_string_at(10, 4, "older text under the menu", *base);
+    std::vector<std::uint16_t> before;
+    {
+      UniqueWindow popup;
+      UniqueMenu menu;
+      if (c.window) {
+        popup = UniqueWindow(8, 3, 40, 8, 1, true);
+      } else {
+        menu = file_menu();
+        menu->window->flags = static_cast<std::uint16_t>(
+            c.popup ? menu->window->flags | WF_POPUP : menu->window->flags & ~WF_POPUP);
+        if (c.opened_and_closed) {
+          menu.open();
+          menu.close();
+        }
+      }
+      window_put_string_at(10, 4, "newer text, written later", *base);
+      before = screen_cells(machine());
+    }
+    EXPECT_TRUE(screen_unchanged(machine(), before));
+    EXPECT_EQ(machine().row_text(4, 10, 25), "newer text, written later");
+    EXPECT_TRUE(stack_exact_after_menus());
+  }
+}
+
+// A pop-up opened through its record, not through the owner, still comes down when the owner
+// goes, putting back the screen it saved.
+TEST_F(UniqueWindowTest, PopupOpenedThroughItsRecordIsTakenDown) {
+  UniqueWindow base(0, 0, 79, 24, 0);
+  base.show();
+  window_put_string_at(0, 3, "keep me", *base);
+  const std::vector<std::uint16_t> before = screen_cells(machine());
+  {
+    UniqueWindow popup(0, 2, 20, 6, 1, true);
+    window_open(*popup);
+    EXPECT_FALSE(screen_unchanged(machine(), before));
+  }
+  EXPECT_TRUE(screen_unchanged(machine(), before));
+}
+
+// ---- Screen sizes ----
+
+// A size is set only where the display has a mode of exactly that size, and then text lands
+// where the program puts it; any other size is refused with the sizes on offer, and the screen
+// is left as it was.
+TEST(StartScreenTest, SetsOnlySizesTheDisplayOffers) {
+  struct Case {
+    AdapterKind adapter;
+    int term_cols, term_rows;  // the terminal the PC is shown in
+    int cols, rows;
+    bool offered;
+  };
+  const Case cases[] = {
+      {AdapterKind::VGA, 80, 25, 80, 25, true},
+      {AdapterKind::VGA, 80, 25, 80, 50, true},
+      {AdapterKind::VGA, 80, 25, 80, 60, true},
+      {AdapterKind::VGA, 80, 25, 132, 43, true},
+      {AdapterKind::VGA, 80, 25, 132, 60, true},
+      {AdapterKind::VGA, 120, 40, 120, 40, true},  // the terminal's own size
+      {AdapterKind::VGA, 200, 70, 200, 70, true},
+      {AdapterKind::VGA, 80, 25, 120, 40, false},
+      {AdapterKind::VGA, 120, 41, 120, 40, false},
+      {AdapterKind::VGA, 80, 25, 80, 43, false},  // a VGA's 8-by-8 font gives 50 rows
+      {AdapterKind::VGA, 80, 25, 80, 24, false},
+      {AdapterKind::VGA, 80, 25, 0, 0, false},
+      {AdapterKind::VGA, 80, 25, -80, 25, false},
+      {AdapterKind::VGA, 80, 25, 336, 25, false},  // 80 in its low 8 bits
+      {AdapterKind::EGA, 80, 25, 80, 43, true},
+      {AdapterKind::EGA, 80, 25, 80, 50, false},
+      {AdapterKind::EGA, 80, 25, 132, 25, false},
+      {AdapterKind::EGA, 100, 30, 100, 30, false},  // the terminal's size is a VGA mode
+      {AdapterKind::CGA, 80, 25, 80, 25, true},
+      {AdapterKind::CGA, 80, 25, 80, 50, false},
+      {AdapterKind::MDA, 80, 25, 80, 25, true},
+      {AdapterKind::MDA, 80, 25, 132, 25, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "adapter " << static_cast<int>(c.adapter) << ", "
+                                      << c.cols << " by " << c.rows << " in a " << c.term_cols
+                                      << " by " << c.term_rows << " terminal");
+    PcConfig config;
+    config.adapter = c.adapter;
+    if (c.adapter == AdapterKind::MDA) config.start_mode = 7;
+    testkit::Session s(config);
+    s->set_terminal_size(c.term_cols, c.term_rows);
+    const VideoState before = video_state();
+    std::string error;
+    EXPECT_EQ(start_screen(c.cols, c.rows, &error), c.offered);
+    if (c.offered) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(screen_cols, c.cols);
+      EXPECT_EQ(screen_rows, c.rows);
+      EXPECT_EQ(s->cols(), c.cols);
+      EXPECT_EQ(s->rows(), c.rows);
+      Window w{};
+      ASSERT_EQ(window_create(0, 0, static_cast<std::int16_t>(c.cols - 1),
+                              static_cast<std::int16_t>(c.rows - 1), 0, 0, w),
+                0);
+      window_put_string_at(static_cast<std::int16_t>(c.cols - 3),
+                           static_cast<std::int16_t>(c.rows - 1), "Z", w);
+      EXPECT_EQ(s->char_at(c.cols - 3, c.rows - 1), 'Z') << "the bottom row, third from the right";
+      window_destroy(w);
+    } else {
+      EXPECT_NE(error.find("cannot be " + std::to_string(c.cols) + " by " +
+                           std::to_string(c.rows)),
+                std::string::npos)
+          << error;
+      EXPECT_NE(error.find("80 by 25"), std::string::npos) << error;
+      EXPECT_EQ(c.adapter == AdapterKind::VGA,
+                error.find("the terminal's own size, now " + std::to_string(c.term_cols) +
+                           " by " + std::to_string(c.term_rows)) != std::string::npos)
+          << error;
+      EXPECT_EQ(video_state().mode, before.mode);
+      EXPECT_EQ(video_state().rows, before.rows);
+      EXPECT_EQ(screen_cols, 0) << "not set up";
+    }
+  }
+}
+
 // ---- A run in the terminal ----
 
 TEST(RunInTerminalTest, WithoutATerminalItSaysSoAndRunsNothing) {
@@ -337,6 +516,152 @@ TEST(RunInTerminalTest, WithoutATerminalItSaysSoAndRunsNothing) {
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(ran);
   EXPECT_NE(said.find("terminal"), std::string::npos) << said;
+}
+
+// The process's own terminal for a test: a pseudo-terminal of a given size on descriptors 0 and
+// 1, whose far side answers the start-up query as a terminal does and keeps what it is sent.
+// While it is there, the test's own output goes to it too: check after restore().
+class PtyAsTerminal {
+ public:
+  PtyAsTerminal(int cols, int rows) {
+    if (const char* term = std::getenv("TERM")) old_term_ = term;
+    setenv("TERM", "xterm-256color", 1);
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    opened_ = openpty(&master_, &slave_, nullptr, nullptr, &ws) == 0;
+    if (!opened_) return;
+    reader_ = std::thread([this] { read_terminal(); });
+    in_ = dup(0);
+    out_ = dup(1);
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+  }
+  ~PtyAsTerminal() {
+    restore();
+    if (!opened_) return;
+    stop_ = true;
+    reader_.join();
+    close(slave_);
+    close(master_);
+    if (old_term_.empty()) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", old_term_.c_str(), 1);
+    }
+  }
+  PtyAsTerminal(const PtyAsTerminal&) = delete;
+  PtyAsTerminal& operator=(const PtyAsTerminal&) = delete;
+
+  bool opened() const { return opened_; }
+
+  // Descriptors 0 and 1 as they were.
+  void restore() {
+    if (in_ < 0) return;
+    dup2(in_, 0);
+    dup2(out_, 1);
+    close(in_);
+    close(out_);
+    in_ = out_ = -1;
+  }
+
+  // What the terminal has received once it ends with `tail` (or 5 s pass).
+  std::string received_ending(std::string_view tail) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (received_.ends_with(tail) || std::chrono::steady_clock::now() > until) {
+          return received_;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+ private:
+  void read_terminal() {
+    static constexpr std::string_view REPLY = "\x1b[?2026;2$y\x1b[?62;22c";
+    bool answered = false;
+    while (!stop_) {
+      pollfd fd{master_, POLLIN, 0};
+      if (poll(&fd, 1, 10) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      received_.append(buf, static_cast<std::size_t>(n));
+      if (!answered && received_.find("\x1b[c") != std::string::npos) {
+        [[maybe_unused]] const ssize_t w = write(master_, REPLY.data(), REPLY.size());
+        answered = true;
+      }
+    }
+  }
+
+  std::string old_term_;
+  bool opened_ = false;
+  int master_ = -1, slave_ = -1, in_ = -1, out_ = -1;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string received_;
+};
+
+// A size the display offers runs the program on a screen of that size, shown whole where the
+// terminal is large enough; one it lacks is refused before the program runs, saying what the
+// display offers, the terminal's own size among them.
+TEST(RunInTerminalTest, TheScreenIsTheSizeAskedForOrTheRunIsRefused) {
+  struct Case {
+    int term_cols, term_rows;
+    int cols, rows;
+    bool runs;
+  };
+  const Case cases[] = {
+      {120, 40, 120, 40, true},  // the terminal's own size
+      {132, 43, 132, 43, true},
+      {100, 30, 80, 50, true},
+      {100, 30, 120, 40, false},
+      {120, 40, 120, 41, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.cols << " by " << c.rows << " in a " << c.term_cols
+                                      << " by " << c.term_rows << " terminal");
+    PtyAsTerminal terminal(c.term_cols, c.term_rows);
+    ASSERT_TRUE(terminal.opened());
+    bool ran = false;
+    VideoState shown{};
+    int cols = 0, rows = 0;
+    ::testing::internal::CaptureStderr();
+    const int status = run_in_terminal([&] {
+      ran = true;
+      shown = video_state();
+      cols = screen_cols;
+      rows = screen_rows;
+      key_poll();  // a frame goes out
+    }, c.cols, c.rows);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string sent = terminal.received_ending("\x1b[?1049l");  // given back
+    terminal.restore();
+    EXPECT_EQ(ran, c.runs);
+    EXPECT_EQ(status, c.runs ? 0 : 1);
+    if (c.runs) {
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(cols, c.cols);
+      EXPECT_EQ(rows, c.rows);
+      EXPECT_EQ(shown.cols, c.cols);
+      EXPECT_EQ(shown.rows, c.rows);
+      EXPECT_EQ(sent.find("needs a terminal"), std::string::npos) << "it fits the terminal";
+    } else {
+      EXPECT_NE(said.find("cannot be " + std::to_string(c.cols) + " by " + std::to_string(c.rows)),
+                std::string::npos)
+          << said;
+      EXPECT_NE(said.find("own size, now " + std::to_string(c.term_cols) + " by " +
+                          std::to_string(c.term_rows)),
+                std::string::npos)
+          << said;
+    }
+    EXPECT_TRUE(sent.ends_with("\x1b[?1049l")) << "the terminal is given back";
+  }
 }
 
 }  // namespace

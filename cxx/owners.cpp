@@ -13,7 +13,25 @@ namespace panelite {
 struct UniqueWindow::Owned {
   Window window{};
   std::string title;  // window.title points into it while set
+  bool opened = false;  // show() or open() drew it (and a pop-up saved the screen under it)
 };
+
+namespace {
+
+// Whether a pop-up's save buffer holds a picture: window_create clears it, window_open fills it
+// with the screen's cells. A picture of nothing but 0000h cells, which an initialised screen
+// shows only where a program wrote them, reads as none.
+bool holds_saved_screen(const Window& w) {
+  if (w.save_buf == nullptr) return false;
+  const std::size_t bytes =
+      static_cast<std::size_t>(w.width) * static_cast<std::size_t>(w.height) * 2;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    if (w.save_buf[i] != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 UniqueWindow::UniqueWindow() noexcept = default;
 
@@ -41,11 +59,14 @@ UniqueWindow& UniqueWindow::operator=(UniqueWindow&& other) noexcept {
 
 // window_remove ignores a window that is not in the stack, and window_destroy one whose
 // buffers are gone, so whichever state the program left the window in, exactly one of them
-// acts.
+// acts. A pop-up that was never opened saved nothing: putting back its empty save buffer would
+// blank the screen under it, so it goes without.
 void UniqueWindow::reset() noexcept {
   if (!owned_) return;
-  window_remove(owned_->window);
-  window_destroy(owned_->window);
+  Window& w = owned_->window;
+  window_remove(w);
+  if (!owned_->opened && !holds_saved_screen(w)) w.flags &= static_cast<std::uint16_t>(~WF_POPUP);
+  window_destroy(w);
   owned_.reset();
 }
 
@@ -64,13 +85,17 @@ const std::string& UniqueWindow::title() const noexcept {
 }
 
 void UniqueWindow::show() {
-  if (owned_) window_show(owned_->window);
+  if (!owned_) return;
+  window_show(owned_->window);
+  owned_->opened = true;
 }
 
 std::int16_t UniqueWindow::raise() { return owned_ ? window_raise(owned_->window) : 0; }
 
 void UniqueWindow::open() {
-  if (owned_) window_open(owned_->window);
+  if (!owned_) return;
+  window_open(owned_->window);
+  owned_->opened = true;
 }
 
 // ---- UniqueMenu ----
@@ -104,11 +129,17 @@ UniqueMenu& UniqueMenu::operator=(UniqueMenu&& other) noexcept {
   return *this;
 }
 
-// menu_destroy closes an open menu (counting it out of the cover maps) before it frees it.
+// Only a menu on the screen is taken down: menu_close counts an open one out of the cover maps
+// and repairs the screen under it. A closed pop-up's save buffer holds what was under it when it
+// last opened, or nothing if it never did; the screen now shows newer text there, so it is
+// freed without putting that picture back.
 void UniqueMenu::reset() noexcept {
   if (!owned_) return;
+  Menu& m = owned_->menu;
   mouse_hide();
-  menu_destroy(owned_->menu);
+  menu_close(m);
+  if (m.window != nullptr) m.window->flags &= static_cast<std::uint16_t>(~WF_POPUP);
+  menu_destroy(m);
   mouse_show();
   owned_.reset();
 }

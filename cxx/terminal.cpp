@@ -12,10 +12,10 @@ namespace panelite {
 
 namespace {
 
-// Undoes the start-up when it goes, so an exception from the program restores too.
+// Undoes the start-up when it goes, so an exception from the program restores too. The screen
+// is set up before it starts.
 struct TerminalRun {
-  TerminalRun(int cols, int rows) {
-    video_init(static_cast<std::int16_t>(cols), static_cast<std::int16_t>(rows));
+  TerminalRun() {
     mouse_init();
     mouse_show();
   }
@@ -36,7 +36,12 @@ int run_in_terminal(const std::function<void()>& program, int cols, int rows) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  TerminalRun run(cols, rows);
+  if (!start_screen(cols, rows, &error)) {
+    terminal_stop();
+    std::fprintf(stderr, "Panelite: %s.\n", error.c_str());
+    return 1;
+  }
+  TerminalRun run;
   if (program) program();
   return 0;
 }

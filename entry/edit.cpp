@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "entry/entry.h"
+#include "input/events_internal.h"
 #include "input/input.h"
 #include "video/video.h"
 
@@ -177,8 +178,11 @@ std::int16_t window_get_string(char* value, std::size_t value_size, const char* 
     w.cur_x = static_cast<std::int16_t>(x0 + e.pos);
     w.cur_y = y0;
     window_place_cursor(w);
-    event_wait();
-    result = event_from_mouse ? handle_press(e, x0, y0, w) : handle_key(e, event_key);
+    if (event_wait_until_resize() == EVENT_RESIZE_WAITING) {
+      result = KEY_ESC;  // the program lays its screen out again: the edit ends as Esc ends it
+    } else {
+      result = event_from_mouse ? handle_press(e, x0, y0, w) : handle_key(e, event_key);
+    }
   }
 
   cursor_hide();

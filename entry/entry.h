@@ -25,8 +25,9 @@
 /// Ins); Left, Right, Home and End move; Backspace erases the character before the cursor to its
 /// template character; Del deletes the character at the cursor, closing the gap; Ctrl-Y clears
 /// the whole field to its template. Tab, Enter, Up, Down, PgUp and PgDn accept the value and end
-/// the edit; Esc ends it without changing the value. A mouse press inside the field moves the
-/// cursor (up to the end of the text entered); one outside ends the edit.
+/// the edit; Esc ends it without changing the value, and so does a resize of the terminal, which
+/// is left for the program (see KEY_RESIZE). A mouse press inside the field moves the cursor (up
+/// to the end of the text entered); one outside ends the edit.
 #pragma once
 #pragma GCC visibility push(default)
 
@@ -63,7 +64,10 @@ extern std::int16_t entry_active;
 /// @param w The window; its cursor is the field's origin. It needs WF_ADVANCE (set at creation).
 /// @return The key that ended the edit: KEY_TAB, KEY_ENTER, KEY_ESC, KEY_UP, KEY_PGUP, KEY_DOWN
 ///         or KEY_PGDN; -1 for a mouse press outside the field. @p value is rewritten unless the
-///         result is KEY_ESC or -1. Null strings read as empty.
+///         result is KEY_ESC or -1. Null strings read as empty. A resize of the terminal
+///         (KEY_RESIZE, for a program that turned resize events on) ends the edit as Esc does,
+///         and stays waiting in the keyboard buffer for the program's next event_wait():
+///         key_poll() == KEY_RESIZE after the return tells it from Esc.
 std::int16_t window_get_string(char* value, const char* tmpl, const char* mask,
                                std::int16_t field_attr, std::int16_t strip, Window& w);
 /// The same with the value buffer's size in bytes: the copy back never writes more than that.

@@ -1,5 +1,6 @@
 // The event check and wait: one key or one mouse-button press at a time, described in the event
 // globals. The keyboard is looked at on every pass, the mouse driver at most once every 3 ticks.
+#include "input/events_internal.h"
 #include "input/input.h"
 
 namespace panelite {
@@ -46,14 +47,8 @@ void release_time() {
   int86(0x2F, r, r);
 }
 
-}  // namespace
-
-std::int16_t event_check() {
-  if (key_waiting() != 0) {
-    event_from_mouse = 0;
-    key_read();
-    return 1;
-  }
+// The mouse half of the event check.
+std::int16_t check_mouse() {
   if (mouse_present == 0) return 0;
   if (!mouse_poll_due()) return 0;
   // The first button with presses wins; later buttons keep theirs counted for a later check.
@@ -67,12 +62,46 @@ std::int16_t event_check() {
   return 0;
 }
 
+}  // namespace
+
+std::int16_t event_check() {
+  if (key_waiting() != 0) {
+    event_from_mouse = 0;
+    key_read();
+    return 1;
+  }
+  return check_mouse();
+}
+
 std::int16_t event_wait() {
   for (;;) {
     if (idle_hook != nullptr) idle_hook();
     const std::int16_t got = event_check();
     if (got != 0) return got;
     if (idle_hook == nullptr) release_time();  // a hook may animate: it needs the ticks
+  }
+}
+
+bool resize_waiting() { return key_poll() == KEY_RESIZE; }
+
+// The peek comes only when DOS says a key waits, so a pass without keys makes the same calls
+// as event_check().
+std::int16_t event_check_until_resize() {
+  if (key_waiting() != 0) {
+    if (resize_waiting()) return EVENT_RESIZE_WAITING;
+    event_from_mouse = 0;
+    key_read();
+    return 1;
+  }
+  return check_mouse();
+}
+
+std::int16_t event_wait_until_resize() {
+  for (;;) {
+    if (idle_hook != nullptr) idle_hook();
+    const std::int16_t got = event_check_until_resize();
+    if (got != 0) return got;
+    if (idle_hook == nullptr) release_time();
   }
 }
 

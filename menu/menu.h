@@ -113,7 +113,10 @@ void menu_draw_item(Menu& m, std::int16_t selected, std::int16_t index);
 /// go to the first and last item; Enter chooses the selected item; Esc chooses nothing; a key
 /// equal to an item's hot-key character, letters in either case, chooses that item. A mouse
 /// press on an item chooses it; a press outside the menu's window chooses nothing. Codes come
-/// back signed (8-bit codes of 128 or more are negative).
+/// back signed (8-bit codes of 128 or more are negative). A resize of the terminal (KEY_RESIZE,
+/// for a program that turned resize events on) ends a waiting selection as Esc does, with
+/// nothing chosen; the resize stays waiting in the keyboard buffer for the program's next
+/// event_wait() (key_poll() == KEY_RESIZE after the return tells it from Esc).
 /// @{
 
 /// Subtracts 1 from an index, wrapping below @p low to @p high.
@@ -141,7 +144,9 @@ std::int16_t menu_select(Menu& m, std::int16_t single_pass);
 /// opens its pull-down; in a pull-down Up, Down, Home and End move, Enter or a hot key chooses,
 /// Esc closes it; Esc on the bar ends with nothing chosen. The mouse acts without clicks:
 /// moving over a bar item opens its pull-down, moving over a pull-down selects, a button held
-/// down chooses (or, outside the menus, ends with 0). Open pull-downs are closed at the end.
+/// down chooses (or, outside the menus, ends with 0). A resize of the terminal ends the tree at
+/// once with 0, wherever it is, and stays waiting for the program, as in a selection. Open
+/// pull-downs are closed at the end.
 /// @param bar The bar menu.
 /// @param pulldowns One entry per bar item: the list menu of bar item i, or nullptr for an item
 ///        without a pull-down. All are created and filled by the caller.

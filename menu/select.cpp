@@ -3,6 +3,7 @@
 // describe, once (the menu tree drives its menus this way).
 #include <cstring>
 
+#include "input/events_internal.h"
 #include "input/input.h"
 #include "menu/menu.h"
 
@@ -130,7 +131,8 @@ std::int16_t run_selection(Menu& m, std::int16_t single_pass, bool list) {
     const std::int16_t prev = m.current;
     pass.last = single_pass != 0;
     pass.moved = false;
-    if (!pass.last) event_wait();
+    // A resize waiting ends a waiting selection as Esc does, and stays for the program.
+    if (!pass.last && event_wait_until_resize() == EVENT_RESIZE_WAITING) break;
     if (event_from_mouse) {
       apply_press(m, list, pass);
     } else {

@@ -2,6 +2,7 @@
 // the mouse itself, writes the event globals, and hands each event to the bar or to the open
 // pull-down as a single selection pass. The mouse acts without clicks: moving over the bar opens
 // pull-downs, moving over a pull-down selects, a button down at a poll chooses.
+#include "input/events_internal.h"
 #include "input/input.h"
 #include "menu/menu.h"
 
@@ -107,9 +108,10 @@ void on_key(Tree& t) {
   }
 }
 
-// A button that is down chooses: the press is taken from the driver with one event check.
+// A button that is down chooses: the press is taken from the driver with one event check,
+// which leaves a waiting resize to the program.
 void choose_by_button(Tree& t, std::int16_t result) {
-  event_check();
+  event_check_until_resize();
   event_button = static_cast<std::uint8_t>(t.status.buttons);
   finish(t, result);
 }
@@ -170,7 +172,12 @@ std::int16_t menu_run_tree(Menu& bar, Menu* const* pulldowns, std::int16_t pulld
   while (!t.done) {
     if (idle_hook != nullptr) idle_hook();
     if (key_waiting() != 0) {
-      on_key(t);
+      // A resize ends the whole tree with nothing chosen and stays waiting for the program.
+      if (resize_waiting()) {
+        finish(t, 0);
+      } else {
+        on_key(t);
+      }
     } else if (mouse_present != 0) {
       on_pointer(t);
     }

@@ -2,6 +2,7 @@
 // points, so a test replays exactly the same way every run.
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -50,6 +51,60 @@ std::string describe(const Step& s) {
   }
 }
 
+// The code points of well-formed UTF-8 text (no overlong forms, surrogates or values past
+// U+10FFFF), or nothing when it is not UTF-8.
+std::optional<std::u32string> utf8_code_points(std::string_view s) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int more = 0;  // continuation bytes
+    char32_t u = b;
+    if (b >= 0xC2 && b <= 0xDF) {
+      more = 1, u = b & 0x1Fu;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      more = 2, u = b & 0x0Fu;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      more = 3, u = b & 0x07u;
+    } else if (b >= 0x80) {
+      return std::nullopt;
+    }
+    if (s.size() - i < static_cast<std::size_t>(more) + 1) return std::nullopt;
+    for (int k = 1; k <= more; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((c & 0xC0) != 0x80) return std::nullopt;
+      u = u << 6 | (c & 0x3Fu);
+    }
+    const char32_t least = more == 2 ? 0x800 : more == 3 ? 0x10000 : 0;
+    if (u < least || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return std::nullopt;
+    out.push_back(u);
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return out;
+}
+
+// Script text as code page 437 codes: UTF-8 converted character by character; text that is not
+// UTF-8 is taken as code page 437 bytes, as the script took all text before. A character that
+// code page 437 lacks throws std::invalid_argument, `what` saying what the text was for.
+std::string cp437_of_script_text(std::string_view text, const char* what) {
+  const std::optional<std::u32string> points = utf8_code_points(text);
+  if (!points) return std::string(text);
+  std::string codes;
+  for (const char32_t u : *points) {
+    const int c = u < 0x80 ? static_cast<int>(u) : terminal_cp437_of(u);
+    if (c < 0) {
+      static const char digits[] = "0123456789ABCDEF";
+      std::string name = "U+";
+      for (int shift = u > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) {
+        name += digits[(u >> shift) & 0xF];
+      }
+      throw std::invalid_argument(std::string(what) + ": code page 437 has no " + name);
+    }
+    codes.push_back(static_cast<char>(c));
+  }
+  return codes;
+}
+
 std::uint32_t display_linear(int x, int y) {
   const VideoState v = video_state();
   return (far_linear(v.display) + static_cast<std::uint32_t>((y * v.cols + x) * 2)) %
@@ -80,6 +135,7 @@ struct HeadlessPC::Impl {
   long head_idle_points = 0;
   bool head_acted = false;  // the key went in, or the press was made
   std::uint32_t queries_at_press = 0;
+  int presses_unread = 0;  // presses made since the program last asked the driver about buttons
 
   void queue(Step s) {
     script.push_back(std::move(s));
@@ -92,12 +148,38 @@ struct HeadlessPC::Impl {
            ", tick " + std::to_string(now);
   }
 
+  // What a stalled or exhausted script may owe to a program that never reads the mouse.
+  std::string mouse_hint() const {
+    if (presses_unread == 0 || pc_devices().mouse.button_queries != queries_at_press) return "";
+    const std::string presses =
+        presses_unread == 1 ? "press" : std::to_string(presses_unread) + " presses";
+    return "; the program has not read the mouse since the script's last " + presses +
+           " (a program reads it after mouse_init(), which testkit::Session::start_screen() calls)";
+  }
+
   [[noreturn]] void exhausted(const std::string& why) const {
     throw HeadlessScriptExhausted("headless script exhausted: all " + std::to_string(steps_queued) +
-                                  " steps played by tick " + std::to_string(now) + "; " + why);
+                                  " steps played by tick " + std::to_string(now) + "; " + why +
+                                  mouse_hint());
+  }
+
+  // A press lasts no longer than the tick the script made it in: when the clock moves on, a
+  // press the program has not read yet is done, and a release right after it is made too, so a
+  // click's press and release land in that tick. A program that reads the button state at
+  // least once a tick sees the button down; one that counts presses finds the click counted.
+  void end_press_with_tick() {
+    if (script.empty() || !head_started || !head_acted || script.front().kind != StepKind::PRESS) {
+      return;
+    }
+    finish_head();
+    if (!script.empty() && script.front().kind == StepKind::RELEASE) {
+      mouse_device_button(script.front().a, false);
+      finish_head();
+    }
   }
 
   void tick() {
+    end_press_with_tick();
     now = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) + 1u);
     if (tick_hook) tick_hook();
   }
@@ -135,7 +217,7 @@ struct HeadlessPC::Impl {
         if (elapsed() > s.a) {
           throw HeadlessScriptExhausted("headless script: gave up waiting until " + s.what +
                                         " after " + std::to_string(s.a) + " ticks (" + where() +
-                                        ")");
+                                        ")" + mouse_hint());
         }
         return false;
       case StepKind::DO: return true;  // played by play()
@@ -158,9 +240,12 @@ struct HeadlessPC::Impl {
     if (!head_acted) {
       const std::uint8_t before = m.button_state;
       mouse_device_button(button, true);
-      queries_at_press = m.button_queries;
       head_acted = true;
-      return m.button_state == before;  // nothing changed (no driver, no such button, already down)
+      if (m.button_state == before) return true;  // no driver, no such button, or already down
+      if (m.button_queries != queries_at_press) presses_unread = 0;
+      ++presses_unread;
+      queries_at_press = m.button_queries;
+      return false;
     }
     return m.button_queries != queries_at_press;
   }
@@ -194,7 +279,7 @@ struct HeadlessPC::Impl {
         if (head_idle_points > exhausted_limit) {
           throw HeadlessScriptExhausted("headless script stalled: " + describe(s) + " after " +
                                         std::to_string(head_idle_points) + " idle points (" +
-                                        where() + ")");
+                                        where() + ")" + mouse_hint());
         }
         return;
       }
@@ -307,7 +392,15 @@ bool HeadlessPC::cursor_on_screen() const { return cursor_x() < cols() && cursor
 // ---- Script steps ----
 
 HeadlessPC& HeadlessPC::key(std::string_view name) {
-  const std::uint16_t word = ::panelite::key_word(name);
+  std::uint16_t word = ::panelite::key_word(name);
+  if (word == 0) {
+    // One character that is not ASCII ("é"): the key that types its code page 437 code.
+    const std::optional<std::u32string> points = utf8_code_points(name);
+    if (points && points->size() == 1) {
+      const int c = terminal_cp437_of(points->front());
+      if (c >= 0x80) word = key_word_for_char(static_cast<std::uint8_t>(c));
+    }
+  }
   if (word == 0) throw std::invalid_argument("unknown key name: \"" + std::string(name) + "\"");
   return key_word(word);
 }
@@ -320,7 +413,7 @@ HeadlessPC& HeadlessPC::key_word(std::uint16_t word) {
 }
 
 HeadlessPC& HeadlessPC::type(std::string_view text) {
-  for (const char c : text) {
+  for (const char c : cp437_of_script_text(text, "type")) {
     const std::uint16_t word = key_word_for_char(static_cast<std::uint8_t>(c));
     if (word == 0) {
       throw std::invalid_argument("no key types character " +
@@ -361,10 +454,25 @@ HeadlessPC& HeadlessPC::until(std::function<bool()> condition, std::string what,
   return *this;
 }
 
+// Cells compare as they look, as the testing kit's checks compare them: 00h shows as the blank
+// 20h is.
 HeadlessPC& HeadlessPC::until_text(int row, std::string_view text, int max_ticks) {
-  const std::string wanted(text);
-  return until([this, row, wanted] { return row_text(row).find(wanted) != std::string::npos; },
-               "row " + std::to_string(row) + " shows \"" + wanted + "\"", max_ticks);
+  const std::string wanted = cp437_of_script_text(text, "until_text");
+  const auto shows = [this, row, wanted] {
+    const std::string cells = row_text(row);
+    for (std::size_t x = 0; x + wanted.size() <= cells.size(); ++x) {
+      std::size_t i = 0;
+      while (i < wanted.size() &&
+             terminal_glyph(static_cast<std::uint8_t>(cells[x + i])) ==
+                 terminal_glyph(static_cast<std::uint8_t>(wanted[i]))) {
+        ++i;
+      }
+      if (i == wanted.size()) return true;
+    }
+    return false;
+  };
+  return until(shows, "row " + std::to_string(row) + " shows \"" + std::string(text) + "\"",
+               max_ticks);
 }
 
 HeadlessPC& HeadlessPC::do_now(std::function<void()> action) {

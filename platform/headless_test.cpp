@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/devices.h"
 #include "platform/test_calls.h"
 
 namespace panelite {
@@ -220,6 +221,52 @@ TEST(HeadlessScript, AClickIsSeenByAProgramReadingTheButtons) {
   EXPECT_EQ(call_ax(0x33, 0x0005, 0).bx, 1);
   EXPECT_EQ(call_ax(0x33, 0x0006, 0).bx, 1);
   EXPECT_TRUE(pc.script_done());
+}
+
+// A click's press and release both land in the tick the script asks for, whether the program
+// never reads the mouse, counts presses every 3 ticks as the event check does, or reads the
+// button state on every pass. At each tick the hook sees what the tick before it left.
+TEST(HeadlessScript, AClickLandsInTheTickTheScriptAsks) {
+  struct Reader {
+    const char* name;
+    int every;  // reads the driver on every n-th pass (two passes a tick); 0: never
+    std::uint16_t function;
+  };
+  const Reader readers[] = {
+      {"never reads the mouse", 0, 0},
+      {"counts presses every 3 ticks", 6, 0x0005},
+      {"reads the buttons on every pass", 1, 0x0003},
+  };
+  for (const Reader& r : readers) {
+    for (int asked = 0; asked <= 4; ++asked) {
+      SCOPED_TRACE(::testing::Message() << "a program that " << r.name << ", click at tick "
+                                        << asked);
+      HeadlessPC pc;
+      call_ax(0x33, 0x0000);
+      pc.ticks(asked).mouse_move(10, 5).click().ticks(12);
+      const MouseDevice& m = pc_devices().mouse;
+      int read = 0;  // presses the program's own counting took out of the driver
+      int pressed = -1, released = -1;
+      pc.set_tick_hook([&] {
+        const int in_tick = pc.ticks() - 1;
+        if (pressed < 0 && m.presses[0].count + read > 0) pressed = in_tick;
+        if (released < 0 && m.releases[0].count > 0) released = in_tick;
+      });
+      EXPECT_NO_THROW({
+        for (int pass = 1; !pc.script_done(); ++pass) {
+          poll();
+          if (r.every != 0 && pass % r.every == 0) {
+            const Regs out = call_ax(0x33, r.function);
+            if (r.function == 0x0005) read += out.bx;
+          }
+        }
+      });
+      EXPECT_EQ(pressed, asked);
+      EXPECT_EQ(released, asked);
+      EXPECT_EQ(m.presses[0].x, 80);
+      EXPECT_EQ(m.releases[0].y, 40);
+    }
+  }
 }
 
 TEST(HeadlessScript, ClicksWithoutADriverPassAtOnce) {

@@ -370,17 +370,20 @@ struct HeadlessScriptExhausted : std::runtime_error {
 /// once; ticks(n) holds the queue for n ticks; until() holds it until its condition holds. When
 /// the program keeps waiting after the script has run out (KEY_WAIT at once, other idle points
 /// after `exhausted_limit` of them) the backend throws HeadlessScriptExhausted with a message
-/// that names the step count and the tick.
+/// that names the step count and the tick, and, where the script pressed a button that the
+/// program never asked the driver about since, says so (a program reads the mouse only after
+/// mouse_init()).
 ///
 /// In detail, as a person waits to see the program react before acting again: a key step ends
 /// when the program has taken the key (the buffer is empty again), and a press ends once the
-/// program has asked the driver about the buttons (functions 03h, 05h or 06h), so the steps
-/// after them wait that long and a click is seen even by a program that reads the button
-/// state. until() throws HeadlessScriptExhausted naming `what` when its condition still fails
-/// after max_ticks. With the clock stopped a ticks(n) step moves it one tick per idle point.
-/// A step that cannot end (a key never taken, a press never asked about, an until() on a
-/// stopped clock) throws once it has been held for `exhausted_limit` idle points (100000 unless
-/// set). Steps run inside idle(): an action of do() that waits for a key throws at once.
+/// program has asked the driver about the buttons (functions 03h, 05h or 06h) or its tick ends,
+/// so a click is seen even by a program that reads the button state once a tick, and its press
+/// and release land in the tick the script reached them. until() throws HeadlessScriptExhausted
+/// naming `what` when its condition still fails after max_ticks. With the clock stopped a
+/// ticks(n) step moves it one tick per idle point. A step that cannot end (a key never taken, a
+/// press never asked about on a stopped clock, an until() on a stopped clock) throws once it has
+/// been held for `exhausted_limit` idle points (100000 unless set). Steps run inside idle(): an
+/// action of do() that waits for a key throws at once.
 ///
 /// Screen cells are read as the display shows them (the current mode's memory at
 /// VideoState::display); columns and rows count from 0.
@@ -422,24 +425,36 @@ class HeadlessPC final : public Backend {
   /// @}
 
   /// @name Script steps
-  /// Each queues a step and returns *this, so steps chain.
+  /// Each queues a step and returns *this, so steps chain. Text they take is UTF-8, as the
+  /// testing kit's checks take it: each character stands for its code page 437 code, and one
+  /// that code page 437 lacks (the euro sign, say) throws std::invalid_argument. Text that is
+  /// not well-formed UTF-8 is taken byte by byte as code page 437, as before UTF-8 was taken.
   /// @{
 
-  /// A key by key_word() name; an unknown name throws std::invalid_argument.
-  /// @param name The key's name ("Enter", "F10", "a"). @return *this.
+  /// A key by key_word() name, or a single character that is not ASCII ("é": the key that
+  /// types its code page 437 code, 82h); an unknown name throws std::invalid_argument.
+  /// @param name The key's name ("Enter", "F10", "a", "é"). @return *this.
   HeadlessPC& key(std::string_view name);
   /// A key by its scan/character word. @param word Scan code << 8 | character. @return *this.
   HeadlessPC& key_word(std::uint16_t word);
-  /// One key per character. @param text Characters to type. @return *this.
+  /// One key per character ("Café" types C, a, f and 82h).
+  /// @param text Characters to type, UTF-8. @return *this.
   HeadlessPC& type(std::string_view text);
   /// Moves the pointer to the cell's top-left pixel (col*8, row*8).
   /// @param col Column. @param row Row. @return *this.
   HeadlessPC& mouse_move(int col, int row);
-  /// Presses a button. @param button 0 left, 1 right, 2 middle. @return *this.
+  /// Presses a button, in the tick the script reaches the step. The script goes on once the
+  /// program has asked the driver about the buttons (status, press or release counts), or when
+  /// that tick ends, whichever comes first: a program that reads the button state once a tick
+  /// sees it down, one that counts presses (the event check) finds it counted.
+  /// @param button 0 left, 1 right, 2 middle. @return *this.
   HeadlessPC& mouse_press(int button = 0);
   /// Releases a button. @param button 0 left, 1 right, 2 middle. @return *this.
   HeadlessPC& mouse_release(int button = 0);
-  /// Presses and releases a button. @param button 0 left, 1 right, 2 middle. @return *this.
+  /// Presses and releases a button: both land in the tick the script reaches the step (see
+  /// mouse_press()). The program sees the click when it next asks the driver; the event check
+  /// does so every 3 ticks and waits 4 more for a double press.
+  /// @param button 0 left, 1 right, 2 middle. @return *this.
   HeadlessPC& click(int button = 0);
   /// Holds the queue for n ticks. @param n Ticks. @return *this.
   HeadlessPC& ticks(int n);
@@ -448,8 +463,9 @@ class HeadlessPC final : public Backend {
   /// @param condition Tested at idle points. @param what Its description.
   /// @param max_ticks Deadline in ticks. @return *this.
   HeadlessPC& until(std::function<bool()> condition, std::string what, int max_ticks = 2000);
-  /// until() row @p row contains @p text.
-  /// @param row Screen row. @param text Text (CP437). @param max_ticks Deadline. @return *this.
+  /// until() row @p row contains @p text, compared cell by cell as the cells look (00h and 20h
+  /// are both a blank), as the testing kit's checks compare.
+  /// @param row Screen row. @param text Text, UTF-8. @param max_ticks Deadline. @return *this.
   HeadlessPC& until_text(int row, std::string_view text, int max_ticks = 2000);
   /// Runs an action at the next idle point. @param action The action. @return *this.
   HeadlessPC& do_now(std::function<void()> action);

@@ -303,8 +303,12 @@ Session::~Session() {
 }
 
 void Session::start_screen(int cols, int rows) {
-  video_init(static_cast<std::int16_t>(std::clamp(cols, -32768, 32767)),
-             static_cast<std::int16_t>(std::clamp(rows, -32768, 32767)));
+  std::string error;
+  if (!::panelite::start_screen(cols, rows, &error)) {
+    throw std::invalid_argument("panelite::testkit::Session::start_screen: " + error);
+  }
+  mouse_init();
+  mouse_show();
 }
 
 // ---- Reading the screen ----

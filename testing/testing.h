@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../cxx/cxx.h"
 #include "../panelite.h"
 
 /// The headless testing kit (library Panelite::testing, pkg-config panelite-testing).
@@ -21,7 +22,8 @@ namespace panelite::testkit {
 /// Constructing a Session puts every library global back to its power-on value and powers on a
 /// HeadlessPC with `config`; destroying it does the same reset, so the next test starts clean.
 /// The library has one machine, so only one Session may exist at a time. Script the user and
-/// read the screen through pc() (or `->`): `s->key("Enter").type("42").ticks(3);`.
+/// read the screen through pc() (or `->`): `s->key("Enter").type("42").ticks(3);`. Text in the
+/// script (type(), until_text(), a key of one character) is UTF-8, as in the checks below.
 class Session {
  public:
   /// Powers on a headless PC with `config` (adapter, start mode and rows, mouse driver).
@@ -42,8 +44,14 @@ class Session {
   /// The headless PC's members: `s->key("Esc")`.
   HeadlessPC* operator->() { return pc_.get(); }
 
-  /// Starts the screen as a program does: video_init(cols, rows), in character cells (the
-  /// library keeps the size within what the adapter offers).
+  /// Starts the screen and the mouse as run_in_terminal() does for a program: the screen at
+  /// exactly cols by rows character cells (panelite::start_screen(): 80 by 25 on any adapter,
+  /// 80 by 43 on an EGA, 80 by 50 and the extended modes on a VGA, or the terminal's own size,
+  /// which HeadlessPC::set_terminal_size() sets), then mouse_init() and mouse_show(), so the
+  /// script's clicks reach the program from the first step (where the PC has a mouse driver).
+  /// Throws std::invalid_argument, naming the sizes on offer, when the display has no mode of
+  /// that size (nothing is changed then).
+  /// @param cols Columns. @param rows Rows.
   void start_screen(int cols = 80, int rows = 25);
 
  private:

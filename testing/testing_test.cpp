@@ -47,6 +47,35 @@ TEST(TestkitSession, OneAtATimeAndEachStartsFromPowerOn) {
   EXPECT_EQ(key_read() & 0xFF, 'a');
 }
 
+// The kit's screen has the size asked for, as the display shows it; a size the display lacks
+// is refused with the sizes it offers, rather than set on a display of another width.
+TEST(TestkitSession, StartScreenSetsOnlySizesTheDisplayHas) {
+  {
+    Session s;
+    EXPECT_THROW(
+        {
+          try {
+            s.start_screen(120, 40);
+          } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot be 120 by 40"), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("own size, now 80 by 25"), std::string::npos)
+                << e.what();
+            throw;
+          }
+        },
+        std::invalid_argument);
+    EXPECT_EQ(screen_cols, 0);
+  }
+  Session s;
+  s->set_terminal_size(120, 40);
+  s.start_screen(120, 40);
+  EXPECT_EQ(s.pc().cols(), 120);
+  EXPECT_EQ(s.pc().rows(), 40);
+  EXPECT_EQ(screen_cols, 120);
+  EXPECT_EQ(screen_rows, 40);
+}
+
 TEST(TestkitSession, ConfigChoosesTheAdapter) {
   PcConfig mono;
   mono.adapter = AdapterKind::MDA;
@@ -210,6 +239,69 @@ TEST_F(TestkitScreen, CheckAttrNamesTheColoursItFound) {
             std::string::npos)
       << c.report;
   EXPECT_EQ(c.report.find("at column 0, row 5: expected"), std::string::npos);
+}
+
+// ---- Scripting the user ----
+
+// The screen the kit starts comes with the mouse, as run_in_terminal() gives a program one: a
+// click scripted first reaches the program's first wait.
+TEST_F(TestkitScreen, AClickReachesTheProgramFromTheFirstStep) {
+  s->mouse_move(12, 7).click();
+  event_wait();
+  EXPECT_EQ(event_from_mouse, 1);
+  EXPECT_EQ(event_mouse_x, 12);
+  EXPECT_EQ(event_mouse_y, 7);
+  EXPECT_EQ(event_button, 0);
+}
+
+// A script whose clicks a program never reads ends with a message that says why: the program
+// has not read the mouse since the press (no mouse_init()). A program that reads it gets no such
+// advice when its script runs out for another reason.
+TEST(TestkitScript, AStalledClickSaysToInitialiseTheMouse) {
+  for (const bool mouse_read : {false, true}) {
+    SCOPED_TRACE(mouse_read ? "the program reads the mouse" : "the mouse never initialised");
+    Session s;
+    video_init(80, 25);
+    if (mouse_read) mouse_init();
+    s->mouse_move(5, 5).click();
+    std::string said;
+    try {
+      event_wait();  // the click, for a program that reads the mouse
+      event_wait();  // nothing more comes
+    } catch (const HeadlessScriptExhausted& e) {
+      said = e.what();
+    }
+    EXPECT_NE(said, "");
+    EXPECT_EQ(said.find("mouse_init()") != std::string::npos, !mouse_read) << said;
+  }
+}
+
+// Every call that takes text takes UTF-8: typed text and key names become the keys of their
+// code page 437 characters, and a wait for text compares the screen's glyphs. Text that is not
+// UTF-8 is code page 437 bytes, as before; a character code page 437 lacks is refused.
+TEST_F(TestkitScreen, ScriptTextIsUtf8) {
+  s->type("Café ½").key("é");
+  std::string typed;
+  for (int i = 0; i < 7; ++i) typed += static_cast<char>(key_read() & 0xFF);
+  EXPECT_EQ(typed, "Caf\x82 \xAB\x82");
+
+  s->type("Caf\x82");  // code page 437 bytes
+  typed.clear();
+  for (int i = 0; i < 4; ++i) typed += static_cast<char>(key_read() & 0xFF);
+  EXPECT_EQ(typed, "Caf\x82");
+
+  poke_text(3, 6, "Caf\x82 \xB0\xDB");
+  poke(10, 6, 0x00, 0x07);  // 00h shows as a blank
+  bool seen = false;
+  s->until_text(6, "Café ░█ ").do_now([&] { seen = true; }).until_text(6, "f\x82 ");
+  key_poll();
+  key_poll();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(s->script_done());
+
+  EXPECT_THROW(s->type("5 €"), std::invalid_argument);
+  EXPECT_THROW(s->until_text(6, "€"), std::invalid_argument);
+  EXPECT_THROW(s->key("€"), std::invalid_argument);
 }
 
 }  // namespace

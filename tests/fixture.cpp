@@ -6,7 +6,11 @@ void PcTest::SetUp() { session_ = std::make_unique<testkit::Session>(config()); 
 
 void PcTest::TearDown() { session_.reset(); }
 
-void PcTest::start_screen(int cols, int rows) { session_->start_screen(cols, rows); }
+// video_init itself, not the kit's start_screen: the library's own tests set sizes no display
+// has and count every service call, mouse calls included.
+void PcTest::start_screen(int cols, int rows) {
+  video_init(static_cast<std::int16_t>(cols), static_cast<std::int16_t>(rows));
+}
 
 PcConfig MonoPcTest::config() const { return mono_config(); }
 
