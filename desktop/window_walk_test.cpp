@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "pixel/pixel.h"
+#include "tests/real_terminal/x_display.h"
 
 // Last: Xlib's macros (None, Bool, Status) would rename words of the headers above.
 #include <X11/Xlib.h>
@@ -32,179 +33,11 @@
 namespace panelite {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto DEADLINE = std::chrono::seconds(120);  // generous: the machine may be loaded
-
-bool on_path(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  for (std::size_t at = 0; at <= dirs.size();) {
-    const std::size_t end = std::min(dirs.find(':', at), dirs.size());
-    if (access((dirs.substr(at, end - at) + "/" + program).c_str(), X_OK) == 0) return true;
-    at = end + 1;
-  }
-  return false;
-}
-
-// A child process, killed (by its id) if still running when the owner goes.
-class Child {
- public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() { stop(); }
-
-  // Runs argv with DISPLAY set (when not empty); `keep_fd` stays open in the child.
-  void start(const std::vector<std::string>& argv, const std::string& display, int keep_fd = -1) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-      // The desktop's libraries (X, D-Bus) keep allocations to the end on purpose, which a
-      // leak check in a sanitizer build would count against the program. The check is on by
-      // default there, so it is turned off whether or not ASAN_OPTIONS is set.
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      const std::string options = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "";
-      setenv("ASAN_OPTIONS", (options + "detect_leaks=0").c_str(), 1);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      for (int fd = 3; fd < 256; ++fd) {
-        if (fd != keep_fd) close(fd);
-      }
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execvp(args[0], args.data());
-      _exit(127);
-    }
-  }
-  // Waits for the child's end; false when it has not ended by the deadline.
-  bool wait(int* status, std::chrono::seconds limit = DEADLINE) {
-    const auto until = Clock::now() + limit;
-    while (pid_ > 0) {
-      const pid_t r = waitpid(pid_, status, WNOHANG);
-      if (r == pid_) {
-        pid_ = -1;
-        return true;
-      }
-      if (Clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    if (!wait(&status, std::chrono::seconds(10))) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-// A window can go between listing it and asking about it; Xlib's own handler would end the
-// test then, this one lets the call fail.
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
-
-// An X server of the test's own.
-class VirtualDisplay {
- public:
-  bool start(std::string* error) {
-    XSetErrorHandler(ignore_x_error);
-    int fds[2];
-    if (pipe(fds) != 0) return fail(error, "no pipe");
-    server_.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24",
-                   "-nolisten", "tcp"},
-                  "", fds[1]);
-    close(fds[1]);
-    std::string number;
-    const auto until = Clock::now() + DEADLINE;
-    while (number.find('\n') == std::string::npos && Clock::now() < until) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buf[32];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) return fail(error, "Xvfb named no display");
-    name_ = ":" + number.substr(0, number.find('\n'));
-    x_ = XOpenDisplay(name_.c_str());
-    if (x_ == nullptr) return fail(error, "cannot connect to " + name_);
-    return true;
-  }
-  ~VirtualDisplay() {
-    if (x_ != nullptr) XCloseDisplay(x_);
-    server_.stop();
-  }
-  const std::string& name() const { return name_; }
-  Display* x() const { return x_; }
-
-  // The top-level window named `title`, or 0.
-  Window find(const std::string& title) const {
-    Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (XQueryTree(x_, root, &root, &parent, &children, &n) == 0) return 0;
-    for (unsigned i = 0; i < n && found == 0; ++i) {
-      char* name = nullptr;
-      if (XFetchName(x_, children[i], &name) != 0 && name != nullptr) {
-        if (title == name) found = children[i];
-        XFree(name);
-      }
-    }
-    if (children != nullptr) XFree(children);
-    return found;
-  }
-
-  // What the window shows, from the X server.
-  bool grab(Window w, PixelImage& image) const {
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(x_, w, &a) == 0 || a.map_state != IsViewable) return false;
-    XImage* im = XGetImage(x_, w, 0, 0, static_cast<unsigned>(a.width),
-                           static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (im == nullptr) return false;
-    image.width = a.width;
-    image.height = a.height;
-    image.pixels.resize(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
-    for (int y = 0; y < a.height; ++y) {
-      for (int x = 0; x < a.width; ++x) {
-        image.pixels[static_cast<std::size_t>(y) * a.width + x] =
-            static_cast<std::uint32_t>(XGetPixel(im, x, y) & 0xFFFFFF);
-      }
-    }
-    XDestroyImage(im);
-    return true;
-  }
-
-  // Closes the window as a window manager's close button does.
-  void close_window(Window w) const {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x_, w, False, NoEventMask, &e);
-    XFlush(x_);
-  }
-
- private:
-  static bool fail(std::string* error, const std::string& m) {
-    *error = m;
-    return false;
-  }
-  Child server_;
-  std::string name_;
-  Display* x_ = nullptr;
-};
+using xtest::Child;
+using xtest::Clock;
+using xtest::DEADLINE;
+using xtest::on_path;
+using xtest::VirtualDisplay;
 
 // One frame the probe reported: the screen and the phases it was drawn in.
 struct Frame {

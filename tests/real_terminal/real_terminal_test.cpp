@@ -103,12 +103,8 @@ std::string difference(const Screenshot& a, const Screenshot& b, const std::stri
                         std::to_string(first / static_cast<std::size_t>(a.width));
   std::string error;
   for (const auto& [shot, suffix] : {std::pair{&a, "optimised"}, std::pair{&b, "plain"}}) {
-    PixelImage image;
-    image.width = shot->width;
-    image.height = shot->height;
-    image.pixels = shot->pixels;
     const std::string path = stem + "-" + suffix + ".png";
-    if (pixel_png_write(image, path, &error)) message += "; " + path;
+    if (pixel_png_write(*shot, path, &error)) message += "; " + path;
   }
   return message;
 }
@@ -154,7 +150,7 @@ TEST_P(InXTerminal, OptimisedFramesShowAsAPlainRepaint) {
     touch(dir.path() / "end");
     const std::string stem =
         (fs::current_path() / ("realterm-" + std::string(t.name) + "-" + std::to_string(seed))).string();
-    EXPECT_TRUE(optimised == plain) << difference(optimised, plain, stem);
+    EXPECT_TRUE(xtest::same(optimised, plain)) << difference(optimised, plain, stem);
     int status = 0;
     if (!terminal.wait(&status, std::chrono::seconds(30))) terminal.stop();
   }
@@ -274,7 +270,7 @@ TEST(DemoInTmux, EveryScreenLooksTheSameWithXtermsTermAsWithTmuxsOwn) {
   for (std::size_t i = 0; i < xterm_term.size(); ++i) {
     SCOPED_TRACE("stop " + std::to_string(i));
     const std::string stem = (fs::current_path() / ("realterm-demo-" + std::to_string(i))).string();
-    EXPECT_TRUE(xterm_term[i] == tmux_term[i]) << difference(xterm_term[i], tmux_term[i], stem);
+    EXPECT_TRUE(xtest::same(xterm_term[i], tmux_term[i])) << difference(xterm_term[i], tmux_term[i], stem);
   }
 }
 #endif

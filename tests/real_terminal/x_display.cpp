@@ -35,10 +35,11 @@ void Child::start(const std::vector<std::string>& argv, const std::string& displ
     if (eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
   }
   // The desktop's libraries (X, D-Bus, GL) keep allocations to the end on purpose, which a
-  // leak check in a sanitizer build would count against the program.
-  if (const char* asan = std::getenv("ASAN_OPTIONS")) {
-    setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
-  }
+  // leak check in a sanitizer build would count against the program. The check is on by
+  // default there, so it is turned off whether or not ASAN_OPTIONS is set.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string options = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "";
+  setenv("ASAN_OPTIONS", (options + "detect_leaks=0").c_str(), 1);
   const int null = open("/dev/null", O_RDWR);
   dup2(null, 0);
   for (int fd = 3; fd < 256; ++fd) {
@@ -141,6 +142,34 @@ bool VirtualDisplay::grab(Window w, Screenshot& image) const {
   return true;
 }
 
+Window VirtualDisplay::find(const std::string& title) const {
+  Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr;
+  unsigned n = 0;
+  Window found = 0;
+  if (XQueryTree(x_, root, &root, &parent, &children, &n) == 0) return 0;
+  for (unsigned i = 0; i < n && found == 0; ++i) {
+    char* name = nullptr;
+    if (XFetchName(x_, children[i], &name) != 0 && name != nullptr) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+void VirtualDisplay::close_window(Window w) const {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x_, w, False, NoEventMask, &e);
+  XFlush(x_);
+}
+
 bool VirtualDisplay::grab_settled(Screenshot& image, std::chrono::milliseconds gap,
                                   std::chrono::seconds limit) const {
   const auto until = Clock::now() + limit;
@@ -149,7 +178,7 @@ bool VirtualDisplay::grab_settled(Screenshot& image, std::chrono::milliseconds g
   while (Clock::now() < until) {
     std::this_thread::sleep_for(gap);
     if (!grab(0, image)) return false;
-    if (image == last) return true;
+    if (same(image, last)) return true;
     last = image;
   }
   return false;

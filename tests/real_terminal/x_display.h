@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pixel/pixel.h"
+
 // Last: Xlib's macros (None, Bool, Status) would rename words of headers included after it.
 #include <X11/Xlib.h>
 
@@ -40,13 +42,11 @@ class Child {
   pid_t pid_ = -1;
 };
 
-// An X server's picture: 0xRRGGBB pixels, row by row.
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-  bool operator==(const Screenshot&) const = default;
-};
+// An X server's picture: 0xRRGGBB pixels, row by row, as the pixel renderer's images are.
+using Screenshot = PixelImage;
+inline bool same(const Screenshot& a, const Screenshot& b) {
+  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
 
 // An X server of the test's own.
 class VirtualDisplay {
@@ -62,6 +62,10 @@ class VirtualDisplay {
   // What the window (the root window when 0) shows, from the X server; false when it cannot
   // be read (not mapped, gone).
   bool grab(Window w, Screenshot& image) const;
+  // The top-level window named `title`, or 0.
+  Window find(const std::string& title) const;
+  // Closes the window as a window manager's close button does.
+  void close_window(Window w) const;
   // Grabs the root window until two grabs `gap` apart are the same (what is on the way has
   // been drawn), up to `limit`; false when it never settles.
   bool grab_settled(Screenshot& image, std::chrono::milliseconds gap = std::chrono::milliseconds(300),
