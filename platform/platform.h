@@ -594,6 +594,13 @@ struct TerminalCaps {
   TerminalColours colours = TerminalColours::ANSI16;  ///< how colours are selected
   bool sync_update = false;       ///< DEC private mode 2026: a frame is shown whole
   bool cursor_shapes = true;      ///< DECSCUSR (CSI n SP q) sets the cursor's shape
+  /// What puts the terminal's own cursor shape back at the end (terminfo's Se), when
+  /// cursor_shapes is set.
+  std::string cursor_shape_end = "\x1b[2 q";
+  /// CSI ? 1036 h is sent at start and CSI ? 1036 l at the end: the terminal then sends a key
+  /// typed with Alt as ESC and the key, not as the key's character with its eighth bit set. Set
+  /// where the terminal reported the mode as reset in the start-up query.
+  bool meta_sends_escape = false;
   bool alt_screen = true;         ///< CSI ? 1049 h/l: an alternate screen that keeps the shell's
   bool cursor_hide = true;        ///< CSI ? 25 l/h hide and show the cursor
   bool mouse_sgr = true;          ///< mouse reports (modes 1000, 1003) in the SGR form (1006)
@@ -629,8 +636,8 @@ struct TerminalCaps {
 /// Decides what the terminal of type `term` (TERM; nullptr or empty when unset) offers, from its
 /// terminfo entry, `colorterm` (COLORTERM, nullptr when unset: "truecolor" or "24bit" ask for
 /// 24-bit colour) and `codeset` (the locale's character set, as terminal_locale_codeset()
-/// gives it; nullptr is taken as ASCII). sync_update and keyboard stay as the defaults: the
-/// start-up query finds them. Returns false, with *caps left at the defaults and a message for
+/// gives it; nullptr is taken as ASCII). sync_update, meta_sends_escape and keyboard stay as
+/// the defaults: the start-up query finds them. Returns false, with *caps left at the defaults and a message for
 /// the user in *error (when not nullptr) naming the problem, when the program cannot run there:
 /// TERM unset, unknown to terminfo, or a terminal that cannot address its cursor (dumb,
 /// hardcopy). Inside GNU screen (STY set and TERM screen*) mouse reporting is off, since screen

@@ -13,8 +13,9 @@
 //   CSI ? 1000 h, CSI ? 1003 h, CSI ? 1006 h   mouse: buttons, any motion, SGR reports
 //   CSI ? 2004 h          bracketed paste
 //   enacs                 the line-drawing set made ready (a non-UTF-8 locale)
-// then the capability query, answered within QUERY_TIMEOUT_MS or never, and the keyboard
-// protocol it found: CSI > 1 u (pushed; CSI < u pops it) or CSI > 4 ; 2 m (CSI > 4 m resets).
+// then the capability query, answered within QUERY_TIMEOUT_MS or never, and what it found:
+// the keyboard protocol, CSI > 1 u (pushed; CSI < u pops it) or CSI > 4 ; 2 m (CSI > 4 m
+// resets), then "meta sends escape", CSI ? 1036 h (Alt-X as ESC x; CSI ? 1036 l at the end).
 // Without an alternate screen the end clears the screen the program drew on.
 //
 // Signals: handlers do only async-signal-safe things (write, tcsetattr, sigaction, raise).
@@ -285,6 +286,7 @@ void build_enter(const TerminalCaps& caps) {
   if (!caps.utf8) e += caps.acs_enable;     // the line-drawing set designated
   if (caps.keyboard == TerminalKeyboard::KITTY) e += "\x1b[>1u";
   if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) e += "\x1b[>4;2m";
+  if (caps.meta_sends_escape) e += "\x1b[?1036h";  // Alt with a key sends ESC and the key
   Terminal& t = term();
   store(e, t.enter, sizeof t.enter, &t.enter_len);
 }
@@ -292,13 +294,14 @@ void build_enter(const TerminalCaps& caps) {
 void build_restore(const TerminalCaps& caps) {
   std::string r = "\x18";                    // CAN: ends a sequence cut short
   if (caps.sync_update) r += "\x1b[?2026l";  // ends a synchronized update cut short
+  if (caps.meta_sends_escape) r += "\x1b[?1036l";
   if (caps.keyboard == TerminalKeyboard::KITTY) r += "\x1b[<u";
   if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) r += "\x1b[>4m";
   if (!caps.utf8) r += caps.acs_end;         // out of the line-drawing set
   r += "\x1b[m";                             // default colours
   if (caps.bracketed_paste) r += "\x1b[?2004l";
   if (caps.mouse_sgr) r += "\x1b[?1006l\x1b[?1003l\x1b[?1000l";  // mouse reports off
-  if (caps.cursor_shapes) r += "\x1b[0 q";   // the terminal's own cursor shape
+  if (caps.cursor_shapes) r += caps.cursor_shape_end;  // the terminal's own cursor shape
   if (caps.cursor_hide) r += "\x1b[?25h";    // cursor shown
   r += caps.keypad_off;                   // normal cursor keys and keypad
   if (caps.alt_screen) {
@@ -400,6 +403,8 @@ bool terminal_start_on(int in_fd, int out_fd, std::string* error) {
     if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) {
       write_fully(out_fd, MODIFY_OTHER_KEYS, sizeof MODIFY_OTHER_KEYS - 1);
     }
+    static constexpr char META_SENDS_ESCAPE[] = "\x1b[?1036h";
+    if (caps.meta_sends_escape) write_fully(out_fd, META_SENDS_ESCAPE, sizeof META_SENDS_ESCAPE - 1);
     build_enter(caps);
     build_restore(caps);
   }
@@ -416,7 +421,7 @@ bool terminal_start_on(int in_fd, int out_fd, std::string* error) {
     config.start_mode = 7;
   }
   config.mouse_driver = true;
-  config.mouse_buttons = 2;
+  config.mouse_buttons = 3;  // terminals report the middle button too
   pc_power_on(config, terminal_backend());
   int cols = 80, rows = 25;
   terminal_size(out_fd, &cols, &rows);

@@ -159,7 +159,7 @@ TEST_F(TerminalPty, TakesTheTerminalAndGivesItBackExactly) {
   ASSERT_NE(all.rfind('\x18'), std::string::npos);
   const std::string restore = all.substr(all.rfind('\x18'));
   EXPECT_EQ(restore,
-            "\x18\x1b[?2026l\x1b[m\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0 q"
+            "\x18\x1b[?2026l\x1b[m\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[2 q"
             "\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l");
 }
 
@@ -191,6 +191,72 @@ TEST_F(TerminalPty, KeysAndTheMouseReachThePc) {
     got += static_cast<char>(reg_lo(r.ax));
   }
   EXPECT_EQ(got, text);
+}
+
+// Each of the three buttons a terminal reports reaches the driver as the PC's driver numbers
+// them (0 left, 1 right, 2 middle; status bits 1, 2, 4), pressed and released.
+TEST_F(TerminalPty, EveryMouseButtonReachesTheDriver) {
+  start();
+  Regs r{0x0000, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x33, r, r);
+  EXPECT_EQ(r.bx, 3) << "a three-button mouse";
+  struct Row {
+    const char* name;
+    int sgr;  // the button in the terminal's report
+    std::uint16_t driver, bit;
+  } const rows[] = {{"left", 0, 0, 1}, {"middle", 1, 2, 4}, {"right", 2, 1, 2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string at = ";" + std::to_string(5 + row.driver) + ";7";
+    type("\x1b[<" + std::to_string(row.sgr) + at + "M");
+    const auto status = [] {
+      Regs q{0x0003, 0, 0, 0, 0, 0, 0, 0};
+      int86(0x33, q, q);
+      return q;
+    };
+    r = status();
+    for (auto until = Clock::now() + std::chrono::seconds(5); r.bx == 0 && Clock::now() < until;) {
+      r = status();
+    }
+    EXPECT_EQ(r.bx, row.bit) << "down";
+    r = {0x0005, row.driver, 0, 0, 0, 0, 0, 0};
+    int86(0x33, r, r);
+    EXPECT_EQ(r.bx, 1) << "one press";
+    EXPECT_EQ(r.cx, (4 + row.driver) * 8) << "at the press's column";
+    type("\x1b[<" + std::to_string(row.sgr) + at + "m");
+    r = status();
+    for (auto until = Clock::now() + std::chrono::seconds(5); r.bx != 0 && Clock::now() < until;) {
+      r = status();
+    }
+    EXPECT_EQ(r.bx, 0) << "released";
+    r = {0x0006, row.driver, 0, 0, 0, 0, 0, 0};
+    int86(0x33, r, r);
+    EXPECT_EQ(r.bx, 1) << "one release";
+  }
+}
+
+// A terminal that reports "meta sends escape" off gets it on for the run, after the query, and
+// off again at the end, right after the synchronized update's end; one that has it on already
+// (its user's setting) or does not know it gets nothing.
+TEST_F(TerminalPty, MetaSendsEscapeWhereTheTerminalHasItOff) {
+  reply_ = "\x1b[?2026;2$y\x1b[?1036;2$y\x1b[?64;1;2;6;22c";
+  start();
+  const std::string after_query = received_ending("\x1b[?1036h");
+  EXPECT_TRUE(after_query.ends_with("\x1b[?1036h")) << ::testing::PrintToString(after_query);
+  terminal_stop();
+  const std::string all = received_ending("\x1b[?1049l");
+  const std::string restore = all.substr(all.rfind('\x18'));
+  EXPECT_TRUE(restore.starts_with("\x18\x1b[?2026l\x1b[?1036l\x1b[m"))
+      << ::testing::PrintToString(restore);
+}
+
+TEST_F(TerminalPty, MetaSendsEscapeLeftAsTheUserHasIt) {
+  reply_ = "\x1b[?2026;2$y\x1b[?1036;1$y\x1b[?64;1;2;6;22c";
+  start();
+  terminal_stop();
+  const std::string all = received_ending("\x1b[?1049l");
+  EXPECT_EQ(all.find("\x1b[?1036h"), std::string::npos);
+  EXPECT_EQ(all.find("\x1b[?1036l"), std::string::npos);
 }
 
 // A delay loop reads the clock over and over. The backend waits for the next tick at such

@@ -8,10 +8,13 @@
 // (the xterm one, which every terminal of that family takes); terminfo says which exist.
 //
 // The query at start (xterm's "ctlseqs" document; the kitty keyboard protocol's document):
-//   sent:     CSI ? 2026 $ p   CSI ? u   [CSI ? 4 m   DCS + q 636f6c6f7273 ST]   CSI > q
-//             CSI > c   CSI c
+//   sent:     CSI ? 2026 $ p   CSI ? 1036 $ p   CSI ? u   [CSI ? 4 m   DCS + q 636f6c6f7273 ST]
+//             CSI > q   CSI > c   CSI c
 //   replies:  CSI ? 2026 ; Ps $ y   (Ps 1 set, 2 reset, 3 always set: the mode exists;
 //                                    0 unknown, 4 always reset: it does not)
+//             CSI ? 1036 ; Ps $ y   ("meta sends escape"; seen: xterm 379 and mlterm 3.9 answer
+//                                    2, rxvt-unicode 9.30 and kitty 0.26 answer 0, st 0.9 and
+//                                    alacritty 0.11 do not answer)
 //             CSI ? flags u         (the keyboard protocol exists)
 //             CSI > 4 ; Pv m        (modifyOtherKeys exists; asked of xterm only, since
 //                                    others may read CSI ? 4 m as SGR 4)
@@ -23,7 +26,7 @@
 //             DCS > | name ST       (XTVERSION: the terminal's name and version)
 //             CSI > Pp ; Pv ; Pc c  (secondary device attributes: Pp the terminal's kind)
 //             CSI ? Pm c            (the device attributes; every VT100-like terminal answers)
-// The Linux console is asked only what it answers or ignores (the first two and DA1).
+// The Linux console is asked only what it answers or ignores (CSI ? 2026 $ p, CSI ? u, DA1).
 // Terminals answer in order, so the DA1 reply ends the wait; one that answers nothing costs the
 // wait's timeout and no more.
 #include <langinfo.h>
@@ -69,9 +72,10 @@ std::string cannot_move_cursor(const char* term) {
 }
 
 constexpr std::string_view START_QUERY_CONSOLE = "\x1b[?2026$p\x1b[?u\x1b[c";
-constexpr std::string_view START_QUERY = "\x1b[?2026$p\x1b[?u\x1b[>q\x1b[>c\x1b[c";
+constexpr std::string_view START_QUERY =
+    "\x1b[?2026$p\x1b[?1036$p\x1b[?u\x1b[>q\x1b[>c\x1b[c";
 constexpr std::string_view START_QUERY_XTERM =
-    "\x1b[?2026$p\x1b[?u\x1b[?4m\x1bP+q636f6c6f7273\x1b\\\x1b[>q\x1b[>c\x1b[c";
+    "\x1b[?2026$p\x1b[?1036$p\x1b[?u\x1b[?4m\x1bP+q636f6c6f7273\x1b\\\x1b[>q\x1b[>c\x1b[c";
 
 bool env_set(const char* name) {
   const char* v = std::getenv(name);
@@ -179,9 +183,13 @@ bool terminal_caps_for(const char* term, const char* colorterm, const char* code
   caps->colours = colours_of(e, t, ct);
   caps->alt_screen = has("smcup") && has("rmcup");
   caps->cursor_hide = has("civis");
-  // The Linux console reads CSI Ps q as DECLL and would set the keyboard lights
-  // (console_codes(4)); a terminal without cursor hiding has no shapes either.
-  caps->cursor_shapes = !linux_console && caps->cursor_hide;
+  // Cursor shapes where the entry has Ss, and its Se to put the terminal's own shape back
+  // (xterm's is CSI 2 SP q, a steady block; CSI 0 SP q would leave xterm's cursor blinking).
+  // rxvt-unicode's and mlterm's entries have neither. The Linux console reads CSI Ps q as
+  // DECLL and would set the keyboard lights (console_codes(4)); a terminal without cursor
+  // hiding has no shapes either.
+  caps->cursor_shapes = !linux_console && caps->cursor_hide && has("Ss") && has("Se");
+  caps->cursor_shape_end = caps->cursor_shapes ? e.strings["Se"] : "";
   // The console's kmous is the X10 form, fed by the console's own mouse daemon.
   caps->mouse_sgr = has("kmous") && !linux_console;
   caps->bracketed_paste = has("BE") || caps->mouse_sgr;
@@ -291,6 +299,9 @@ bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps) {
         const std::string_view ps = params.substr(5);
         caps->sync_update = ps == "1" || ps == "2" || ps == "3";
       }
+      // Reset (2): the terminal has the mode and it is off, so the program switches it on and
+      // off again at the end; set already (1), it is left as the user has it.
+      if (params == "1036;2") caps->meta_sends_escape = true;
       length = end + 2 - pos;
     } else if (final == '$' && end + 1 >= bytes.size()) {
       break;  // the final byte is still on its way

@@ -101,9 +101,9 @@ TEST(TerminalCaps, FromTerminfoAndTheEnvironment) {
       {__LINE__, "xterm-256color", "24bit", "UTF-8", C::TRUECOLOUR, 1, 1, 1, 1, 1, 1, 1, 1, 1},
       {__LINE__, "xterm-256color", nullptr, "utf8", C::PALETTE256, 1, 1, 1, 1, 1, 1, 1, 1, 1},
       {__LINE__, "tmux-256color", "", "UTF-8", C::PALETTE256, 1, 1, 1, 0, 0, 1, 1, 1, 1},
-      {__LINE__, "screen-256color", nullptr, "UTF-8", C::PALETTE256, 1, 1, 1, 0, 0, 1, 1, 1, 1},
+      {__LINE__, "screen-256color", nullptr, "UTF-8", C::PALETTE256, 0, 1, 1, 0, 0, 1, 1, 1, 1},
       {__LINE__, "xterm", nullptr, "ANSI_X3.4-1968", C::ANSI16, 1, 1, 1, 1, 1, 1, 1, 0, 1},
-      {__LINE__, "screen", nullptr, "UTF-8", C::ANSI16, 1, 1, 1, 0, 0, 1, 1, 1, 1},
+      {__LINE__, "screen", nullptr, "UTF-8", C::ANSI16, 0, 1, 1, 0, 0, 1, 1, 1, 1},
       // The console: 8 colours (bright foregrounds by 90-97), no shapes, no alternate screen,
       // its mouse through its own daemon.
       {__LINE__, "linux", nullptr, "UTF-8", C::ANSI16, 0, 0, 0, 0, 1, 1, 1, 1, 1},
@@ -132,6 +132,37 @@ TEST(TerminalCaps, FromTerminfoAndTheEnvironment) {
     EXPECT_FALSE(caps.sync_update);
     EXPECT_EQ(caps.keyboard, TerminalKeyboard::LEGACY);
     EXPECT_EQ(caps.acs_start.find('$'), std::string::npos) << "padding removed";
+  }
+}
+
+// Cursor shapes only where the entry has Ss, and at the end the entry's Se, which puts back the
+// shape the terminal shows on its own (xterm's steady block is CSI 2 SP q; CSI 0 SP q would
+// leave its cursor blinking). These entries' extended names are read as terminfo has them.
+TEST(TerminalCaps, CursorShapesWhereTerminfoHasThem) {
+  struct Row {
+    int line;
+    const char* term;
+    bool shapes;
+    const char* end;
+  } const rows[] = {
+      {__LINE__, "xterm", true, "\x1b[2 q"},
+      {__LINE__, "xterm-256color", true, "\x1b[2 q"},
+      {__LINE__, "st-256color", true, "\x1b[2 q"},
+      {__LINE__, "tmux-256color", true, "\x1b[2 q"},
+      {__LINE__, "alacritty", true, "\x1b[0 q"},
+      {__LINE__, "vte-256color", true, "\x1b[1 q"},
+      {__LINE__, "rxvt-unicode-256color", false, ""},
+      {__LINE__, "mlterm", false, ""},
+      {__LINE__, "xterm-kitty", false, ""},
+      {__LINE__, "screen-256color", false, ""},
+      {__LINE__, "linux", false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.term);
+    TerminalCaps caps;
+    ASSERT_TRUE(terminal_caps_for(row.term, nullptr, "UTF-8", &caps, nullptr));
+    EXPECT_EQ(caps.cursor_shapes, row.shapes);
+    EXPECT_EQ(caps.cursor_shape_end, row.end);
   }
 }
 
@@ -201,7 +232,8 @@ TEST(TerminalCaps, RepliesToTheStartQuery) {
     bool done;
     bool sync;
     K keyboard;
-    std::string left;  // what goes on to the input decoder
+    std::string left;    // what goes on to the input decoder
+    bool meta = false;   // "meta sends escape" to be switched on
   };
   const Row rows[] = {
       {__LINE__, "\x1b[?2026;2$y\x1b[?62;22c", true, true, K::LEGACY, ""},
@@ -217,6 +249,15 @@ TEST(TerminalCaps, RepliesToTheStartQuery) {
       {__LINE__, "\x1b[>4;0m\x1b[?62c", true, false, K::MODIFY_OTHER_KEYS, ""},
       {__LINE__, "\x1b[?0u\x1b[>4;2m\x1b[?62c", true, false, K::KITTY, ""},
       {__LINE__, "x\x1b[>4", false, false, K::LEGACY, "x\x1b[>4"},
+      // "Meta sends escape": switched on where the terminal has it off; where it is on already
+      // (the user's setting) or unknown it is left alone. xterm's and mlterm's replies first.
+      {__LINE__, "\x1b[?2026;2$y\x1b[?1036;2$y\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", true, true,
+       K::LEGACY, "", true},
+      {__LINE__, "\x1b[?1036;2$y\x1b[?63;1;2;3;4;6;7;15;18;22;29c", true, false, K::LEGACY, "",
+       true},
+      {__LINE__, "\x1b[?1036;1$y\x1b[?1;2c", true, false, K::LEGACY, ""},
+      {__LINE__, "\x1b[?2026;0$y\x1b[?1036;0$y\x1b[?1;2c", true, false, K::LEGACY, ""},
+      {__LINE__, "\x1b[?1036;4$y\x1b[?1;2c", true, false, K::LEGACY, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -225,6 +266,7 @@ TEST(TerminalCaps, RepliesToTheStartQuery) {
     EXPECT_EQ(terminal_scan_replies(bytes, &caps), row.done);
     EXPECT_EQ(caps.sync_update, row.sync);
     EXPECT_EQ(caps.keyboard, row.keyboard);
+    EXPECT_EQ(caps.meta_sends_escape, row.meta);
     EXPECT_EQ(bytes, row.left);
   }
 }

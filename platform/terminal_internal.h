@@ -45,7 +45,7 @@ namespace panelite {
 inline constexpr const char* TERMINFO_STRINGS[] = {
     "cup", "smcup", "rmcup", "civis", "cnorm", "smkx", "rmkx", "kmous", "rep", "ech", "el",
     "csr", "ind", "ri", "indn", "rin", "il", "dl", "acsc", "smacs", "rmacs", "enacs", "setaf",
-    "BE", "Ss"};
+    "BE", "Ss", "Se"};
 inline constexpr const char* TERMINFO_NUMBERS[] = {"colors"};
 inline constexpr const char* TERMINFO_FLAGS[] = {"hc", "gn", "RGB", "Tc", "bce"};
 

@@ -36,31 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using xtest::Screenshot;
 
-// A folder of the test's own, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/panelite-realterm-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-bool wait_for_file(const fs::path& f, std::chrono::seconds limit = xtest::DEADLINE) {
-  const auto until = xtest::Clock::now() + limit;
-  while (!fs::exists(f)) {
-    if (xtest::Clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+using xtest::TempDir;
+using xtest::wait_for_file;
 
 void touch(const fs::path& f) { std::ofstream(f) << "1\n"; }
 

@@ -25,6 +25,25 @@ bool on_path(const char* program) {
   return false;
 }
 
+TempDir::TempDir() {
+  char name[] = "/tmp/panelite-realterm-XXXXXX";
+  path_ = mkdtemp(name);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+bool wait_for_file(const std::filesystem::path& f, std::chrono::seconds limit) {
+  const auto until = Clock::now() + limit;
+  while (!std::filesystem::exists(f)) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 void Child::start(const std::vector<std::string>& argv, const std::string& display, int keep_fd,
                   const std::vector<std::string>& env) {
   pid_ = fork();
@@ -182,6 +201,40 @@ bool VirtualDisplay::grab_settled(Screenshot& image, std::chrono::milliseconds g
     last = image;
   }
   return false;
+}
+
+Window VirtualDisplay::top_window(std::chrono::seconds limit) const {
+  const auto until = Clock::now() + limit;
+  for (;;) {
+    Window root_back = 0, parent = 0, best = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    long best_area = 0;
+    if (XQueryTree(x_, DefaultRootWindow(x_), &root_back, &parent, &children, &count) != 0) {
+      for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(x_, children[i], &a) == 0 || a.map_state != IsViewable) continue;
+        const long area = static_cast<long>(a.width) * a.height;
+        if (area > best_area) {
+          best_area = area;
+          best = children[i];
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (best != 0 || Clock::now() > until) return best;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+bool VirtualDisplay::xdotool(const std::vector<std::string>& args) const {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  Child tool;
+  tool.start(argv, name_);
+  int status = 0;
+  if (!tool.wait(&status, std::chrono::seconds(30))) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace panelite::xtest

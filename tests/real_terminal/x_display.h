@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,22 @@ constexpr auto DEADLINE = std::chrono::seconds(120);  // generous: the machine m
 
 // Whether `program` is an executable file in a folder of PATH.
 bool on_path(const char* program);
+
+// A folder of the test's own under /tmp, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Waits for the file `f` to exist; false when it does not within `limit`.
+bool wait_for_file(const std::filesystem::path& f, std::chrono::seconds limit = DEADLINE);
 
 // A child process, killed (by its id) if still running when the owner goes.
 class Child {
@@ -70,6 +87,13 @@ class VirtualDisplay {
   // been drawn), up to `limit`; false when it never settles.
   bool grab_settled(Screenshot& image, std::chrono::milliseconds gap = std::chrono::milliseconds(300),
                     std::chrono::seconds limit = std::chrono::seconds(30)) const;
+  // The largest window shown at the top level (with no window manager, a terminal's own),
+  // waiting up to `limit` for one; 0 when none appears.
+  Window top_window(std::chrono::seconds limit = DEADLINE) const;
+  // Runs xdotool on this display with `args` (keys and pointer moves go to the window that has
+  // the focus, through the X server's test extension, as a user's would); false when it fails
+  // or does not end within the deadline.
+  bool xdotool(const std::vector<std::string>& args) const;
 
  private:
   Child server_;
