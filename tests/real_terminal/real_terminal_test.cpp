@@ -10,9 +10,12 @@
 // screen in xterm). tmux runs on a socket in the test's folder (TMUX_TMPDIR), with no
 // configuration but the test's.
 //
+// Each X terminal is shown the frames in a UTF-8 locale and in an 8-bit one (LC_ALL=C), where
+// lines and blocks come from the terminal's line-drawing set.
+//
 // A terminal that is not installed is skipped with a message; scripts/setup installs xterm,
-// rxvt-unicode, st, kitty and alacritty (kitty and alacritty draw with OpenGL, here Mesa's
-// software renderer).
+// rxvt-unicode, st, kitty, alacritty and mlterm (kitty and alacritty draw with OpenGL, here
+// Mesa's software renderer).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -61,7 +64,22 @@ struct XTerminal {
   // the player's command line and the whole is the last argument.
   std::vector<std::string> argv;
   std::string wrap = "";
+  // Columns of pixels at the window's left edge, outside the cells, left out of the comparison:
+  // mlterm draws the antialiased edge of a glyph in column 0 into its 2-pixel margin and keeps
+  // it there until the margin is redrawn, so what shows there depends on the order cells were
+  // drawn in, not on what the terminal holds.
+  int left_margin = 0;
 };
+
+// The picture with its first `columns` columns of pixels blanked.
+void leave_out_left(Screenshot& shot, int columns) {
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < columns && x < shot.width; ++x) {
+      shot.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
+                  static_cast<std::size_t>(x)] = 0;
+    }
+  }
+}
 
 void PrintTo(const XTerminal& t, std::ostream* os) { *os << t.name; }
 
@@ -125,6 +143,8 @@ TEST_P(InXTerminal, OptimisedFramesShowAsAPlainRepaint) {
     ASSERT_TRUE(wait_for_file(dir.path() / "shown-plain"));
     ASSERT_TRUE(display.grab_settled(plain)) << "the screen never settled";
     touch(dir.path() / "end");
+    leave_out_left(optimised, t.left_margin);
+    leave_out_left(plain, t.left_margin);
     const std::string stem =
         (fs::current_path() / ("realterm-" + std::string(t.name) + "-" + std::to_string(seed))).string();
     EXPECT_TRUE(xtest::same(optimised, plain)) << difference(optimised, plain, stem);
@@ -146,6 +166,24 @@ INSTANTIATE_TEST_SUITE_P(
         XTerminal{"alacritty", "alacritty", "alacritty",
                   {"alacritty", "-o", "window.dimensions.columns=80", "-o",
                    "window.dimensions.lines=25", "-e"}},
+        XTerminal{"mlterm", "mlterm", "mlterm", {"mlterm", "-g", "80x25", "--sbmod=none", "-e"}, "", 2},
+        // In an 8-bit locale (LC_ALL=C): lines and blocks from the terminal's line-drawing set.
+        XTerminal{"xterm_8bit", "xterm", "xterm", {"xterm", "-geometry", "80x25", "-e", "sh", "-c"},
+                  "LC_ALL=C exec PLAYER"},
+        XTerminal{"urxvt_8bit", "urxvt", "rxvt-unicode",
+                  {"urxvt", "-geometry", "80x25", "-e", "sh", "-c"}, "LC_ALL=C exec PLAYER"},
+        XTerminal{"st_8bit", "st", "stterm",
+                  {"st", "-g", "80x25", "-f", "DejaVu Sans Mono:pixelsize=15:antialias=false", "-e",
+                   "sh", "-c"},
+                  "LC_ALL=C exec PLAYER"},
+        XTerminal{"kitty_8bit", "kitty", "kitty",
+                  {"kitty", "--config", "NONE", "-o", "initial_window_width=80c", "-o",
+                   "initial_window_height=25c", "-o", "remember_window_size=no", "sh", "-c"},
+                  "LC_ALL=C exec PLAYER"},
+        XTerminal{"alacritty_8bit", "alacritty", "alacritty",
+                  {"alacritty", "-o", "window.dimensions.columns=80", "-o",
+                   "window.dimensions.lines=25", "-e", "sh", "-c"},
+                  "LC_ALL=C exec PLAYER"},
         // tmux as it is commonly set up: announcing xterm-256color, and its own tmux-256color;
         // and with xterm-256color in an 8-bit locale, lines from the line-drawing set.
         XTerminal{"tmux_xterm_256color", "tmux", "tmux",
