@@ -184,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"alacritty", "-o", "window.dimensions.columns=80", "-o",
                    "window.dimensions.lines=25", "-e", "sh", "-c"},
                   "LC_ALL=C exec PLAYER"},
+        XTerminal{"mlterm_8bit", "mlterm", "mlterm",
+                  {"mlterm", "-g", "80x25", "--sbmod=none", "-e", "sh", "-c"},
+                  "LC_ALL=C exec PLAYER", 2},
         // tmux as it is commonly set up: announcing xterm-256color, and its own tmux-256color;
         // and with xterm-256color in an 8-bit locale, lines from the line-drawing set.
         XTerminal{"tmux_xterm_256color", "tmux", "tmux",
@@ -200,7 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "LC_ALL=C TERM=xterm-256color PLAYER"},
         XTerminal{"screen", "screen", "screen",
                   {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "screen", "-q",
-                   "-c", "/dev/null"}}),
+                   "-c", "/dev/null"}},
+        XTerminal{"screen_8bit", "screen", "screen",
+                  {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "screen", "-q",
+                   "-c", "/dev/null", "sh", "-c"},
+                  "LC_ALL=C exec PLAYER"}),
     [](const ::testing::TestParamInfo<XTerminal>& info) { return std::string(info.param.name); });
 
 #ifdef PANELITE_DEMO_PROGRAM
