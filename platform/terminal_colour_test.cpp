@@ -149,6 +149,7 @@ TEST(TerminalCaps, CursorShapesWhereTerminfoHasThem) {
       {__LINE__, "xterm-256color", true, "\x1b[2 q"},
       {__LINE__, "st-256color", true, "\x1b[2 q"},
       {__LINE__, "tmux-256color", true, "\x1b[2 q"},
+      {__LINE__, "screen.xterm-256color", true, "\x1b[2 q"},  // GNU screen in xterm-256color
       {__LINE__, "alacritty", true, "\x1b[0 q"},
       {__LINE__, "vte-256color", true, "\x1b[1 q"},
       {__LINE__, "rxvt-unicode-256color", false, ""},
