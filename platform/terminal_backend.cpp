@@ -421,8 +421,20 @@ void wait_for_key(Session& s) {
 // until input arrives, with no wake-up on the clock's ticks. The program looks at the mouse
 // only every few ticks, so while the driver holds an event it has not asked about yet, the
 // sleep ends at the next tick as a poll's does, and the program finds the event when it looks.
+// A press that came while the program asked about another button (each query lets input in)
+// is still uncounted after the query: the program's next pass must find it.
+bool press_uncounted() {
+  const MouseDevice& m = pc_devices().mouse;
+  for (int b = 0; b < m.buttons && b < MOUSE_MAX_BUTTONS; ++b) {
+    if (m.presses[b].count != 0) return true;
+  }
+  return false;
+}
+
 void sleep_until_input(Session& s) {
-  if (s.mouse_unseen && pc_devices().mouse.button_queries != s.mouse_queries) s.mouse_unseen = false;
+  if (s.mouse_unseen && pc_devices().mouse.button_queries != s.mouse_queries && !press_uncounted()) {
+    s.mouse_unseen = false;
+  }
   if (keyboard_pending() != 0 || !s.keys.empty()) return;
   draw_frame(s);
   wait_for_input(s, s.mouse_unseen ? next_tick_ms(elapsed_ns()) : -1);

@@ -347,6 +347,41 @@ TEST_F(TerminalPty, GivingUpTimeSleepsUntilInput) {
   EXPECT_EQ(keyboard_pending(), 0) << "woken by the tick, not by the watchdog's key";
 }
 
+// A press that comes while the program asks about another button (each query lets input in)
+// is not counted by that query: the program's sleep after the pass ends at the next tick, so
+// that its next pass finds the press, as the library's event wait asks 0, 1, 2 in turn.
+TEST_F(TerminalPty, APressThatCameDuringAQueryOfAnotherButtonEndsTheSleep) {
+  start();
+  type("\x1b[<0;3;4M");
+  Regs r{};
+  for (auto until = Clock::now() + std::chrono::seconds(5);
+       (r.ax & 1) == 0 && Clock::now() < until;) {
+    r = {0x0005, 1, 0, 0, 0, 0, 0, 0};  // the right button's presses; AX: the buttons down
+    int86(0x33, r, r);
+  }
+  ASSERT_EQ(r.ax & 1, 1) << "the left press reached the driver during a right-button query";
+  EXPECT_EQ(r.bx, 0) << "no right-button press";
+  r = {0x0005, 2, 0, 0, 0, 0, 0, 0};
+  int86(0x33, r, r);
+  r = {0x0003, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x33, r, r);
+  std::atomic<bool> woke{false};
+  std::thread watchdog([&] {  // types a key only if the sleep outlasts the next tick by far
+    for (auto until = Clock::now() + std::chrono::seconds(5); !woke && Clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!woke) type("w");
+  });
+  r = {0x1680, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x2F, r, r);
+  woke = true;
+  watchdog.join();
+  EXPECT_EQ(keyboard_pending(), 0) << "woken by the tick, not by the watchdog's key";
+  r = {0x0005, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x33, r, r);
+  EXPECT_EQ(r.bx, 1) << "the left press, counted when asked about";
+}
+
 TEST_F(TerminalPty, ShowsTheScreenAsFrames) {
   start();
   const char text[] = "Hello, terminal";
