@@ -25,8 +25,15 @@ struct DesktopOptions {
   int scale = 0;
   /// The phosphor of a monochrome screen.
   PixelMono mono = PixelMono::GREEN;
-  /// The machine: a VGA adapter in mode 3, 80 by 25, with a two-button mouse unless changed.
-  PcConfig machine = {};
+  /// The machine: a VGA adapter in mode 3, 80 by 25, with a three-button mouse (the window
+  /// reports the middle button too) unless changed.
+  PcConfig machine = three_button_pc();
+  /// The default machine with a three-button mouse. @return The configuration.
+  static PcConfig three_button_pc() {
+    PcConfig c;
+    c.mouse_buttons = 3;
+    return c;
+  }
   /// The window's title.
   std::string title = "Panelite";
 };

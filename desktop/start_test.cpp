@@ -86,7 +86,12 @@ TEST(DesktopStart, ADriverThatShowsNothingStartsWhenAskedFor) {
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
   std::string error;
-  EXPECT_TRUE(desktop_start(&error)) << error;
+  ASSERT_TRUE(desktop_start(&error)) << error;
+  // The window reports all three buttons, so the driver has three.
+  Regs in{}, out{};
+  in.ax = 0x0000;
+  int86(0x33, in, out);
+  EXPECT_EQ(out.bx, 3);
   desktop_stop();
 }
 
