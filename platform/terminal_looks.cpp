@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/terminal_colour.h"
 #include "platform/terminal_looks.h"
 
 namespace panelite::render {

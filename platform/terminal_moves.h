@@ -2,7 +2,7 @@
 // (terminal_moves.cpp). Not installed.
 #pragma once
 
-#include "platform/terminal_render.h"
+#include "platform/terminal_frame.h"
 
 namespace panelite::render {
 

@@ -38,6 +38,7 @@
 #include "platform/scan.h"
 #include "platform/terminal_looks.h"
 #include "platform/terminal_moves.h"
+#include "platform/terminal_frame.h"
 #include "platform/terminal_render.h"
 #include "platform/terminal_scroll.h"
 #include "platform/terminal_scroll_plan.h"

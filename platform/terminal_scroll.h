@@ -9,7 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/terminal_render.h"
+#include "platform/terminal_frame.h"
+#include "platform/terminal_looks.h"
 #include "platform/terminal_scroll_plan.h"
 
 namespace panelite::render {
