@@ -27,6 +27,7 @@
 
 #include "panelite.h"
 #include "platform/terminal_internal.h"
+#include "platform/terminal_render.h"
 
 namespace {
 

@@ -9,11 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "output/output.h"
+#include "platform/scan.h"
 #include "video/video.h"
 
 namespace panelite {
@@ -194,21 +192,7 @@ void put_chars(const char* s, std::int16_t count, Window& w) {
   if (!s) return;
   const auto fill = [&s](std::uint8_t* buf, int max, std::uint8_t a) {
     const int m = static_cast<int>(strnlen(s, static_cast<std::size_t>(max)));
-    int k = 0;
-#if defined(__SSE2__)
-    // Eight characters at a time, each followed by the attribute byte; a tail of fewer than
-    // eight is the last eight again.
-    const __m128i attr = _mm_set1_epi8(static_cast<char>(a));
-    const auto put8 = [&](int at) {
-      const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + at));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + at * 2), _mm_unpacklo_epi8(chars, attr));
-    };
-    for (; k + 8 <= m; k += 8) put8(k);
-    if (k > 0 && k < m) {
-      put8(m - 8);
-      k = m;
-    }
-#endif
+    int k = scan_fill_text(buf, s, m, a);  // eight at a time where it can
     for (; k < m; ++k) {
       buf[k * 2] = static_cast<std::uint8_t>(s[k]);
       buf[k * 2 + 1] = a;

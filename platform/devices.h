@@ -1,5 +1,5 @@
 // The devices of the emulated PC and the services in front of them. Internal to platform/: the
-// library reaches the machine only through platform.h (int86, memory, clock_ticks); backends
+// library reaches the machine only through machine.h (int86, memory, clock_ticks); backends
 // feed the devices through the device functions declared there.
 #pragma once
 

@@ -29,7 +29,9 @@
 #include <thread>
 
 #include "platform/devices.h"
+#include "platform/terminal_input.h"
 #include "platform/terminal_internal.h"
+#include "platform/terminal_render.h"
 
 namespace panelite {
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/terminal_charset.h"
 #include "platform/terminal_internal.h"
 
 namespace panelite {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "platform/terminal_charset.h"
+#include "platform/terminal_render.h"
 #include "tests/vterm_screen.h"
 
 namespace panelite {

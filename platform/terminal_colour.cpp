@@ -6,6 +6,7 @@
 // Linux console) gets a bright background as the dark one with SGR 5, so there blinking, which
 // it cannot show otherwise, is a bright background too, as the console shows it. A monochrome adapter knows only black, light
 // grey and white, underline and blink.
+#include "platform/terminal_colour.h"
 #include "platform/terminal_internal.h"
 
 namespace panelite {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "platform/terminal_caps.h"
+#include "platform/terminal_render.h"
 
 namespace panelite {
 namespace {

@@ -3,7 +3,7 @@
 // 7Fh are the PC's pictures (smileys, card suits, arrows, the house), not control characters.
 #include <array>
 
-#include "platform/platform.h"
+#include "platform/display.h"
 
 namespace panelite {
 

@@ -37,6 +37,7 @@
 // same scan. Only time ends that early: after TERMINAL_ESC_TIMEOUT_MS of silence what comes is
 // new input. A bracketed paste that is never closed ends after PASTE_SILENCE_MS of silence or
 // PASTE_MAX_BYTES of text.
+#include "platform/terminal_input.h"
 #include "platform/terminal_internal.h"
 
 namespace panelite {

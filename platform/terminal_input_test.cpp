@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/platform.h"
+#include "platform/terminal_input.h"
 
 namespace panelite {
 namespace {

@@ -1,5 +1,8 @@
-// What the files of the terminal backend share among themselves (platform/terminal*.cpp).
-// The backend's public face and its pure parts are declared in platform.h.
+// What the files of the terminal backend's life cycle share among themselves (terminal.cpp,
+// terminal_backend.cpp, terminfo.cpp, terminal_capture.cpp): the terminfo entry, the session,
+// the signals. The backend's public face is platform/terminal.h; its pure parts have internal
+// headers of their own (terminal_caps.h, terminal_charset.h, terminal_colour.h,
+// terminal_input.h, terminal_render.h). Not installed, not exported.
 #pragma once
 
 #include <array>
@@ -11,31 +14,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-
-namespace panelite {
-
-// The look of one cell as the renderer compares it: the character shown (00h folded into the
-// blank it looks like) and its style, packed so that a change of either changes the value.
-inline constexpr std::uint32_t LOOK_NONE = 0xFFFFFFFF;  // never the look of a cell
-inline std::uint32_t look_pack(std::uint8_t ch, const TerminalStyle& s) {
-  if (ch == 0x00) ch = 0x20;
-  return static_cast<std::uint32_t>(ch) | static_cast<std::uint32_t>(s.fg & 15) << 8 |
-         static_cast<std::uint32_t>(s.bg & 15) << 12 | (s.blink ? 1u << 16 : 0u) |
-         (s.underline ? 1u << 17 : 0u);
-}
-inline std::uint8_t look_char(std::uint32_t look) { return static_cast<std::uint8_t>(look); }
-inline std::uint32_t look_style_bits(std::uint32_t look) { return look >> 8; }
-inline TerminalStyle look_style(std::uint32_t look) {
-  return {static_cast<std::uint8_t>((look >> 8) & 15), static_cast<std::uint8_t>((look >> 12) & 15),
-          (look & (1u << 16)) != 0, (look & (1u << 17)) != 0};
-}
-
-// Appends the SGR parameters that select colour `index` (0..15) as foreground or background.
-// `bright_by_blink`: a bright background is the dark one and SGR 5 (TerminalCaps).
-void terminal_append_colour(std::string& out, bool foreground, int index,
-                            TerminalColours colours, bool bright_by_blink = false);
-
-}  // namespace panelite
+#include "platform/terminal_caps.h"
 
 namespace panelite {
 

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/platform.h"
+#include "platform/terminal_render.h"
 #include "termmodel/termmodel.h"
 #include "tests/random_frames.h"
 #include "tests/vterm_screen.h"

@@ -16,9 +16,10 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/platform.h"
 #include "demo/demo.h"
 #include "demo/texts.h"
+#include "platform/platform.h"
+#include "platform/terminal_caps.h"
 #include "testing/testing.h"
 #include "tests/tmux_pane.h"
 #include "tests/vterm_screen.h"

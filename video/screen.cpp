@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "platform/scan.h"
 #include "video/video.h"
 
 namespace panelite {
@@ -24,59 +22,22 @@ std::uint32_t cell_address(int x, int y) {
   return far_linear(screen_base) + static_cast<std::uint32_t>((y * screen_cols + x) * 2);
 }
 
-// Bit k set for each of the 16 (or 8) bytes from p on that is 0.
-#if defined(__SSE2__)
-INLINE std::uint64_t zero_bits16(const std::uint8_t* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
-}
-INLINE std::uint64_t zero_bits8(const std::uint8_t* p) {
-  const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) & 0xFFu;
-}
-#else
-INLINE std::uint64_t zero_bits8(const std::uint8_t* p) {
-  std::uint64_t bits = 0;
-  for (int k = 0; k < 8; ++k) bits |= static_cast<std::uint64_t>(p[k] == 0) << k;
-  return bits;
-}
-INLINE std::uint64_t zero_bits16(const std::uint8_t* p) {
-  return zero_bits8(p) | zero_bits8(p + 8) << 8;
-}
-#endif
-
 // Bit k set for each of the n bytes (0 < n <= 64) from p on that is 0: a cell not covered.
 // Reads those n bytes and no others: the last 16 (or 8) are read as one block that overlaps the
 // ones before it, whose bits come out the same.
 INLINE std::uint64_t uncovered_bits(const std::uint8_t* p, int n) {
   if (n > 16) {
-    std::uint64_t bits = zero_bits16(p);
+    std::uint64_t bits = scan_zero_bits16(p);
     if (n > 32) {
-      bits |= zero_bits16(p + 16) << 16;
-      if (n > 48) bits |= zero_bits16(p + 32) << 32;
+      bits |= scan_zero_bits16(p + 16) << 16;
+      if (n > 48) bits |= scan_zero_bits16(p + 32) << 32;
     }
-    return bits | zero_bits16(p + n - 16) << (n - 16);
+    return bits | scan_zero_bits16(p + n - 16) << (n - 16);
   }
-  if (n >= 8) return zero_bits8(p) | zero_bits8(p + n - 8) << (n - 8);
+  if (n >= 8) return scan_zero_bits8(p) | scan_zero_bits8(p + n - 8) << (n - 8);
   std::uint64_t bits = 0;
   for (int k = 0; k < n; ++k) bits |= static_cast<std::uint64_t>(p[k] == 0) << k;
   return bits;
-}
-
-// Whether all n bytes (n >= 16) from p on are 0: a row that nothing covers. Reads those n
-// bytes and no others, the last 16 as one block.
-INLINE bool all_zero(const std::uint8_t* p, int n) {
-#if defined(__SSE2__)
-  __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-  for (int k = 0; k + 16 < n; k += 16) {
-    any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
-  }
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
-#else
-  std::uint8_t any = 0;
-  for (int k = 0; k < n; ++k) any |= p[k];
-  return any == 0;
-#endif
 }
 
 // Copies `bytes` bytes (a whole number of cells) with fixed-size moves for the short runs a
@@ -261,7 +222,7 @@ std::uint32_t screen_copy_uncovered_rows(bool to_screen, std::uint16_t* screen,
     return moved;
   }
   for (int j = 0; j < rows; ++j, to += to_stride, from += from_stride, map += n) {
-    if (all_zero(map, n)) {
+    if (scan_all_zero(map, n)) {  // a row that nothing covers
       copy_cells(to, from, n);
       moved += static_cast<std::uint32_t>(n);
     } else {

@@ -15,6 +15,7 @@
 
 #include "minimum.h"
 #include "platform/platform.h"
+#include "platform/terminal_render.h"
 #include "tty_counter.h"
 #include "workloads.h"
 

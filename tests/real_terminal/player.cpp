@@ -27,7 +27,10 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/terminal_charset.h"
+#include "platform/terminal_colour.h"
 #include "platform/terminal_internal.h"
+#include "platform/terminal_render.h"
 #include "tests/random_frames.h"
 
 namespace {
