@@ -129,9 +129,11 @@ bool VirtualDisplay::start(std::string* error, const std::string& size) {
   }
   close(fds[0]);
   if (number.find('\n') == std::string::npos) return fail(error, "Xvfb named no display");
-  name_ = ":" + number.substr(0, number.find('\n'));
+  // Built in place: GCC 12 at -O3 sees a false overlap in ":" + std::string (-Wrestrict).
+  name_.assign(1, ':');
+  name_.append(number, 0, number.find('\n'));
   x_ = XOpenDisplay(name_.c_str());
-  if (x_ == nullptr) return fail(error, "cannot connect to " + name_);
+  if (x_ == nullptr) return fail(error, std::string("cannot connect to ").append(name_));
   return true;
 }
 
