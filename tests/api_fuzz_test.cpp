@@ -38,7 +38,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 constexpr int STEPS_PER_SEED = 1500;
@@ -1584,4 +1584,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

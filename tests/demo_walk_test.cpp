@@ -1332,7 +1332,7 @@ class Walk {
 
 // ---- The four start conditions ---------------------------------------------------------------
 
-class DemoWalk : public testing::PcTest {
+class DemoWalk : public testsupport::PcTest {
  protected:
   void walk(const WalkPlan& plan) {
     machine().set_polls_per_tick(4);  // several polls a tick: the banner steps once a tick

@@ -29,10 +29,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string run(const std::string& command, int* status = nullptr) {
-  return testing::shell(command, status);
+  return testsupport::shell(command, status);
 }
 
-using testing::shell_quoted;
+using testsupport::shell_quoted;
 
 bool have(const char* program) {
   int status = -1;
@@ -254,7 +254,7 @@ struct Differences {
   std::string report;
 };
 Differences differences(const ExpectedShow& show, const PcScreen& pc,
-                        const testing::VtermScreen& screen) {
+                        const testsupport::VtermScreen& screen) {
   Differences d;
   const auto differ = [&](int x, int y, const std::string& what) {
     if (++d.count <= 12) {
@@ -264,7 +264,7 @@ Differences differences(const ExpectedShow& show, const PcScreen& pc,
   for (int y = 0; y < 25; ++y) {
     for (int x = 0; x < 80; ++x) {
       const std::uint8_t c = pc.ch[y * 80 + x];
-      const testing::VtermCell cell = screen.cell(x, y);
+      const testsupport::VtermCell cell = screen.cell(x, y);
       const char32_t want = show.glyph(c);
       if (want == 0) {
         differ(x, y, "code " + hex(c) + " has no substitution the test knows");
@@ -280,8 +280,8 @@ Differences differences(const ExpectedShow& show, const PcScreen& pc,
         if (!blank && cell.bold != ((look.fg & 8) != 0)) wrong += " bold";
         if (cell.reverse != (look.bg != 0)) wrong += " reverse";
       } else {
-        const int fg = testing::VtermScreen::pc_colour(cell.fg);
-        const int bg = testing::VtermScreen::pc_colour(cell.bg);
+        const int fg = testsupport::VtermScreen::pc_colour(cell.fg);
+        const int bg = testsupport::VtermScreen::pc_colour(cell.bg);
         if (!blank && fg != look.fg) wrong += " fg " + std::to_string(fg) + " not " + std::to_string(look.fg);
         if (bg != look.bg) wrong += " bg " + std::to_string(bg) + " not " + std::to_string(look.bg);
       }
@@ -390,7 +390,7 @@ TEST_P(TerminalMatrix, HelloShowsItsScreenCellByCell) {
   std::istringstream emulated(run(std::string(PANELITE_HELLO_PROGRAM) + " </dev/null"));
   RecordedPane pane(command(PANELITE_HELLO_PROGRAM));
   ASSERT_TRUE(pane.wait_for_text("Press a key or click to end.")) << pane.capture();
-  testing::VtermScreen screen(80, 25, combo.utf8);
+  testsupport::VtermScreen screen(80, 25, combo.utf8);
   screen.feed(pane.settled_recording());
   std::string line;
   for (int y = 0; y < 25 && std::getline(emulated, line); ++y) {
@@ -428,7 +428,7 @@ TEST_P(TerminalMatrix, DemoFirstScreensMatchTheEmulatedScreenCellByCell) {
   const DemoScreens& emulated = demo_screens(combo.mono);
   RecordedPane pane(command(PANELITE_DEMO_PROGRAM));
   ASSERT_TRUE(pane.wait_for_text("Thank you for watching!")) << pane.capture();
-  testing::VtermScreen screen(80, 25, combo.utf8);
+  testsupport::VtermScreen screen(80, 25, combo.utf8);
   std::size_t fed = 0;
   const auto feed_settled = [&](std::chrono::milliseconds most) {
     const std::string bytes = pane.settled_recording(most);
@@ -536,7 +536,7 @@ TEST(TerminalLatin1, LettersGoOutAndComeInAsTheLocalesBytes) {
   int status = -1;
   const std::string utf8 = run("iconv -f ISO-8859-1 -t UTF-8 " + shell_quoted(pane.dir() + "/latin1"), &status);
   ASSERT_EQ(status, 0);
-  testing::VtermScreen screen(80, 25, true);
+  testsupport::VtermScreen screen(80, 25, true);
   screen.feed(utf8);
   ExpectedShow show;
   show.utf8 = false;

@@ -26,10 +26,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string run(const std::string& command, int* status = nullptr) {
-  return testing::shell(command, status);
+  return testsupport::shell(command, status);
 }
 
-std::string quoted(const std::string& s) { return testing::shell_quoted(s); }
+std::string quoted(const std::string& s) { return testsupport::shell_quoted(s); }
 
 bool have_tmux() {
   int status = -1;

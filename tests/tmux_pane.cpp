@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 
 std::string shell(const std::string& command, int* status) {
   std::string out;
@@ -79,4 +79,4 @@ std::string TmuxPane::tmux(const std::string& args) const {
   return "tmux -L " + socket_ + " -f " + shell_quoted(config_) + " " + args;
 }
 
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

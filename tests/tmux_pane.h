@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 
 // Runs `command` through sh and returns what it printed on standard output; *status (when
 // given) gets its exit status, or -1 when it did not exit normally.
@@ -45,4 +45,4 @@ class TmuxPane {
   std::string socket_, config_, last_;
 };
 
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

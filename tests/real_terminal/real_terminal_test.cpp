@@ -123,7 +123,7 @@ TEST_P(InXTerminal, OptimisedFramesShowAsAPlainRepaint) {
     } else {
       std::string command = t.wrap;
       command.replace(command.find("PLAYER"), 6,
-                      std::string(PANELITE_STREAM_PLAYER) + " " + testing::shell_quoted(folder) +
+                      std::string(PANELITE_STREAM_PLAYER) + " " + testsupport::shell_quoted(folder) +
                           " " + std::to_string(seed));
       argv.push_back(command);
     }
@@ -222,7 +222,7 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
   TempDir dir;
   const std::string socket = (dir.path() / "tmux.socket").string();
   std::ofstream(dir.path() / "tmux.conf") << "set -g status off\nset -g escape-time 0\n";
-  const std::string tmux = "tmux -S " + testing::shell_quoted(socket) + " ";
+  const std::string tmux = "tmux -S " + testsupport::shell_quoted(socket) + " ";
   xtest::Child terminal;
   // Blinking text shows as bold, so that a screen at a prompt stands still.
   terminal.start({"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-xrm",
@@ -231,7 +231,7 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
                   "env -u COLORTERM TERM=" + term + " " + PANELITE_DEMO_PROGRAM},
                  display.name(), -1, {"HOME=" + dir.path().string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
   const auto pane = [&](const char* flags) {
-    return testing::shell(tmux + "capture-pane -p " + flags + " 2>/dev/null");
+    return testsupport::shell(tmux + "capture-pane -p " + flags + " 2>/dev/null");
   };
   // Waits until the pane shows `text` on a screen other than the last stop's, then takes the
   // settled picture and answers with Enter.
@@ -257,7 +257,7 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
       return false;
     }
     stops.push_back(std::move(shot));
-    testing::shell(tmux + "send-keys Enter");
+    testsupport::shell(tmux + "send-keys Enter");
     return true;
   };
   // The banner goes on moving while it waits: it is passed without a picture.
@@ -269,13 +269,13 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  testing::shell(tmux + "send-keys Enter");
+  testsupport::shell(tmux + "send-keys Enter");
   // The collage, the welcome and the features, then the colours, pop-ups, borders and
   // scrolling, each of which stops at a prompt.
   for (int i = 0; i < 20; ++i) {
     if (!stop_at("Hit any key to continue...")) return stops;
   }
-  testing::shell(tmux + "kill-server");
+  testsupport::shell(tmux + "kill-server");
   return stops;
 }
 
