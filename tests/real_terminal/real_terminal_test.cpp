@@ -220,19 +220,17 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
   xtest::VirtualDisplay display;
   if (!display.start(error, "1024x768x24")) return stops;
   TempDir dir;
-  const std::string socket = (dir.path() / "tmux.socket").string();
-  std::ofstream(dir.path() / "tmux.conf") << "set -g status off\nset -g escape-time 0\n";
-  const std::string tmux = "tmux -S " + testsupport::shell_quoted(socket) + " ";
+  testsupport::TmuxPane tmux("");  // the demonstration is told its TERM
   xtest::Child terminal;
   // Blinking text shows as bold, so that a screen at a prompt stands still.
-  terminal.start({"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-xrm",
-                  "XTerm*showBlinkAsBold: true", "-e", "tmux", "-S", socket,
-                  "-f", (dir.path() / "tmux.conf").string(), "new-session",
-                  "env -u COLORTERM TERM=" + term + " " + PANELITE_DEMO_PROGRAM},
-                 display.name(), -1, {"HOME=" + dir.path().string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
-  const auto pane = [&](const char* flags) {
-    return testsupport::shell(tmux + "capture-pane -p " + flags + " 2>/dev/null");
-  };
+  std::vector<std::string> argv = {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-xrm",
+                                   "XTerm*showBlinkAsBold: true", "-e"};
+  for (std::string& a : tmux.client("env -u COLORTERM TERM=" + term + " " + PANELITE_DEMO_PROGRAM)) {
+    argv.push_back(std::move(a));
+  }
+  terminal.start(argv, display.name(), -1,
+                 {"HOME=" + dir.path().string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+  const auto pane = [&](const char* flags) { return tmux.capture(flags); };
   // Waits until the pane shows `text` on a screen other than the last stop's, then takes the
   // settled picture and answers with Enter.
   std::string last;
@@ -257,7 +255,7 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
       return false;
     }
     stops.push_back(std::move(shot));
-    testsupport::shell(tmux + "send-keys Enter");
+    tmux.keys("Enter");
     return true;
   };
   // The banner goes on moving while it waits: it is passed without a picture.
@@ -269,13 +267,12 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  testsupport::shell(tmux + "send-keys Enter");
+  tmux.keys("Enter");
   // The collage, the welcome and the features, then the colours, pop-ups, borders and
   // scrolling, each of which stops at a prompt.
   for (int i = 0; i < 20; ++i) {
     if (!stop_at("Hit any key to continue...")) return stops;
   }
-  testsupport::shell(tmux + "kill-server");
   return stops;
 }
 
