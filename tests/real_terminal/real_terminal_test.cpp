@@ -225,9 +225,8 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
   // Blinking text shows as bold, so that a screen at a prompt stands still.
   std::vector<std::string> argv = {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-xrm",
                                    "XTerm*showBlinkAsBold: true", "-e"};
-  for (std::string& a : tmux.client("env -u COLORTERM TERM=" + term + " " + PANELITE_DEMO_PROGRAM)) {
-    argv.push_back(std::move(a));
-  }
+  const std::string demo = "env -u COLORTERM TERM=" + term + " " + PANELITE_DEMO_PROGRAM;
+  for (std::string& a : tmux.client(demo)) argv.push_back(std::move(a));
   terminal.start(argv, display.name(), -1,
                  {"HOME=" + dir.path().string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
   const auto pane = [&](const char* flags) { return tmux.capture(flags); };
