@@ -19,7 +19,7 @@
 #include "tests/stack_check.h"
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 TEST(CxxAttrTest, ColoursMakeThePcAttributeByte) {
@@ -665,4 +665,4 @@ TEST(RunInTerminalTest, TheScreenIsTheSizeAskedForOrTheRunIsRefused) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -4,7 +4,7 @@
 #include "cxx/cxx.h"
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class CxxUtf8Test : public PcTest {
@@ -47,4 +47,4 @@ TEST_F(CxxUtf8Test, MenuItemsInUtf8AreKeptConverted) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -8,7 +8,7 @@
 #include "demo/texts.h"
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 
 class DemoTest : public PcTest {
  protected:
@@ -48,4 +48,4 @@ class DemoTest : public PcTest {
   }
 };
 
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -7,7 +7,7 @@
 namespace panelite {
 namespace {
 
-using DemoEntryForm = testing::DemoTest;
+using DemoEntryForm = testsupport::DemoTest;
 
 // The form window's interior starts at screen column 3, row 5.
 constexpr int FORM_X = 3;

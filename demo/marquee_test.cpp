@@ -7,7 +7,7 @@
 namespace panelite {
 namespace {
 
-class DemoMarquee : public testing::PcTest {
+class DemoMarquee : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();
@@ -68,7 +68,7 @@ TEST_F(DemoMarquee, ForegroundsRunThroughEveryColourButRed) {
   EXPECT_EQ(seen, "012356789ABCDEF01");
   // Each slogan keeps the colour it was written in: the first at the window's first interior
   // cell, the second right after it.
-  EXPECT_EQ(testing::buffer_attr(menu_text_window, 1, 1), 0x40);
+  EXPECT_EQ(testsupport::buffer_attr(menu_text_window, 1, 1), 0x40);
   EXPECT_EQ(machine().char_at(1, 5), 'P');
   EXPECT_EQ(machine().attr_at(1, 5), 0x40);
   EXPECT_EQ(machine().char_at(41, 5), 'P');

@@ -7,7 +7,7 @@
 namespace panelite {
 namespace {
 
-using DemoMenus = testing::DemoTest;
+using DemoMenus = testsupport::DemoTest;
 
 TEST_F(DemoMenus, KeysChooseTheItemsOfTheTree) {
   struct Case {

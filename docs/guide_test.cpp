@@ -32,7 +32,7 @@ namespace terminal { int run_in_terminal(void (*program)()); }
 namespace readme { void hello(); }
 }  // namespace guide
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 // The screen set up as a program's main() does before it calls the guide's program().
@@ -256,4 +256,4 @@ TEST(GuideTerminalTest, WithoutATerminalTheProgramSaysSoAndFails) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

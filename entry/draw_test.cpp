@@ -5,7 +5,7 @@
 namespace panelite {
 namespace {
 
-class EntryDraw : public testing::PcTest {
+class EntryDraw : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();

@@ -13,7 +13,7 @@ const char* const PHONE_MASK = " ###  ### ####";
 
 // A bordered window at (10, 5) with the field at interior column 5, row 2: screen row 8 from
 // column 16 on.
-class EntryEdit : public testing::PcTest {
+class EntryEdit : public testsupport::PcTest {
  protected:
   static constexpr int FIELD_X = 5;
   static constexpr int FIELD_Y = 2;

@@ -13,7 +13,7 @@ constexpr std::uint8_t FIELD_ATTR = 0x3E;
 
 // A bordered window at (10, 5) with the field at interior column 5, row 2: screen row 8 from
 // column 16 on.
-class EntryUtf8 : public testing::PcTest {
+class EntryUtf8 : public testsupport::PcTest {
  protected:
   static constexpr int ROW = 8;
   static constexpr int COL = 16;

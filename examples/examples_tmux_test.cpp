@@ -8,7 +8,7 @@
 
 #include "tests/tmux_pane.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 struct Step {
@@ -83,4 +83,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ExampleRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -6,7 +6,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class FormExampleTest : public PcTest {
@@ -73,4 +73,4 @@ TEST(FormExampleChecks, DatesAndNumbers) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

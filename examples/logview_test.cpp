@@ -5,7 +5,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class LogviewExampleTest : public PcTest {
@@ -72,4 +72,4 @@ TEST_F(LogviewExampleTest, AStatusLineThatFillsItsRowStays) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -5,7 +5,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 using MenubarExampleTest = ProgramPcTest;
@@ -46,4 +46,4 @@ TEST_F(MenubarExampleTest, AltXEndsAndOtherKeysDoNothing) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

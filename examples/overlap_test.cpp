@@ -6,7 +6,7 @@
 #include "tests/stack_check.h"
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 using OverlapExampleTest = ProgramPcTest;
@@ -50,4 +50,4 @@ TEST_F(OverlapExampleTest, TheTopWindowStopsAtTheScreenEdge) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -14,7 +14,7 @@ void tick_hook() {
   clock_owner->advance_ticks(1);
 }
 
-class DelayTest : public testing::PcTest {
+class DelayTest : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();

@@ -29,7 +29,7 @@ void press(int button) {
   mouse_device_button(button, false);
 }
 
-class EventTest : public testing::PcTest {
+class EventTest : public testsupport::PcTest {
  protected:
   PcConfig config() const override {
     PcConfig c;

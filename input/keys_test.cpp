@@ -7,7 +7,7 @@
 namespace panelite {
 namespace {
 
-using KeyTest = testing::PcTest;
+using KeyTest = testsupport::PcTest;
 
 TEST_F(KeyTest, ReadGivesCharacterOrExtendedCode) {
   struct Row {

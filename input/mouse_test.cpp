@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint8_t INT_MOUSE = 0x33;
 
-class MouseTest : public testing::PcTest {
+class MouseTest : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();

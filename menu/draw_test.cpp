@@ -9,7 +9,7 @@ constexpr std::uint8_t NORMAL = 0x70;
 constexpr std::uint8_t SELECTED = 0x3E;
 constexpr std::uint8_t HOT = 0x74;
 
-class MenuDraw : public testing::PcTest {
+class MenuDraw : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();

@@ -5,7 +5,7 @@
 namespace panelite {
 namespace {
 
-class MenuRecord : public testing::PcTest {
+class MenuRecord : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();

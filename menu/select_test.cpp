@@ -6,7 +6,7 @@ namespace {
 constexpr std::uint8_t NORMAL = 0x70;
 constexpr std::uint8_t SELECTED = 0x3E;
 
-class MenuSelect : public testing::PcTest {
+class MenuSelect : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();

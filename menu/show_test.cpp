@@ -6,7 +6,7 @@ namespace panelite {
 namespace {
 
 // Two managed windows side by side under a menu that spans rows 5 to 9 of the left one.
-class MenuShow : public testing::PcTest {
+class MenuShow : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();

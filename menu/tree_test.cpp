@@ -15,7 +15,7 @@ struct Geometry {
 
 // A tree like the demonstration's: a bar on row 4 over a bordered text window, and four
 // bordered pull-downs from row 5 (Files 0-21, Terminals 11-33, Setup 22-43, Windows 33-48).
-class MenuTree : public testing::PcTest {
+class MenuTree : public testsupport::PcTest {
  protected:
   static constexpr Geometry PULLDOWNS[4] = {
       {0, 5, 21, 12}, {11, 5, 33, 11}, {22, 5, 43, 10}, {33, 5, 48, 9}};

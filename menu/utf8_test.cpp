@@ -10,7 +10,7 @@ constexpr std::uint8_t NORMAL = 0x70;
 constexpr std::uint8_t SELECTED = 0x1F;
 constexpr std::uint8_t HOT = 0x74;
 
-class MenuUtf8 : public testing::PcTest {
+class MenuUtf8 : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();

@@ -4,7 +4,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class BorderTest : public PcTest {
@@ -221,4 +221,4 @@ TEST_F(BorderTest, StyleZeroDrawsNothingAndAChangedStyleOverdrawsTheOld) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -6,7 +6,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class CharsTest : public PcTest {
@@ -529,4 +529,4 @@ TEST_F(CharsTest, RunsOfEveryLengthFillExactlyTheirCells) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

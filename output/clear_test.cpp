@@ -3,7 +3,7 @@
 
 #include "tests/stack_check.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 constexpr std::uint8_t TEXT_ATTR = 0x1E;
@@ -166,4 +166,4 @@ TEST(ClearLargeTest, ARegionOfMoreThan32767CellsIsClearedWhole) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -3,7 +3,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class LinesTest : public PcTest {
@@ -189,4 +189,4 @@ TEST_F(LinesTest, LinesOnACoveredWindowShowOnlyVisibleCells) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

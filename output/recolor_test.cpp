@@ -1,6 +1,6 @@
 #include "tests/stack_check.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class RecolorTest : public StackTest {};
@@ -55,4 +55,4 @@ TEST_F(MonochromeRecolorTest, BothAttributesAreMappedForTheAdapter) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -2,7 +2,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 // A bordered window with an interior of 10 columns by 8 rows; row r holds "row r" and digits.
@@ -132,4 +132,4 @@ TEST_F(RegionTest, ARegionFieldPastTheInteriorKeepsTheCursorInside) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

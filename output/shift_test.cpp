@@ -3,7 +3,7 @@
 
 #include "tests/stack_check.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 // A bordered window with an interior of 10 by 5 cells. Row 0 holds "abcdefghij" and row r of
@@ -212,4 +212,4 @@ TEST_F(ShiftTest, ShiftLinesOnAnInteriorWithoutColumnsMovesNothing) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -2,7 +2,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 // A bordered window across the screen: an interior of 78 columns by 23 rows.
@@ -204,4 +204,4 @@ TEST_F(TabsTest, BackspaceMovesLeftAndCanErase) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

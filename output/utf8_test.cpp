@@ -4,7 +4,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 TEST(Utf8ToCp437, EveryCodePage437CharacterAndTheReplacements) {
@@ -351,4 +351,4 @@ TEST_F(LastLineTest, TheClippedWriterStopsAtTheRightEdgeOfAnyRow) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -11,7 +11,7 @@
 namespace panelite {
 namespace {
 
-class PngFiles : public testing::PcTest {
+class PngFiles : public testsupport::PcTest {
  protected:
   void SetUp() override {
     PcTest::SetUp();

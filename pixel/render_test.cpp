@@ -315,7 +315,7 @@ TEST(PixelCapture, CellsHaveTheAdaptersShape) {
   }
 }
 
-class PixelDisplay : public testing::PcTest {};
+class PixelDisplay : public testsupport::PcTest {};
 
 // A program may turn the BIOS's cursor emulation off (bit 0 of 0040h:0087h); the picture then
 // shows the shape as the program gave it.

@@ -13,7 +13,7 @@
 namespace panelite {
 namespace {
 
-using testing::call_ax;
+using testsupport::call_ax;
 
 void poll() { call_ax(0x21, 0x0B00); }  // console status: one idle point
 std::uint16_t read_key() { return call_ax(0x16, 0x0000).ax; }

@@ -10,9 +10,9 @@
 namespace panelite {
 namespace {
 
-using testing::call;
-using testing::call_ax;
-using testing::same_regs;
+using testsupport::call;
+using testsupport::call_ax;
+using testsupport::same_regs;
 
 const char* adapter_name(AdapterKind a) {
   switch (a) {

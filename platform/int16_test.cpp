@@ -6,7 +6,7 @@
 namespace panelite {
 namespace {
 
-using testing::call_ax;
+using testsupport::call_ax;
 
 constexpr std::uint16_t ZF = 0x0040;
 

@@ -6,7 +6,7 @@
 namespace panelite {
 namespace {
 
-using testing::call_ax;
+using testsupport::call_ax;
 
 TEST(Dos, ConsoleStatusAnswersFromTheKeyboardBuffer) {
   HeadlessPC pc;

@@ -20,7 +20,7 @@ std::uint16_t cell_at(const TerminalPicture& p, int x, int y) {
   return p.cells[static_cast<std::size_t>(y * p.cols + x)];
 }
 
-class TerminalCapture : public testing::PcTest {};
+class TerminalCapture : public testsupport::PcTest {};
 
 TEST_F(TerminalCapture, ShowsScreenMemoryAndTheCursor) {
   mem_write16({0, 0xB800}, 0x1E41);
@@ -88,7 +88,7 @@ TEST_F(TerminalCapture, InPlaceReadsScreenMemoryAndCopiesUnderThePointer) {
   EXPECT_EQ(p.view, nullptr) << "terminal_capture always copies";
 }
 
-class TerminalCaptureMono : public testing::PcTest {
+class TerminalCaptureMono : public testsupport::PcTest {
   PcConfig config() const override {
     PcConfig c;
     c.adapter = AdapterKind::MDA;
@@ -105,7 +105,7 @@ TEST_F(TerminalCaptureMono, MonochromeModeShowsTheMonochromeBuffer) {
   EXPECT_EQ(cell_at(p, 0, 0), 0x7041);
 }
 
-class TerminalCaptureMultitasker : public testing::PcTest {
+class TerminalCaptureMultitasker : public testsupport::PcTest {
   PcConfig config() const override {
     PcConfig c;
     c.multitasker = true;
@@ -123,7 +123,7 @@ TEST_F(TerminalCaptureMultitasker, ShowsTheBufferTheMultitaskerNames) {
 
 // A buffer that runs past the top of memory: its cells wrap to address 0 as real-mode
 // addresses do, and the picture shows them, not whatever lies past the array.
-class TerminalCaptureTopOfMemory : public testing::PcTest {
+class TerminalCaptureTopOfMemory : public testsupport::PcTest {
   PcConfig config() const override {
     PcConfig c;
     c.multitasker = true;

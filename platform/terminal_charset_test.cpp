@@ -122,7 +122,7 @@ TEST(TerminalGlyphs, FramesReadOnAnEightBitTerminal) {
     pic.cells[9 + 2] = 0x1E00 | 0xCD;
     pic.cells[8] = 0x1E00 | 'Q';
     terminal_render(r, pic, out);
-    testing::VtermScreen screen(9, 3, false);
+    testsupport::VtermScreen screen(9, 3, false);
     screen.feed(out);
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 9; ++x) {
@@ -131,8 +131,8 @@ TEST(TerminalGlyphs, FramesReadOnAnEightBitTerminal) {
         if (y == 0 && x == 8) want = U'Q';
         EXPECT_EQ(screen.cell(x, y).ch, want) << "cell " << x << "," << y;
         if (r.caps.colours != TerminalColours::NONE) {
-          EXPECT_EQ(testing::VtermScreen::pc_colour(screen.cell(x, y).fg), 14);
-          EXPECT_EQ(testing::VtermScreen::pc_colour(screen.cell(x, y).bg), 1);
+          EXPECT_EQ(testsupport::VtermScreen::pc_colour(screen.cell(x, y).fg), 14);
+          EXPECT_EQ(testsupport::VtermScreen::pc_colour(screen.cell(x, y).bg), 1);
         }
       }
     }

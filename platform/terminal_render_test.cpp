@@ -17,7 +17,7 @@ namespace {
 
 using termmodel::TerminalModel;
 using termmodel::pc_colour;
-using testing::VtermScreen;
+using testsupport::VtermScreen;
 
 TerminalPicture blank_picture(int cols = 80, int rows = 25, bool mono = false) {
   TerminalPicture p;
@@ -50,7 +50,7 @@ Seen seen(const termmodel::Cell& c) {
   return {c.ch, c.fg, c.bg, c.has(termmodel::CELL_BOLD), c.has(termmodel::CELL_BLINK),
           c.has(termmodel::CELL_UNDERLINE), c.has(termmodel::CELL_INVERSE)};
 }
-Seen seen(const testing::VtermCell& c) {
+Seen seen(const testsupport::VtermCell& c) {
   // libvterm draws the line-drawing set's less-than-or-equal and greater-than-or-equal signs in
   // their slanted forms; xterm, and the model, in the usual ones.
   const char32_t ch = c.ch == U'\u2A7D' ? U'\u2264' : c.ch == U'\u2A7E' ? U'\u2265' : c.ch;

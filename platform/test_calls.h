@@ -3,7 +3,7 @@
 
 #include "platform/platform.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 
 inline Regs call(std::uint8_t vector, Regs in) {
   Regs out = {};
@@ -21,4 +21,4 @@ inline bool same_regs(const Regs& a, const Regs& b) {
          a.di == b.di && a.es == b.es && a.flags == b.flags;
 }
 
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

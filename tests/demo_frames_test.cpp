@@ -55,7 +55,7 @@ std::vector<int> random_draws(int n) {
   return draws;
 }
 
-class DemoFrames : public testing::DemoTest {
+class DemoFrames : public testsupport::DemoTest {
  protected:
   void SetUp() override {
     DemoTest::SetUp();

@@ -21,7 +21,7 @@ const ModeRow MODES[] = {
     {"terminal 255x255", VIDEO_MODE_TERMINAL, 255, 255},
 };
 
-class ExtendedModes : public testing::PcTest {};
+class ExtendedModes : public testsupport::PcTest {};
 
 TEST_F(ExtendedModes, WindowAtTheFarCornerAndTheMouseRange) {
   for (const ModeRow& m : MODES) {

@@ -1,6 +1,6 @@
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 
 void PcTest::SetUp() { session_ = std::make_unique<testkit::Session>(config()); }
 
@@ -29,4 +29,4 @@ std::uint8_t buffer_attr(const Window& w, int i, int j) {
   return w.text_buf[(j * w.width + i) * 2 + 1];
 }
 
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

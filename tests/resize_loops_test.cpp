@@ -10,7 +10,7 @@
 #include "cxx/cxx.h"
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class ResizeEndsLoops : public PcTest {
@@ -150,4 +150,4 @@ TEST_F(ResizeEndsLoops, APressThatEndsTheTreeLeavesTheResize) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

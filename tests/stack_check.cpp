@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 
 namespace {
 
@@ -197,4 +197,4 @@ Window& StackTest::show(int x1, int y1, int x2, int y2, int style, int popup) {
   return w;
 }
 
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -19,7 +19,7 @@
 #include "panelite.h"
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 
 using WindowList = std::vector<const Window*>;
 
@@ -58,4 +58,4 @@ class StackTest : public PcTest {
   std::size_t used_ = 0;
 };
 
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -27,13 +27,12 @@
 namespace panelite {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::string run(const std::string& command, int* status = nullptr) {
-  return testing::shell(command, status);
+  return testsupport::shell(command, status);
 }
 
-using testing::shell_quoted;
+using testsupport::shell_quoted;
+using testsupport::TmuxPane;
 
 bool have(const char* program) {
   int status = -1;
@@ -41,70 +40,9 @@ bool have(const char* program) {
   return status == 0;
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A tmux server of the test's own with one 80 x 25 pane whose output is recorded: the command
-// starts only once the recording runs.
-class RecordedPane {
- public:
-  explicit RecordedPane(const std::string& command) {
-    static int count = 0;
-    const std::string id = std::to_string(getpid()) + "-" + std::to_string(++count);
-    socket_ = "panelite-matrix-" + id;
-    dir_ = ::testing::TempDir() + "panelite-matrix-" + id;
-    mkdir(dir_.c_str(), 0700);
-    std::ofstream(dir_ + "/tmux.conf") << "set -g status off\nset -g escape-time 0\n";
-    const std::string go = dir_ + "/go";
-    const std::string script = "trap : INT; while [ ! -e " + go + " ]; do sleep 0.02; done; " + command +
-                               "; echo \"exit=$?\"; sleep 600";
-    tmux("new-session -d -s t -x 80 -y 25 " + shell_quoted("sh -c " + shell_quoted(script)));
-    tmux("pipe-pane -o -t t " + shell_quoted("cat >> " + dir_ + "/out"));
-    std::ofstream(go) << "";
-  }
-  ~RecordedPane() {
-    tmux("kill-server");
-    run("rm -rf " + shell_quoted(dir_));
-  }
-
-  std::string capture() { return tmux("capture-pane -p -t t"); }
-  void keys(const std::string& keys) { tmux("send-keys -t t " + keys); }
-  std::string recorded() const { return read_file(dir_ + "/out"); }
-  const std::string& dir() const { return dir_; }
-
-  // Waits (up to 20 s) for the pane to show `text`; returns whether it did.
-  bool wait_for_text(const std::string& text) {
-    const auto until = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < until) {
-      if (capture().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  // Waits until the recording has stopped growing for a while (the frame is written whole),
-  // or `most` has passed (a screen that animates never stops).
-  std::string settled_recording(std::chrono::milliseconds most = std::chrono::seconds(10)) {
-    std::string last = recorded();
-    for (auto until = Clock::now() + most; Clock::now() < until;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      std::string now = recorded();
-      if (now == last) return now;
-      last = std::move(now);
-    }
-    return last;
-  }
-
- private:
-  std::string tmux(const std::string& args) const {
-    return run("tmux -L " + socket_ + " -f " + shell_quoted(dir_ + "/tmux.conf") + " " + args +
-               " 2>/dev/null");
-  }
-  std::string socket_, dir_;
-};
+// The panes announce tmux's default TERM: the programs are run with the TERM of their case,
+// and GNU screen in a pane sees the TERM a tmux set up by default gives.
+const char PANE_TERM[] = "";
 
 char32_t first_code_point(std::string_view s) {
   const auto b0 = static_cast<unsigned char>(s[0]);
@@ -255,7 +193,7 @@ struct Differences {
   std::string report;
 };
 Differences differences(const ExpectedShow& show, const PcScreen& pc,
-                        const testing::VtermScreen& screen) {
+                        const testsupport::VtermScreen& screen) {
   Differences d;
   const auto differ = [&](int x, int y, const std::string& what) {
     if (++d.count <= 12) {
@@ -265,7 +203,7 @@ Differences differences(const ExpectedShow& show, const PcScreen& pc,
   for (int y = 0; y < 25; ++y) {
     for (int x = 0; x < 80; ++x) {
       const std::uint8_t c = pc.ch[y * 80 + x];
-      const testing::VtermCell cell = screen.cell(x, y);
+      const testsupport::VtermCell cell = screen.cell(x, y);
       const char32_t want = show.glyph(c);
       if (want == 0) {
         differ(x, y, "code " + hex(c) + " has no substitution the test knows");
@@ -281,8 +219,8 @@ Differences differences(const ExpectedShow& show, const PcScreen& pc,
         if (!blank && cell.bold != ((look.fg & 8) != 0)) wrong += " bold";
         if (cell.reverse != (look.bg != 0)) wrong += " reverse";
       } else {
-        const int fg = testing::VtermScreen::pc_colour(cell.fg);
-        const int bg = testing::VtermScreen::pc_colour(cell.bg);
+        const int fg = testsupport::VtermScreen::pc_colour(cell.fg);
+        const int bg = testsupport::VtermScreen::pc_colour(cell.bg);
         if (!blank && fg != look.fg) wrong += " fg " + std::to_string(fg) + " not " + std::to_string(look.fg);
         if (bg != look.bg) wrong += " bg " + std::to_string(bg) + " not " + std::to_string(look.bg);
       }
@@ -389,9 +327,10 @@ TEST_P(TerminalMatrix, HelloShowsItsScreenCellByCell) {
   const Combo& combo = GetParam();
   const ExpectedShow show = expected_show(combo);
   std::istringstream emulated(run(std::string(PANELITE_HELLO_PROGRAM) + " </dev/null"));
-  RecordedPane pane(command(PANELITE_HELLO_PROGRAM));
+  TmuxPane pane(PANE_TERM);
+  pane.start_recorded(command(PANELITE_HELLO_PROGRAM));
   ASSERT_TRUE(pane.wait_for_text("Press a key or click to end.")) << pane.capture();
-  testing::VtermScreen screen(80, 25, combo.utf8);
+  testsupport::VtermScreen screen(80, 25, combo.utf8);
   screen.feed(pane.settled_recording());
   std::string line;
   for (int y = 0; y < 25 && std::getline(emulated, line); ++y) {
@@ -427,9 +366,10 @@ TEST_P(TerminalMatrix, DemoFirstScreensMatchTheEmulatedScreenCellByCell) {
   const Combo& combo = GetParam();
   const ExpectedShow show = expected_show(combo);
   const DemoScreens& emulated = demo_screens(combo.mono);
-  RecordedPane pane(command(PANELITE_DEMO_PROGRAM));
+  TmuxPane pane(PANE_TERM);
+  pane.start_recorded(command(PANELITE_DEMO_PROGRAM));
   ASSERT_TRUE(pane.wait_for_text("Thank you for watching!")) << pane.capture();
-  testing::VtermScreen screen(80, 25, combo.utf8);
+  testsupport::VtermScreen screen(80, 25, combo.utf8);
   std::size_t fed = 0;
   const auto feed_settled = [&](std::chrono::milliseconds most) {
     const std::string bytes = pane.settled_recording(most);
@@ -516,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalMatrix, ::testing::ValuesIn(COMBOS),
 // ASCII. Letters typed as the locale's bytes arrive as their code page 437 keys.
 TEST(TerminalLatin1, LettersGoOutAndComeInAsTheLocalesBytes) {
   if (!have("tmux") || !have("iconv")) GTEST_SKIP() << "tmux or iconv is not installed";
-  RecordedPane locales("true");  // a private directory for the locale
+  TmuxPane locales;  // a private directory for the locale
   // Without localedef or the locale's sources the locale is missing, and the program judges
   // it by its name, as it does for any locale the system lacks.
   run("localedef -i en_US -f ISO-8859-1 " + shell_quoted(locales.dir() + "/en_US.ISO-8859-1") +
@@ -527,9 +467,10 @@ TEST(TerminalLatin1, LettersGoOutAndComeInAsTheLocalesBytes) {
   // suppression matches any function whose name holds the pattern.
   const std::string suppressions = locales.dir() + "/leaks";
   std::ofstream(suppressions) << "leak:argz_add_sep\n";
-  RecordedPane pane("env LOCPATH=" + shell_quoted(locales.dir()) +
-                    " LSAN_OPTIONS=suppressions=" + shell_quoted(suppressions) +
-                    " LC_ALL=en_US.ISO-8859-1 TERM=xterm-256color " + PANELITE_TERMINAL_PROBE);
+  TmuxPane pane(PANE_TERM);
+  pane.start_recorded("env LOCPATH=" + shell_quoted(locales.dir()) +
+                      " LSAN_OPTIONS=suppressions=" + shell_quoted(suppressions) +
+                      " LC_ALL=en_US.ISO-8859-1 TERM=xterm-256color " + PANELITE_TERMINAL_PROBE);
   ASSERT_TRUE(pane.wait_for_text("Panelite terminal probe")) << pane.capture();
   const std::string bytes = pane.settled_recording();
   for (unsigned char b : bytes) ASSERT_FALSE(b >= 0x80 && b <= 0x9F) << "a C1 control byte";
@@ -537,7 +478,7 @@ TEST(TerminalLatin1, LettersGoOutAndComeInAsTheLocalesBytes) {
   int status = -1;
   const std::string utf8 = run("iconv -f ISO-8859-1 -t UTF-8 " + shell_quoted(pane.dir() + "/latin1"), &status);
   ASSERT_EQ(status, 0);
-  testing::VtermScreen screen(80, 25, true);
+  testsupport::VtermScreen screen(80, 25, true);
   screen.feed(utf8);
   ExpectedShow show;
   show.utf8 = false;
@@ -571,11 +512,12 @@ TEST(TerminalLatin1, LettersGoOutAndComeInAsTheLocalesBytes) {
 // that key would, and is taken as the Alt combination.
 TEST(TerminalGnuScreen, EscThenAKeyHalfASecondLaterIsEscThenTheKey) {
   if (!have("tmux") || !have("screen")) GTEST_SKIP() << "tmux or GNU screen is not installed";
-  RecordedPane probe_dir("true");  // a private directory for screen's sockets
+  TmuxPane probe_dir;  // a private directory for screen's sockets
   const std::string screendir = probe_dir.dir() + "/screens";
   mkdir(screendir.c_str(), 0700);
-  RecordedPane pane("env SCREENDIR=" + screendir + " screen -c /dev/null " +
-                    PANELITE_TERMINAL_PROBE);
+  TmuxPane pane(PANE_TERM);
+  pane.start_recorded("env SCREENDIR=" + screendir + " screen -c /dev/null " +
+                      PANELITE_TERMINAL_PROBE);
   ASSERT_TRUE(pane.wait_for_text("Panelite terminal probe")) << pane.capture();
   pane.keys("Escape");
   EXPECT_TRUE(pane.wait_for_text("key 011B")) << pane.capture();

@@ -26,97 +26,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string run(const std::string& command, int* status = nullptr) {
-  return testing::shell(command, status);
+  return testsupport::shell(command, status);
 }
 
-std::string quoted(const std::string& s) { return testing::shell_quoted(s); }
+std::string quoted(const std::string& s) { return testsupport::shell_quoted(s); }
 
-bool have_tmux() {
-  int status = -1;
-  run("tmux -V >/dev/null 2>&1", &status);
-  return status == 0;
+using testsupport::TmuxPane;
+
+// What the pane shows, colours included, as a terminal holds it; with `whole`, the blanks at
+// each line's end come too (they may have colours).
+termmodel::TerminalModel model(TmuxPane& t, int cols = 80, int rows = 25, bool whole = false) {
+  termmodel::TerminalModel m(cols, rows);
+  m.feed_capture(t.capture(whole ? "-e -N" : "-e"));
+  return m;
 }
-
-// One tmux server of the test's own, with one session of one pane.
-class Tmux {
- public:
-  Tmux() {
-    static int count = 0;
-    socket_ = "panelite-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++count);
-    config_ = ::testing::TempDir() + socket_ + ".conf";
-    std::ofstream(config_) << "set -g status off\n"
-                           << "set -g default-terminal tmux-256color\n"
-                           << "set -g escape-time 0\n";
-  }
-  ~Tmux() {
-    run(tmux("kill-server") + " >/dev/null 2>&1");
-    std::remove(config_.c_str());
-  }
-
-  // Runs `command` through sh in a pane of cols x rows. The shell ignores nothing (a trap is
-  // not an ignore, so the program gets the default actions) and, when the program ends, says
-  // how and whether the terminal settings came back.
-  void start(const std::string& command, int cols = 80, int rows = 25) {
-    const std::string script = "trap : INT; before=$(stty -g); " + command +
-                               "; echo \"exit=$?\"; "
-                               "if [ \"$(stty -g)\" = \"$before\" ]; then echo tty-same; "
-                               "else echo tty-changed; fi; sleep 600";
-    run(tmux("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-             " " + quoted("sh -c " + quoted(script))));
-  }
-
-  // An interactive shell with job control in an 80 x 25 pane, its prompt "$ ".
-  void start_shell() {
-    run(tmux("new-session -d -s t -x 80 -y 25 " + quoted("env -u ENV PS1='$ ' sh -i")));
-  }
-
-  // With `whole`, the blanks at each line's end come too (they may have colours).
-  std::string capture(bool colours = false, bool whole = false) {
-    return run(tmux(std::string("capture-pane -p -t t") + (colours ? " -e" : "") +
-                    (whole ? " -N" : "")));
-  }
-  std::string flags(const std::string& format) {
-    std::string out = run(tmux("display-message -p -t t " + quoted(format)));
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
-  void keys(const std::string& keys) { run(tmux("send-keys -t t " + keys)); }
-  // Several tmux commands in one call, joined by " ; ".
-  void commands(const std::vector<std::string>& list) {
-    std::string joined;
-    for (const std::string& c : list) joined += (joined.empty() ? "" : " \\; ") + c;
-    run(tmux(joined));
-  }
-  void resize(int cols, int rows) {
-    run(tmux("resize-window -t t -x " + std::to_string(cols) + " -y " + std::to_string(rows)));
-  }
-
-  // Waits (up to 10 s) until the pane's text satisfies `ok`; returns the last capture.
-  std::string wait_for(const std::function<bool(const std::string&)>& ok) {
-    const auto until = Clock::now() + std::chrono::seconds(10);
-    std::string screen = capture();
-    while (!ok(screen) && Clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      screen = capture();
-    }
-    return screen;
-  }
-  std::string wait_for_text(const std::string& text) {
-    return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
-  }
-
-  termmodel::TerminalModel model(int cols = 80, int rows = 25, bool whole = false) {
-    termmodel::TerminalModel m(cols, rows);
-    m.feed_capture(capture(true, whole));
-    return m;
-  }
-
- private:
-  std::string tmux(const std::string& args) const {
-    return "tmux -L " + socket_ + " -f " + quoted(config_) + " " + args;
-  }
-  std::string socket_, config_;
-};
 
 const std::string PROBE = PANELITE_TERMINAL_PROBE;
 
@@ -135,7 +58,7 @@ int probe_pid(const std::string& screen) {
 
 // The terminal as it was before the program: normal screen, cursor shown, no mouse or keypad
 // modes, and the same settings.
-void expect_restored(Tmux& t, const std::string& screen) {
+void expect_restored(TmuxPane& t, const std::string& screen) {
   EXPECT_EQ(t.flags("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag} "
                     "#{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"),
             "0 1 0 0 0 0 0");
@@ -145,14 +68,14 @@ void expect_restored(Tmux& t, const std::string& screen) {
 class TerminalTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!testsupport::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   }
 };
 
 TEST_F(TerminalTmux, ProbeShowsEveryCharacterAndTakesKeys) {
-  Tmux t;
+  TmuxPane t;
   t.start("env COLORTERM=truecolor " + PROBE);
-  std::string screen = t.wait_for_text("Panelite terminal probe");
+  std::string screen = t.screen_with("Panelite terminal probe");
   EXPECT_EQ(t.flags("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}"),
             "1 1 1 1");
   // The characters 00h-FFh, 64 a row, as their glyphs (00h is a blank).
@@ -181,14 +104,14 @@ TEST_F(TerminalTmux, ProbeShowsEveryCharacterAndTakesKeys) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tmux_key);
     t.keys(row.tmux_key);
-    screen = t.wait_for_text(std::string("key ") + row.word);
+    screen = t.screen_with(std::string("key ") + row.word);
     EXPECT_NE(screen.find(std::string("key ") + row.word), std::string::npos)
         << line_with(screen, "key ");
     t.keys("Space");  // between two keys, so that each shows as it comes
-    t.wait_for_text("key 3920");
+    t.screen_with("key 3920");
   }
   t.keys("q");
-  screen = t.wait_for_text("tty-");
+  screen = t.screen_with("tty-");
   EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
   expect_restored(t, screen);
 }
@@ -211,10 +134,10 @@ TEST_F(TerminalTmux, ColoursInEachKindOfTerminal) {
   const int mono[][2] = {{15, 0}, {15, 0}, {15, 0}, {7, 0}, {7, 0}, {0, 7}, {15, 0}, {15, 0}, {7, 0}};
   for (const Setup& s : setups) {
     SCOPED_TRACE(s.env);
-    Tmux t;
+    TmuxPane t;
     t.start(std::string(s.env) + " " + PROBE);
-    t.wait_for_text("Panelite terminal probe");
-    const termmodel::TerminalModel m = t.model();
+    t.screen_with("Panelite terminal probe");
+    const termmodel::TerminalModel m = model(t);
     for (std::size_t i = 0; i < sizeof attrs; ++i) {
       SCOPED_TRACE(::testing::Message() << "attribute " << std::hex << int(attrs[i]));
       const termmodel::Cell& c = m.at(static_cast<int>(2 * i), 1);
@@ -230,32 +153,32 @@ TEST_F(TerminalTmux, ColoursInEachKindOfTerminal) {
 }
 
 TEST_F(TerminalTmux, CtrlCEndsTheProgramAndRestoresTheTerminal) {
-  Tmux t;
+  TmuxPane t;
   t.start(PROBE);
-  t.wait_for_text("Panelite terminal probe");
+  t.screen_with("Panelite terminal probe");
   t.keys("C-c");
-  const std::string screen = t.wait_for_text("tty-");
+  const std::string screen = t.screen_with("tty-");
   EXPECT_NE(screen.find("exit=130"), std::string::npos) << "died of SIGINT:\n" << screen;
   expect_restored(t, screen);
 }
 
 TEST_F(TerminalTmux, TerminationAndCrashRestoreTheTerminal) {
   {
-    Tmux t;
+    TmuxPane t;
     t.start(PROBE);
-    const int pid = probe_pid(t.wait_for_text("Panelite terminal probe"));
+    const int pid = probe_pid(t.screen_with("Panelite terminal probe"));
     ASSERT_GT(pid, 0);
     kill(pid, SIGTERM);
-    const std::string screen = t.wait_for_text("tty-");
+    const std::string screen = t.screen_with("tty-");
     EXPECT_NE(screen.find("exit=143"), std::string::npos) << "died of SIGTERM:\n" << screen;
     expect_restored(t, screen);
   }
   {
-    Tmux t;
+    TmuxPane t;
     t.start(PROBE + " crash");
-    t.wait_for_text("Panelite terminal probe");
+    t.screen_with("Panelite terminal probe");
     t.keys("c");
-    const std::string screen = t.wait_for_text("tty-");
+    const std::string screen = t.screen_with("tty-");
     EXPECT_EQ(screen.find("exit=0"), std::string::npos) << "it crashed:\n" << screen;
     expect_restored(t, screen);
   }
@@ -264,10 +187,10 @@ TEST_F(TerminalTmux, TerminationAndCrashRestoreTheTerminal) {
 // Suspended from an interactive shell with job control, as a user does it: Ctrl-Z gives the
 // terminal back to the shell, fg brings the program back, repainted in full.
 TEST_F(TerminalTmux, CtrlZSuspendsAndTheProgramRepaintsOnReturn) {
-  Tmux t;
+  TmuxPane t;
   t.start_shell();
   t.keys("'before=$(stty -g); " + PROBE + "' Enter");
-  t.wait_for_text("Panelite terminal probe");
+  t.screen_with("Panelite terminal probe");
   t.keys("C-z");
   const auto until = Clock::now() + std::chrono::seconds(10);
   while (t.flags("#{alternate_on}") != "0" && Clock::now() < until) {
@@ -276,18 +199,18 @@ TEST_F(TerminalTmux, CtrlZSuspendsAndTheProgramRepaintsOnReturn) {
   EXPECT_EQ(t.flags("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag}"),
             "0 1 0 0");
   t.keys("fg Enter");
-  std::string screen = t.wait_for_text("Panelite terminal probe");
+  std::string screen = t.screen_with("Panelite terminal probe");
   EXPECT_EQ(t.flags("#{alternate_on} #{mouse_any_flag}"), "1 1");
   EXPECT_NE(screen.find("pid "), std::string::npos) << "repainted whole:\n" << screen;
   t.keys("a");
-  screen = t.wait_for_text("key 1E61");
+  screen = t.screen_with("key 1E61");
   EXPECT_NE(screen.find("key 1E61"), std::string::npos) << "raw mode again";
   t.keys("q");
   t.wait_for([&](const std::string&) { return t.flags("#{alternate_on}") == "0"; });
   // The word is quoted in two parts, so that the command as typed does not already hold what
   // its output is waited for.
   t.keys("'echo \"exit=$?\"; [ \"$(stty -g)\" = \"$before\" ] && echo tty-\"same\"' Enter");
-  screen = t.wait_for_text("tty-same");
+  screen = t.screen_with("tty-same");
   EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
   expect_restored(t, screen);
 }
@@ -298,10 +221,10 @@ TEST_F(TerminalTmux, CtrlZSuspendsAndTheProgramRepaintsOnReturn) {
 // program is stopped, and after fg the program's again: raw, and repainted whole. Each step
 // waits for what it needs with a generous deadline, however long a loaded machine takes.
 TEST_F(TerminalTmux, StoppedAndContinuedFiftyTimesTakesTheScreenBackEveryTime) {
-  Tmux t;
+  TmuxPane t;
   t.start_shell();
   t.keys(quoted(PROBE) + " Enter");
-  std::string screen = t.wait_for_text("Panelite terminal probe");
+  std::string screen = t.screen_with("Panelite terminal probe");
   const int pid = probe_pid(screen);
   ASSERT_GT(pid, 0) << screen;
   const auto alternate_becomes = [&](const char* want) {
@@ -329,10 +252,11 @@ TEST_F(TerminalTmux, StoppedAndContinuedFiftyTimesTakesTheScreenBackEveryTime) {
     ASSERT_TRUE(alternate_becomes("1")) << "taken again after fg\n" << t.capture();
     const std::string key = round % 2 == 0 ? "key 1E61" : "key 3062";  // a, b
     t.keys(round % 2 == 0 ? "a" : "b");
-    screen = t.wait_for([&](const std::string& s) {
+    t.wait_for([&](const std::string& s) {
       return s.find(key) != std::string::npos && s.find(title) != std::string::npos &&
              s.find(pid_line) != std::string::npos;
     });
+    screen = t.last_screen();
     ASSERT_NE(screen.find(key), std::string::npos) << "raw mode again\n" << screen;
     ASSERT_NE(screen.find(title), std::string::npos) << "repainted whole\n" << screen;
     ASSERT_NE(screen.find(pid_line), std::string::npos) << "repainted whole\n" << screen;
@@ -342,8 +266,8 @@ TEST_F(TerminalTmux, StoppedAndContinuedFiftyTimesTakesTheScreenBackEveryTime) {
 }
 
 // A program started in an 80 x 24 pane shows, in place of its screen, the size it needs.
-void expect_size_message(Tmux& t) {
-  const std::string screen = t.wait_for_text("Panelite needs");
+void expect_size_message(TmuxPane& t) {
+  const std::string screen = t.screen_with("Panelite needs");
   EXPECT_NE(
       screen.find(
           "Panelite needs a terminal of at least 80 by 25 characters; this one is 80 by 24."),
@@ -352,12 +276,12 @@ void expect_size_message(Tmux& t) {
 }
 
 TEST_F(TerminalTmux, SmallPaneShowsTheSizeNeededUntilItGrows) {
-  Tmux t;
+  TmuxPane t;
   t.start(PROBE, 80, 24);
   expect_size_message(t);
   t.keys("a");  // the program runs on meanwhile
   t.resize(80, 25);
-  std::string screen = t.wait_for_text("key 1E61");
+  std::string screen = t.screen_with("key 1E61");
   EXPECT_NE(screen.find("Panelite terminal probe"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Panelite needs"), std::string::npos) << screen;
   t.keys("q");
@@ -377,9 +301,9 @@ TEST_F(TerminalTmux, RefusesTerminalsItCannotDrawOn) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.env);
-    Tmux t;
+    TmuxPane t;
     t.start(std::string(row.env) + " " + PROBE);
-    const std::string screen = t.wait_for_text("tty-");
+    const std::string screen = t.screen_with("tty-");
     EXPECT_NE(screen.find(row.says), std::string::npos) << screen;
     EXPECT_NE(screen.find("exit=1"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Panelite terminal probe"), std::string::npos) << screen;
@@ -401,13 +325,13 @@ TEST(TerminalNoTty, SaysSoAndExitsWithStatus1) {
 #ifdef PANELITE_HELLO_PROGRAM
 // The example in a terminal: its window there until a key, then the terminal as it was.
 TEST_F(TerminalTmux, HelloShowsItsWindowUntilAKey) {
-  Tmux t;
+  TmuxPane t;
   t.start(PANELITE_HELLO_PROGRAM);
-  std::string screen = t.wait_for_text("Press a key or click to end.");
+  std::string screen = t.screen_with("Press a key or click to end.");
   EXPECT_NE(screen.find("\u2554\u2550\u2550\u2550"), std::string::npos) << screen;
   EXPECT_NE(screen.find("A window with its own buffer,"), std::string::npos) << screen;
   t.keys("x");
-  screen = t.wait_for_text("tty-");
+  screen = t.screen_with("tty-");
   EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
   expect_restored(t, screen);
 }
@@ -424,16 +348,16 @@ TEST(TerminalNoTty, HelloPrintsItsScreen) {
 #ifdef PANELITE_DEMO_PROGRAM
 // The demonstration in an 80 x 25 pane: through its first screens, in its colours.
 TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
-  Tmux t;
+  TmuxPane t;
   t.start(std::string("env COLORTERM=truecolor ") + PANELITE_DEMO_PROGRAM);
-  std::string screen = t.wait_for_text("Thank you for watching!");
+  std::string screen = t.screen_with("Thank you for watching!");
   EXPECT_NE(screen.find("\u2554\u2550\u2550"), std::string::npos) << "the banner's frame";
   t.keys("Space");
-  screen = t.wait_for_text("Hit any key to continue...");
+  screen = t.screen_with("Hit any key to continue...");
   t.keys("Space");
-  screen = t.wait_for_text("Welcome to the Panelite Library!");
+  screen = t.screen_with("Welcome to the Panelite Library!");
   ASSERT_NE(screen.find("Welcome"), std::string::npos) << screen;
-  const termmodel::TerminalModel m = t.model();
+  const termmodel::TerminalModel m = model(t);
   const int row = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(screen.find("Welcome")), '\n'));
   const int col = static_cast<int>(line_with(screen, "Welcome").find("Welcome"));
   EXPECT_EQ(termmodel::pc_colour(m.at(col, row).fg), 14) << "yellow on blue";
@@ -441,10 +365,10 @@ TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
   t.keys("Space");
   // The list is drawn line by line at the machine's speed: its last feature line comes after
   // its header.
-  screen = t.wait_for_text("Powerful menuing capability with full mouse support!");
+  screen = t.screen_with("Powerful menuing capability with full mouse support!");
   EXPECT_NE(screen.find("Here is a list of the main features"), std::string::npos) << screen;
   t.keys("C-c");
-  screen = t.wait_for_text("tty-");
+  screen = t.screen_with("tty-");
   EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
   expect_restored(t, screen);
 }
@@ -455,7 +379,7 @@ TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
 // reading), and then for the banner's text on the alternate screen again (the screen taken
 // again and repainted). At the end the settings are those the shell had before.
 TEST_F(TerminalTmux, DemoSuspendedAndBroughtBackAHundredTimes) {
-  Tmux t;
+  TmuxPane t;
   t.start_shell();
   t.keys("'before=$(stty -g); " + std::string(PANELITE_DEMO_PROGRAM) + "' Enter");
   const std::string banner = "Thank you for watching!";
@@ -492,17 +416,17 @@ TEST_F(TerminalTmux, DemoSuspendedAndBroughtBackAHundredTimes) {
   t.keys("C-c");
   ASSERT_TRUE(within([&] { return t.flags("#{alternate_on}") == "0"; })) << t.capture();
   t.keys("'echo \"exit=$?\"; [ \"$(stty -g)\" = \"$before\" ] && echo tty-\"same\"' Enter");
-  const std::string screen = t.wait_for_text("tty-same");
+  const std::string screen = t.screen_with("tty-same");
   EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
   expect_restored(t, screen);
 }
 
 // The demonstration in a 120 x 40 pane: its 80 x 25 screen centred, the margin blank.
 TEST_F(TerminalTmux, DemoInALargerPaneIsCentred) {
-  Tmux t;
+  TmuxPane t;
   t.start(PANELITE_DEMO_PROGRAM, 120, 40);
-  std::string screen = t.wait_for_text("Thank you for watching!");
-  const termmodel::TerminalModel m = t.model(120, 40, true);
+  std::string screen = t.screen_with("Thank you for watching!");
+  const termmodel::TerminalModel m = model(t, 120, 40, true);
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 120; ++x) {
       const bool margin = x < 20 || x >= 100 || y < 7 || y >= 32;
@@ -518,11 +442,11 @@ TEST_F(TerminalTmux, DemoInALargerPaneIsCentred) {
   // The demonstration never asked for resize events: a resize centres its screen anew and
   // answers no prompt, so the banner stays until a key.
   t.resize(100, 30);
-  termmodel::TerminalModel after = t.model(100, 30, true);
+  termmodel::TerminalModel after = model(t, 100, 30, true);
   for (auto until = Clock::now() + std::chrono::seconds(10);
        termmodel::pc_colour(after.at(10, 2).fg) == -1 && Clock::now() < until;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    after = t.model(100, 30, true);  // until the screen's corner is at (10, 2)
+    after = model(t, 100, 30, true);  // until the screen's corner is at (10, 2)
   }
   screen = t.capture();
   EXPECT_EQ(after.at(9, 2), termmodel::Cell{}) << screen;
@@ -531,20 +455,20 @@ TEST_F(TerminalTmux, DemoInALargerPaneIsCentred) {
   EXPECT_EQ(after.at(90, 27), termmodel::Cell{}) << screen;
   EXPECT_NE(screen.find("Thank you for watching!"), std::string::npos) << screen;
   t.keys("C-c");
-  screen = t.wait_for_text("tty-");
+  screen = t.screen_with("tty-");
   EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
 }
 
 // The demonstration in a pane one row short: the size it needs, then its banner once it fits.
 TEST_F(TerminalTmux, DemoInASmallPaneSaysWhatSizeItNeeds) {
-  Tmux t;
+  TmuxPane t;
   t.start(PANELITE_DEMO_PROGRAM, 80, 24);
   expect_size_message(t);
   t.resize(80, 25);
-  std::string screen = t.wait_for_text("Thank you for watching!");
+  std::string screen = t.screen_with("Thank you for watching!");
   EXPECT_EQ(screen.find("Panelite needs"), std::string::npos) << screen;
   t.keys("C-c");
-  screen = t.wait_for_text("tty-");
+  screen = t.screen_with("tty-");
   EXPECT_NE(screen.find("exit=130"), std::string::npos) << screen;
 }
 #endif
@@ -580,8 +504,9 @@ std::vector<std::string> whole_terminal_screen(int cols, int rows, int keys = 0,
 }
 
 // Waits until every row of the pane is the expected row; returns the last capture.
-std::string wait_for_screen(Tmux& t, const std::vector<std::string>& expected) {
-  return t.wait_for([&](const std::string& s) { return trimmed_lines(s) == expected; });
+std::string wait_for_screen(TmuxPane& t, const std::vector<std::string>& expected) {
+  t.wait_for([&](const std::string& s) { return trimmed_lines(s) == expected; });
+  return t.last_screen();
 }
 
 void expect_screen(const std::string& capture, const std::vector<std::string>& expected) {
@@ -595,7 +520,7 @@ void expect_screen(const std::string& capture, const std::vector<std::string>& e
 // The example fills each pane, and lays itself out again for each new size with no cell of the
 // old layout left; its colours are those of its windows, from the first cell to the status line.
 TEST_F(TerminalTmux, WholeTerminalFillsThePaneAndFollowsResizes) {
-  Tmux t;
+  TmuxPane t;
   t.start("env COLORTERM=truecolor " + WHOLE, 80, 25);
   struct Size {
     int cols, rows;
@@ -607,7 +532,7 @@ TEST_F(TerminalTmux, WholeTerminalFillsThePaneAndFollowsResizes) {
     const std::vector<std::string> expected = whole_terminal_screen(size.cols, size.rows);
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(size.rows));
     expect_screen(wait_for_screen(t, expected), expected);
-    const termmodel::TerminalModel m = t.model(size.cols, size.rows, true);
+    const termmodel::TerminalModel m = model(t, size.cols, size.rows, true);
     for (const auto& [x, y, fg, bg] :
          {std::array{0, 0, 15, 1}, {size.cols - 1, size.rows - 2, 15, 1},
           {1, size.rows - 1, 0, 7},  // the status line's 'q'
@@ -620,7 +545,7 @@ TEST_F(TerminalTmux, WholeTerminalFillsThePaneAndFollowsResizes) {
   expect_screen(wait_for_screen(t, whole_terminal_screen(80, 25, 1, 'x')),
                 whole_terminal_screen(80, 25, 1, 'x'));
   t.keys("q");
-  const std::string screen = t.wait_for_text("tty-");
+  const std::string screen = t.screen_with("tty-");
   EXPECT_NE(screen.find("exit=0"), std::string::npos) << screen;
   expect_restored(t, screen);
 }
@@ -628,7 +553,7 @@ TEST_F(TerminalTmux, WholeTerminalFillsThePaneAndFollowsResizes) {
 // Fifty resizes in about a second with keys typed in between: every key arrives, and the
 // screen ends as the last size lays it out.
 TEST_F(TerminalTmux, WholeTerminalThroughAResizeStorm) {
-  Tmux t;
+  TmuxPane t;
   t.start(WHOLE, 100, 30);
   ASSERT_EQ(trimmed_lines(wait_for_screen(t, whole_terminal_screen(100, 30))),
             whole_terminal_screen(100, 30));
@@ -648,7 +573,7 @@ TEST_F(TerminalTmux, WholeTerminalThroughAResizeStorm) {
   const std::vector<std::string> expected = whole_terminal_screen(132, 43, 10, 'j');
   expect_screen(wait_for_screen(t, expected), expected);
   t.keys("q");
-  EXPECT_NE(t.wait_for_text("tty-").find("exit=0"), std::string::npos);
+  EXPECT_NE(t.screen_with("tty-").find("exit=0"), std::string::npos);
 }
 #endif
 

@@ -12,7 +12,7 @@
 #include "panelite.h"
 #include "testing/testing.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 
 // A test on a fresh headless PC: a session of the testing kit (testing/testing.h), as a user's
 // test has one. Override config() to choose the adapter, mode, mouse driver or multitasker; the
@@ -76,4 +76,4 @@ struct Random {
 std::uint8_t buffer_char(const Window& w, int i, int j);
 std::uint8_t buffer_attr(const Window& w, int i, int j);
 
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

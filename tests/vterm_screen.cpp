@@ -2,7 +2,7 @@
 
 #include <vterm.h>
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 
 namespace {
 
@@ -91,4 +91,4 @@ int VtermScreen::cursor_y() const {
   return pos.row;
 }
 
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

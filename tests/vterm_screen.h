@@ -10,7 +10,7 @@
 
 #include "termmodel/termmodel.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 
 /// One cell as the emulator shows it.
 struct VtermCell {
@@ -57,4 +57,4 @@ class VtermScreen {
   std::string replies_;
 };
 
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

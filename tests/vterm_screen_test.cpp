@@ -4,7 +4,7 @@
 
 #include "tests/vterm_screen.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 TEST(VtermScreen, ReadsGlyphsInEitherDecoding) {
@@ -54,4 +54,4 @@ TEST(VtermScreen, ReadsColoursEffectsCursorAndModes) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -1,7 +1,7 @@
 // Attribute mapping for monochrome modes and attribute reversal.
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 TEST(AttrTest, ForAdapterMapsOnlyOutsideColourMode) {
@@ -34,4 +34,4 @@ TEST(AttrTest, ReverseSwapsForegroundAndBackground) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

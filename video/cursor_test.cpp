@@ -1,7 +1,7 @@
 // The hardware cursor: shapes per mode, hiding and restoring, placing it on a window's cursor.
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class CursorTest : public PcTest {};
@@ -67,4 +67,4 @@ TEST_F(CursorTest, PlaceCursorCountsTheBorder) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

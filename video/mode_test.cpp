@@ -1,7 +1,7 @@
 // Screen initialisation: modes, fonts and row counts, the screen address, the multitasker.
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 constexpr FarPtr EGA_INFO = {0x0087, 0x0040};
@@ -162,4 +162,4 @@ TEST_F(VideoTest, ScreenAddressOverrideChangesOnlyTheBase) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

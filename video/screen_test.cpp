@@ -4,7 +4,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class ScreenTest : public PcTest {};
@@ -203,4 +203,4 @@ TEST_F(ScreenTest, ABlockOfRowsMovesExactlyTheCellsThatAreNotCovered) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -4,7 +4,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class InteriorTest : public PcTest {
@@ -63,4 +63,4 @@ TEST_F(InteriorTest, HostileSizesStayInRange) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

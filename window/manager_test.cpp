@@ -4,7 +4,7 @@
 
 #include "tests/stack_check.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 int map_at(const Window& w, int i, int j) { return w.cover_map[j * w.width + i]; }
@@ -339,4 +339,4 @@ TEST_F(ManagerTest, CreatingAWindowStillInTheStackTakesItOutFirst) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -4,7 +4,7 @@
 
 #include "tests/stack_check.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 using Move = void (*)(std::int16_t, Window&);
@@ -218,4 +218,4 @@ TEST_F(MovementTest, LocateClipsToTheScreenOfTheCurrentMode) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -22,7 +22,7 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class RecordTest : public PcTest {
@@ -239,4 +239,4 @@ TEST(StateStackTest, OverflowAndUnderflowStayInsideTheArray) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -9,7 +9,7 @@
 
 #include "tests/stack_check.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 constexpr int MOST_MANAGED = 10;
@@ -162,4 +162,4 @@ TEST_F(StackRandomTest, RandomSequencesKeepTheInvariant) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -3,7 +3,7 @@
 
 #include "tests/tests.h"
 
-namespace panelite::testing {
+namespace panelite::testsupport {
 namespace {
 
 class TransferTest : public PcTest {
@@ -203,4 +203,4 @@ TEST_F(TransferTest, ACursorOutsideTheWindowHasNoBufferAddress) {
 }
 
 }  // namespace
-}  // namespace panelite::testing
+}  // namespace panelite::testsupport

@@ -54,8 +54,8 @@ TEST(TerminalXterm, CtrlCEndsTheDemoUnderModifyOtherKeys) {
   const std::string& display = x_server.name();
   // The shell's trap lets it outlive the SIGINT that reaches the whole foreground group, as it
   // does when the terminal driver sends it; the program gets the default action all the same.
-  const std::string script = "trap : INT; " + testing::shell_quoted(PANELITE_DEMO_PROGRAM) +
-                             "; echo \"$?\" > " + testing::shell_quoted(status);
+  const std::string script = "trap : INT; " + testsupport::shell_quoted(PANELITE_DEMO_PROGRAM) +
+                             "; echo \"$?\" > " + testsupport::shell_quoted(status);
   xtest::Child xterm;
   xterm.start({"xterm", "-geometry", "80x25", "-l", "-lf", log, "-e", "sh", "-c", script}, display);
   // The protocol on, then the banner drawn: the program waits for keys.
@@ -68,12 +68,12 @@ TEST(TerminalXterm, CtrlCEndsTheDemoUnderModifyOtherKeys) {
   const std::string x = "DISPLAY=" + display + " xdotool ";
   std::string window;
   ASSERT_TRUE(within_deadline([&] {
-    window = testing::shell(x + "search --class xterm 2>/dev/null | head -n 1");
+    window = testsupport::shell(x + "search --class xterm 2>/dev/null | head -n 1");
     while (!window.empty() && window.back() == '\n') window.pop_back();
     return !window.empty();
   })) << "no xterm window";
   int done = -1;
-  testing::shell(x + "windowfocus --sync " + window + " key ctrl+c", &done);
+  testsupport::shell(x + "windowfocus --sync " + window + " key ctrl+c", &done);
   ASSERT_EQ(done, 0) << "xdotool failed";
   ASSERT_TRUE(within_deadline([&] { return read_file(status).find('\n') != std::string::npos; }))
       << "the demonstration did not end";

@@ -123,7 +123,7 @@ TEST_P(InXTerminal, OptimisedFramesShowAsAPlainRepaint) {
     } else {
       std::string command = t.wrap;
       command.replace(command.find("PLAYER"), 6,
-                      std::string(PANELITE_STREAM_PLAYER) + " " + testing::shell_quoted(folder) +
+                      std::string(PANELITE_STREAM_PLAYER) + " " + testsupport::shell_quoted(folder) +
                           " " + std::to_string(seed));
       argv.push_back(command);
     }
@@ -220,19 +220,16 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
   xtest::VirtualDisplay display;
   if (!display.start(error, "1024x768x24")) return stops;
   TempDir dir;
-  const std::string socket = (dir.path() / "tmux.socket").string();
-  std::ofstream(dir.path() / "tmux.conf") << "set -g status off\nset -g escape-time 0\n";
-  const std::string tmux = "tmux -S " + testing::shell_quoted(socket) + " ";
+  testsupport::TmuxPane tmux("");  // the demonstration is told its TERM
   xtest::Child terminal;
   // Blinking text shows as bold, so that a screen at a prompt stands still.
-  terminal.start({"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-xrm",
-                  "XTerm*showBlinkAsBold: true", "-e", "tmux", "-S", socket,
-                  "-f", (dir.path() / "tmux.conf").string(), "new-session",
-                  "env -u COLORTERM TERM=" + term + " " + PANELITE_DEMO_PROGRAM},
-                 display.name(), -1, {"HOME=" + dir.path().string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
-  const auto pane = [&](const char* flags) {
-    return testing::shell(tmux + "capture-pane -p " + flags + " 2>/dev/null");
-  };
+  std::vector<std::string> argv = {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-xrm",
+                                   "XTerm*showBlinkAsBold: true", "-e"};
+  const std::string demo = "env -u COLORTERM TERM=" + term + " " + PANELITE_DEMO_PROGRAM;
+  for (std::string& a : tmux.client(demo)) argv.push_back(std::move(a));
+  terminal.start(argv, display.name(), -1,
+                 {"HOME=" + dir.path().string(), "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+  const auto pane = [&](const char* flags) { return tmux.capture(flags); };
   // Waits until the pane shows `text` on a screen other than the last stop's, then takes the
   // settled picture and answers with Enter.
   std::string last;
@@ -257,7 +254,7 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
       return false;
     }
     stops.push_back(std::move(shot));
-    testing::shell(tmux + "send-keys Enter");
+    tmux.keys("Enter");
     return true;
   };
   // The banner goes on moving while it waits: it is passed without a picture.
@@ -269,13 +266,12 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  testing::shell(tmux + "send-keys Enter");
+  tmux.keys("Enter");
   // The collage, the welcome and the features, then the colours, pop-ups, borders and
   // scrolling, each of which stops at a prompt.
   for (int i = 0; i < 20; ++i) {
     if (!stop_at("Hit any key to continue...")) return stops;
   }
-  testing::shell(tmux + "kill-server");
   return stops;
 }
 
