@@ -1,19 +1,13 @@
-// The desktop-window backend at work. Like the terminal backend it feeds the devices and shows
-// the display at the PC's idle points and after its services:
-//
-// Frames: one whenever 1/60 s has passed since the last, and always before a wait, so what the
-// program wrote is seen before it waits on the user. A frame that would look like the one
-// shown (same cells, cursor and blink phases) is not drawn again.
-//
-// Idle: a program that polls with no new input and no work in between (under 1 ms) has the
-// backend wait for an event or the next clock tick; a few polls after each wait go through at
-// once, so that a loop making several calls per pass still runs a pass every tick. A key wait
-// sleeps in the event queue, waking for the next blink phase.
+// The desktop-window backend at work. Like the terminal backend it is a live backend: the core
+// the two share (platform/live.h) decides when input is taken, frames are shown and the
+// backend waits, and holds a machine speed to real time; this file feeds it the window's
+// events, draws its frames and waits in the window's event queue, waking for the next blink
+// phase as well. A frame that would look like the one shown (same cells, cursor and blink
+// phases) is not drawn again.
 //
 // The picture is the renderer's image in a streaming texture, copied to the window at a whole
 // multiple of its size with nearest-pixel scaling, so every dot is a sharp square.
 #include <SDL2/SDL.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,27 +17,15 @@
 #include <deque>
 
 #include "desktop/desktop.h"
-#include "platform/devices.h"
+#include "platform/live.h"
 
 namespace panelite {
 
 namespace {
 
-constexpr std::int64_t FRAME_NS = 1'000'000'000 / 60;
-constexpr std::size_t KEY_QUEUE_MAX = 4096;  // keys typed ahead of the BIOS buffer
+constexpr std::size_t BUTTON_QUEUE_MAX = 4096;  // button changes ahead of the driver
 constexpr int MAX_SCALE = 16;
 constexpr std::uint16_t CTRL_C_WORD = 0x2E03;
-
-std::int64_t monotonic_ns() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-struct TypedKey {
-  std::uint16_t word;
-  std::uint8_t shift;
-};
 
 // A button going down or up, where the pointer was then (window pixels, unscaled).
 struct ButtonChange {
@@ -54,25 +36,21 @@ struct ButtonChange {
 
 // The session: one window, from desktop_start to desktop_stop.
 struct Session {
-  bool active = false;
+  LiveSession live;  // the clock, the frames' times and the pacing
   DesktopOptions options;
   int scale = 1;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int texture_w = 0, texture_h = 0;
-  std::int64_t start_ns = 0;
   PixelFonts fonts;
   PixelScreen shown;          // the screen of the frame on show
   PixelOptions shown_phases;
   bool shown_valid = false;   // false: the next frame draws whatever it finds
   PixelScreen next;
   PixelImage image;
-  std::deque<TypedKey> keys;
   std::deque<ButtonChange> buttons;  // changes not yet given to the driver, oldest first
   int pointer_x = 0, pointer_y = 0;  // where the pointer is now (window pixels, unscaled)
-  std::int64_t last_frame_ns = 0;
-  PollPacing pacing;
   std::function<void(const PixelScreen&, const PixelOptions&)> hook;
 };
 
@@ -82,22 +60,7 @@ Session& session() {
   return *s;
 }
 
-std::int64_t elapsed_ns() { return monotonic_ns() - session().start_ns; }
-
-std::int32_t ticks_at(std::int64_t ns) {
-  const std::int64_t sec = ns / 1'000'000'000;
-  const std::int64_t rest = ns % 1'000'000'000;
-  const std::int64_t t = (sec * 1193182 + rest * 1193182 / 1'000'000'000) / 65536;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(t));
-}
-
-// Milliseconds from `ns` until the clock's next tick (at least 1).
-int ms_to_next_tick(std::int64_t ns) {
-  const std::int32_t now = ticks_at(ns);
-  std::int64_t ms = ns / 1'000'000;
-  while (ticks_at(ms * 1'000'000) <= now) ++ms;
-  return static_cast<int>(std::max<std::int64_t>(1, ms - ns / 1'000'000));
-}
+std::int64_t elapsed_ns() { return session().live.elapsed_ns(); }
 
 bool same_picture(const TerminalPicture& a, const TerminalPicture& b) {
   return a.cols == b.cols && a.rows == b.rows && a.mono == b.mono && a.cells == b.cells &&
@@ -142,10 +105,10 @@ bool fit_texture(Session& s, int w, int h) {
 }
 
 void draw_frame(Session& s) {
-  s.last_frame_ns = elapsed_ns();
+  s.live.frame_started();
   pixel_capture(s.next);
   PixelOptions o;
-  pixel_blink_phases(s.last_frame_ns / 1'000'000, o);
+  pixel_blink_phases(s.live.last_frame_ns / 1'000'000, o);
   o.mono = s.options.mono;
   if (same_look(s, s.next, o)) return;
   const PixelFont* font = pixel_fonts_get(s.fonts, s.next.cell_height, nullptr);
@@ -163,10 +126,6 @@ void draw_frame(Session& s) {
   if (s.hook) s.hook(s.shown, s.shown_phases);
 }
 
-void draw_if_due(Session& s) {
-  if (elapsed_ns() - s.last_frame_ns >= FRAME_NS) draw_frame(s);
-}
-
 // Ends the program as the break key does: the window closed, then death by SIGINT.
 [[noreturn]] void desktop_break() {
   desktop_stop();
@@ -177,7 +136,7 @@ void draw_if_due(Session& s) {
 
 void queue_key(Session& s, std::uint16_t word, std::uint8_t shift) {
   if (word == CTRL_C_WORD) desktop_break();
-  if (word != 0 && s.keys.size() < KEY_QUEUE_MAX) s.keys.push_back({word, shift});
+  if (word != 0) s.live.keys.push(word, shift);
 }
 
 void queue_text(Session& s, const char* utf8) {
@@ -213,25 +172,25 @@ void apply(Session& s, const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: desktop_break();
     case SDL_KEYDOWN:
-      s.pacing.input_arrived = true;
+      s.live.pacing.input_arrived = true;
       queue_key(s, desktop_key_word(e.key.keysym.sym, e.key.keysym.mod),
                 desktop_shift_byte(e.key.keysym.mod));
       break;
     case SDL_TEXTINPUT:
-      s.pacing.input_arrived = true;
+      s.live.pacing.input_arrived = true;
       // With Ctrl or Alt held the key has made the word already.
       if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) == 0) queue_text(s, e.text.text);
       break;
     case SDL_MOUSEMOTION:
-      s.pacing.input_arrived = true;
+      s.live.pacing.input_arrived = true;
       s.pointer_x = e.motion.x;
       s.pointer_y = e.motion.y;
       if (s.buttons.empty()) move_pointer(s, e.motion.x, e.motion.y);  // else after them
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      s.pacing.input_arrived = true;
-      if (const int b = driver_button(e.button.button); b >= 0 && s.buttons.size() < KEY_QUEUE_MAX) {
+      s.live.pacing.input_arrived = true;
+      if (const int b = driver_button(e.button.button); b >= 0 && s.buttons.size() < BUTTON_QUEUE_MAX) {
         s.buttons.push_back({b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y});
       }
       break;
@@ -239,20 +198,10 @@ void apply(Session& s, const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         s.shown_valid = false;  // shown again whole
-        s.last_frame_ns = 0;
+        s.live.frame_lost();
       }
       break;
     default: break;
-  }
-}
-
-// Keys go into the BIOS buffer while it has room; the shift byte tells the modifiers of the
-// last one, and none once the program has taken every key.
-void deliver_keys(Session& s) {
-  while (!s.keys.empty() && keyboard_pending() < KEYBOARD_BUFFER_WORDS) {
-    keyboard_set_shift(s.keys.front().shift);
-    keyboard_push(s.keys.front().word);
-    s.keys.pop_front();
   }
 }
 
@@ -271,15 +220,8 @@ void deliver_button(Session& s) {
 
 void pump_events(Session& s) {
   SDL_Event e;
-  while (s.active && SDL_PollEvent(&e) != 0) apply(s, e);
-  deliver_keys(s);
-}
-
-// Waits up to `ms` for an event and takes it with any others waiting.
-void wait_for_event(Session& s, int ms) {
-  SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, std::max(1, ms)) != 0) apply(s, e);
-  pump_events(s);
+  while (s.live.active && SDL_PollEvent(&e) != 0) apply(s, e);
+  s.live.keys.deliver();
 }
 
 // Milliseconds until the blink phases next change (the frame counter runs at 70 a second and
@@ -291,43 +233,37 @@ int ms_to_next_blink(std::int64_t ns) {
   return static_cast<int>(std::max<std::int64_t>(1, (next * 1000 + 69) / 70 - ms));
 }
 
-class DesktopBackend final : public Backend {
+// The window's side of the live core: its events, its frames, its wait.
+class DesktopBackend final : public LiveBackend {
  public:
-  void idle(IdleKind kind) override {
-    Session& s = session();
-    if (!backend_idle_begins(s.active, !s.keys.empty(), kind)) return;
-    pump_events(s);
-    if (kind == IdleKind::MOUSE_POLL) deliver_button(s);
-    if (kind == IdleKind::KEY_WAIT) {
-      while (s.active && keyboard_pending() == 0) {
-        draw_frame(s);
-        wait_for_event(s, ms_to_next_blink(elapsed_ns()));
-      }
-    } else {
-      poll_point(s);
-    }
-    s.pacing.returned(elapsed_ns());
-  }
-
-  std::int32_t ticks() override { return ticks_at(elapsed_ns()); }
-
-  void after_service(std::uint8_t /*vector*/) override {
-    Session& s = session();
-    if (!s.active || elapsed_ns() - s.last_frame_ns < FRAME_NS) return;
-    pump_events(s);
-    draw_frame(s);
-  }
+  DesktopBackend() : LiveBackend(session().live) {}
 
  private:
-  static void poll_point(Session& s) {
+  void idle_input(IdleKind kind) override {
+    Session& s = session();
+    pump_events(s);
+    if (kind == IdleKind::MOUSE_POLL) deliver_button(s);
+  }
+
+  void take_input(bool /*waited*/) override { pump_events(session()); }
+
+  void show() override { draw_frame(session()); }
+
+  // Button changes wait for the program's queries, one a query.
+  bool mouse_unseen() override { return !session().buttons.empty(); }
+
+  // Waits in the event queue until an event comes, `until_ns` or the next blink phase, and
+  // takes the event (take_input takes any others).
+  void wait(std::int64_t until_ns) override {
+    Session& s = session();
     const std::int64_t now = elapsed_ns();
-    if (!s.pacing.should_wait(now)) {
-      draw_if_due(s);
-      return;
+    int ms = ms_to_next_blink(now);
+    if (until_ns >= 0) {
+      const std::int64_t to_until = (until_ns + 999'999) / 1'000'000 - now / 1'000'000;
+      ms = static_cast<int>(std::clamp<std::int64_t>(to_until, 1, ms));
     }
-    draw_frame(s);
-    wait_for_event(s, std::min(ms_to_next_tick(now), ms_to_next_blink(now)));
-    s.pacing.waited();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(1, ms)) != 0) apply(s, e);
   }
 };
 
@@ -394,7 +330,7 @@ bool desktop_start(std::string* error) {
 
 bool desktop_start_with(const DesktopOptions& options, std::string* error) {
   Session& s = session();
-  if (s.active) desktop_stop();
+  if (s.live.active) desktop_stop();
   s.fonts = PixelFonts{};
   std::string why;
   if (pixel_fonts_get(s.fonts, 16, &why) == nullptr) return fail(error, why);
@@ -422,13 +358,9 @@ bool desktop_start_with(const DesktopOptions& options, std::string* error) {
     return fail(error, message);
   }
   SDL_StartTextInput();
-  s.active = true;
-  s.start_ns = monotonic_ns();
+  s.live.begin();
   s.shown_valid = false;
-  s.keys.clear();
   s.buttons.clear();
-  s.last_frame_ns = 0;
-  s.pacing = PollPacing{};
   pc_power_on(options.machine, desktop_backend());
   draw_frame(s);
   return true;
@@ -447,9 +379,9 @@ int desktop_run(const std::function<int()>& program) {
 
 void desktop_stop() {
   Session& s = session();
-  if (!s.active) return;
-  s.active = false;
-  s.keys.clear();
+  if (!s.live.active) return;
+  s.live.active = false;
+  s.live.keys.clear();
   s.buttons.clear();
   if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
   if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);

@@ -11,27 +11,10 @@
 #include <string>
 
 #include "desktop/desktop.h"
+#include "desktop/scoped_env.h"
 
 namespace panelite {
 namespace {
-
-// Sets an environment variable for one scope, and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value != nullptr) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-    else unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
 
 // An X display number with no server: no socket and no lock file for it. Xvfb -displayfd takes
 // the lowest free numbers, so one from 99 up is free unless that many servers run.

@@ -33,5 +33,8 @@ int main(int argc, char** argv) {
     std::fwrite(p.cells.data(), sizeof(std::uint16_t), p.cells.size(), out);
     if (std::fclose(out) == 0) std::rename(temporary.c_str(), path.c_str());
   });
-  return panelite::desktop_run(panelite::demo_main);
+  return panelite::desktop_run([] {
+    panelite::machine_set_speed(panelite::DEMO_MACHINE_SPEED);  // as panelite-demo-window
+    return panelite::demo_main();
+  });
 }

@@ -3,11 +3,10 @@
 // feed the devices through the device functions declared there.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/platform.h"
 
 namespace panelite {
@@ -24,53 +23,6 @@ inline constexpr std::uint16_t MONO_SEGMENT = 0xB000;
 // A mode set clears at least this much screen memory: one 16 KiB page, enough for every stock
 // text size and 132 x 60; the mode of the terminal's size clears all of its cells.
 inline constexpr std::uint32_t SCREEN_CLEAR_BYTES = 0x4000;
-
-// The start of a backend's idle point. False when the backend's session has ended: nothing can
-// arrive any more, so a key wait sleeps a while instead of spinning. Otherwise the shift keys
-// are let go when no typed key waits (in the buffer or in the backend's queue), as a typist's
-// are after the key.
-inline bool backend_idle_begins(bool active, bool keys_queued, IdleKind kind) {
-  if (!active) {
-    if (kind == IdleKind::KEY_WAIT) usleep(50'000);
-    return false;
-  }
-  if (keyboard_pending() == 0 && !keys_queued) keyboard_set_shift(0);
-  return true;
-}
-
-// Keyboard polls with nothing to do, as a backend paces them. A program whose polls come in a
-// tight loop is waiting for the user; one whose polls are more than WORK_NS apart, or that has
-// just been given input, is working. A few quick polls in a row go through at once (a frame
-// drawn only when one is due); after them the backend shows the frame and sleeps until input or
-// the next tick, so a polling loop costs no CPU while new input still wakes it at once.
-struct PollPacing {
-  static constexpr std::int64_t WORK_NS = 1'000'000;
-  static constexpr int FREE_POLLS = 8;  // polls let through after each wait
-
-  std::int64_t last_idle_ns = 0;  // when the previous idle point returned to the program
-  int free_polls = FREE_POLLS;
-  bool input_arrived = false;     // since the previous idle point
-
-  // True when this poll should show the frame and wait; false: draw only if a frame is due.
-  bool should_wait(std::int64_t now_ns) {
-    if (input_arrived || now_ns - last_idle_ns > WORK_NS) {
-      free_polls = FREE_POLLS;
-      return false;
-    }
-    if (free_polls > 0) {
-      --free_polls;
-      return false;
-    }
-    return true;
-  }
-  // The backend has waited for input: the next polls go through again.
-  void waited() { free_polls = FREE_POLLS; }
-  // The idle point returns to the program at `now_ns`.
-  void returned(std::int64_t now_ns) {
-    input_arrived = false;
-    last_idle_ns = now_ns;
-  }
-};
 
 // The video adapter. `rows` follows the loaded font: after a mode set, 25 in the stock modes
 // and the mode's own count in the extended ones.
@@ -151,9 +103,6 @@ extern PcDevices devices;
 
 // The one machine. Inline: the services and the backends reach it many times a frame.
 inline PcDevices& pc_devices() { return machine_detail::devices; }
-
-// The length of a clock tick, 65536 / 1193182 s, in nanoseconds (rounded down).
-inline constexpr std::int64_t TICK_NS = 54'925'401;
 
 // Power-on state of the machine's speed: full speed, no operations counted.
 void machine_power_on();

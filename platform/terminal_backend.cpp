@@ -2,33 +2,25 @@
 // terminal's input into the keyboard and the mouse driver, shows the screen as frames, and
 // waits when the program only polls.
 //
-// Frames: one whenever 1/60 s has passed since the last at an idle point or after a service,
-// and always before a wait, so what the program wrote is seen before it waits on the user. With a
-// machine speed set, also whenever the program's work runs a frame ahead of real time.
+// Frames, waits and the machine speed are the live backends' core's (live.h); this file feeds
+// it the terminal's input, draws its frames and waits on the terminal.
 //
 // Placement: a screen smaller than the terminal shows centred both ways (or at the top-left,
 // as terminal_set_placement says), with the margin in the terminal's default colours. Mouse
 // reports are taken relative to the screen's top-left cell; a press in the margin goes nowhere.
-//
-// Idle: a DOS program polls in a loop. When it polls with no new input, and has done no work
-// since its previous poll (under 1 ms), the backend shows the screen and waits for input or the
-// next clock tick; a few polls after each wait go through at once, so that a loop making
-// several calls per pass (key status, mouse, clock) still runs a pass every tick. A program
-// that says it waits for input and nothing else (INPUT_WAIT) sleeps until input arrives.
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <deque>
 #include <memory>
 #include <thread>
 
 #include "platform/devices.h"
+#include "platform/live.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_internal.h"
 #include "platform/terminal_render.h"
@@ -42,15 +34,7 @@ namespace {
 
 TerminalPlacement placement = TerminalPlacement::CENTRED;  // kept from one session to the next
 
-constexpr std::int64_t FRAME_NS = 1'000'000'000 / 60;
-constexpr std::size_t KEY_QUEUE_MAX = 4096;  // typed or pasted keys waiting for the BIOS buffer
 constexpr std::int64_t RESIZE_HOLD_NS = 100'000'000;  // the longest frames wait on a new layout
-
-std::int64_t monotonic_ns() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
 
 // A watch on the terminal's input: a thread that sleeps in poll() until the input can be read
 // and then raises `readable`, so that the program's polls read the input only when something
@@ -140,23 +124,18 @@ class InputWatch {
 
 // The session: one terminal, from terminal_start to terminal_stop.
 struct Session {
-  bool active = false;
+  LiveSession live;  // the clock, the frames' times and the pacing
   int in_fd = -1, out_fd = -1, wake_fd = -1;
-  std::int64_t start_ns = 0;
   TerminalRenderer renderer;
   TerminalDecoder decoder;
   TerminalPicture picture;
   std::string frame;
   std::vector<TerminalEvent> events;
-  std::deque<TerminalEvent> keys;  // decoded keys not yet in the BIOS buffer, oldest first
-  std::int64_t last_frame_ns = 0;
-  PollPacing pacing;
   bool mouse_unseen = false;       // a mouse event came after the program's last mouse query
   std::uint32_t mouse_queries = 0; // the driver's query count when it came
   bool size_message = false;       // the terminal shows the size message, not the picture
   std::int64_t resize_hold_until_ns = 0;  // frames wait for the program's new layout until then
   std::uint32_t mode_sets_at_resize = 0;  // or until it sets a mode
-  std::int64_t machine_ns = 0;     // how far the machine's work has brought it (machine speed)
   std::unique_ptr<InputWatch> watch;  // nullptr: the input is read at every poll
 };
 
@@ -167,45 +146,23 @@ Session& session() {
   return *s;
 }
 
-std::int64_t elapsed_ns() { return monotonic_ns() - session().start_ns; }
-std::int64_t elapsed_ms() { return elapsed_ns() / 1'000'000; }
-
-// 1193182 / 65536 ticks a second, counted from the start of the session.
-std::int32_t ticks_at(std::int64_t ns) {
-  const std::int64_t sec = ns / 1'000'000'000;
-  const std::int64_t rest = ns % 1'000'000'000;
-  const std::int64_t t = (sec * 1193182 + rest * 1193182 / 1'000'000'000) / 65536;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(t));
-}
-
-// The first millisecond of the session at which the tick after tick `t` has begun.
-std::int64_t next_tick_ms(std::int64_t ns) {
-  const std::int64_t t = ns / 1'000'000 * 1193182 / 65'536'000;  // about the current tick
-  for (std::int64_t next = t + 1;; ++next) {
-    const std::int64_t ms = (next * 65'536'000 + 1193182 - 1) / 1193182;
-    if (ms * 1'000'000 > ns) return ms;
-  }
-}
+std::int64_t elapsed_ns() { return session().live.elapsed_ns(); }
+std::int64_t elapsed_ms() { return session().live.elapsed_ms(); }
 
 void forget_terminal(Session& s) {
   s.renderer.valid = false;
   s.renderer.pen_known = false;
   s.renderer.style_known = false;
   s.size_message = false;
-  s.last_frame_ns = 0;  // the next chance draws
+  s.live.frame_lost();  // the next chance draws
 }
 
 // A program that asked for resize events gets the resize word after the keys typed before the
 // resize; one waiting (in the queue or the BIOS buffer) stands for any number of resizes.
 void queue_resize_word(Session& s) {
   if (!keyboard_resize_events_on() || keyboard_holds(RESIZE_KEY_WORD)) return;
-  for (const TerminalEvent& ev : s.keys) {
-    if (ev.word == RESIZE_KEY_WORD) return;
-  }
-  TerminalEvent ev;
-  ev.kind = TerminalEventKind::KEY;
-  ev.word = RESIZE_KEY_WORD;
-  if (s.keys.size() < KEY_QUEUE_MAX) s.keys.push_back(ev);
+  if (s.live.keys.holds(RESIZE_KEY_WORD)) return;
+  s.live.keys.push(RESIZE_KEY_WORD, 0);
   s.resize_hold_until_ns = elapsed_ns() + RESIZE_HOLD_NS;
   s.mode_sets_at_resize = pc_devices().video.mode_sets;
 }
@@ -251,7 +208,7 @@ void write_out(Session& s, std::string_view bytes) {
 [[gnu::hot]]
 void draw_frame(Session& s) {
   if (holding_for_new_layout(s)) return;
-  s.last_frame_ns = elapsed_ns();
+  s.live.frame_started();
   terminal_capture_in_place(s.picture);
   s.frame.clear();
   const bool fits =
@@ -268,10 +225,6 @@ void draw_frame(Session& s) {
     terminal_render(s.renderer, s.picture, s.frame);
   }
   if (!s.frame.empty()) write_out(s, s.frame);
-}
-
-void draw_if_due(Session& s) {
-  if (elapsed_ns() - s.last_frame_ns >= FRAME_NS) draw_frame(s);
 }
 
 // The control character that a terminal without a keyboard protocol sends for the key: Ctrl
@@ -307,7 +260,7 @@ void apply(Session& s, const TerminalEvent& ev) {
   switch (ev.kind) {
     case TerminalEventKind::KEY:
       if (act_as_control_char(ev)) break;
-      if (s.keys.size() < KEY_QUEUE_MAX) s.keys.push_back(ev);
+      s.live.keys.push(ev.word, ev.shift);
       break;
     case TerminalEventKind::MOUSE: {
       // The cell of the screen as the terminal last showed it (also between a resize and the
@@ -334,17 +287,6 @@ void apply(Session& s, const TerminalEvent& ev) {
   }
 }
 
-// Keys go into the BIOS buffer while it has room, as a keyboard puts them there when they are
-// typed; the shift byte tells the modifiers of the last one. Once the program has taken every
-// key, no modifier is held.
-void deliver_keys(Session& s) {
-  while (!s.keys.empty() && keyboard_pending() < KEYBOARD_BUFFER_WORDS) {
-    keyboard_set_shift(s.keys.front().shift);
-    keyboard_push(s.keys.front().word);
-    s.keys.pop_front();
-  }
-}
-
 [[gnu::hot]]
 void decode(Session& s, std::string_view bytes) {
   s.events.clear();
@@ -353,7 +295,7 @@ void decode(Session& s, std::string_view bytes) {
   } else {
     terminal_decoder_feed(s.decoder, bytes, elapsed_ms(), s.events);
   }
-  if (!s.events.empty()) s.pacing.input_arrived = true;
+  if (!s.events.empty()) s.live.pacing.input_arrived = true;
   for (const TerminalEvent& ev : s.events) apply(s, ev);
 }
 
@@ -381,7 +323,7 @@ void pump_input(Session& s, bool waited = false) {
     if (s.watch) s.watch->read_all();  // what is left, or came since, raises the flag again
   }
   decode(s, {});
-  deliver_keys(s);
+  s.live.keys.deliver();
 }
 
 void drain_wake_pipe(Session& s) {
@@ -409,20 +351,6 @@ void wait_for_input(Session& s, std::int64_t until_ms) {
   if (n > 0 && (fds[1].revents & POLLIN) != 0) drain_wake_pipe(s);
 }
 
-void wait_for_key(Session& s) {
-  while (s.active && keyboard_pending() == 0) {
-    take_signals(s);
-    draw_frame(s);
-    wait_for_input(s, -1);
-    take_signals(s);
-    pump_input(s, true);
-  }
-}
-
-// The program waits for a key or a mouse event and for nothing else: show the screen and sleep
-// until input arrives, with no wake-up on the clock's ticks. The program looks at the mouse
-// only every few ticks, so while the driver holds an event it has not asked about yet, the
-// sleep ends at the next tick as a poll's does, and the program finds the event when it looks.
 // A press that came while the program asked about another button (each query lets input in)
 // is still uncounted after the query: the program's next pass must find it.
 bool press_uncounted() {
@@ -433,93 +361,46 @@ bool press_uncounted() {
   return false;
 }
 
-void sleep_until_input(Session& s) {
-  if (s.mouse_unseen && pc_devices().mouse.button_queries != s.mouse_queries && !press_uncounted()) {
-    s.mouse_unseen = false;
-  }
-  if (keyboard_pending() != 0 || !s.keys.empty()) return;
-  draw_frame(s);
-  wait_for_input(s, s.mouse_unseen ? next_tick_ms(elapsed_ns()) : -1);
-  take_signals(s);
-  pump_input(s, true);
-  s.pacing.waited();
-}
-
-// With a machine speed set, the program's work takes emulated time, and real time must keep up
-// with it: once the work is a frame's time ahead, the screen is shown and the backend sleeps
-// until real time has caught up. So a loop that takes two seconds on the chosen machine takes
-// about two seconds here and is seen frame by frame. Time the program spent waiting is not
-// owed: the machine's time never lags the real one.
-void pace(Session& s, std::int64_t ns) {
-  const std::int64_t now = elapsed_ns();
-  s.machine_ns = std::max(s.machine_ns, now) + ns;
-  if (s.machine_ns - now < FRAME_NS) return;
-  take_signals(s);
-  pump_input(s);
-  draw_frame(s);
-  for (std::int64_t left = s.machine_ns - elapsed_ns(); left > 0;
-       left = s.machine_ns - elapsed_ns()) {
-    const timespec wait{static_cast<time_t>(left / 1'000'000'000),
-                        static_cast<long>(left % 1'000'000'000)};
-    nanosleep(&wait, nullptr);  // a signal cuts it short: sleep on
-  }
-}
-
-class TerminalBackend final : public Backend {
+// The terminal's side of the live core: its input, its frames, its wait.
+class TerminalBackend final : public LiveBackend {
  public:
-  [[gnu::hot]]
-  void idle(IdleKind kind) override {
-    Session& s = session();
-    if (!backend_idle_begins(s.active, !s.keys.empty(), kind)) return;
-    end_hold_after_new_layout(s);
-    take_signals(s);
-    pump_input(s);
-    if (kind == IdleKind::KEY_WAIT) {
-      wait_for_key(s);
-    } else if (kind == IdleKind::INPUT_WAIT) {
-      sleep_until_input(s);
-    } else {
-      poll_point(s);
-    }
-    s.pacing.returned(elapsed_ns());
-  }
-
-  std::int32_t ticks() override { return ticks_at(elapsed_ns()); }
+  TerminalBackend() : LiveBackend(session().live) {}
 
   void display_size(int* cols, int* rows) override {
     Session& s = session();
-    if (s.active) take_signals(s);  // the size as it is now, not as of the last frame
+    if (s.live.active) take_signals(s);  // the size as it is now, not as of the last frame
     *cols = s.renderer.term_cols;
     *rows = s.renderer.term_rows;
   }
 
-  [[gnu::hot]]
-  void after_service(std::uint8_t /*vector*/) override {
-    Session& s = session();
-    if (!s.active || elapsed_ns() - s.last_frame_ns < FRAME_NS) return;
-    take_signals(s);
-    pump_input(s);
-    draw_frame(s);
-  }
-
-  void work(std::int64_t ns) override {
-    if (session().active) pace(session(), ns);
-  }
-
  private:
-  static void poll_point(Session& s) {
-    // New input lets the program run on to see it; a key it leaves unread in the buffer (a
-    // delay loop does) does not, or that loop would spin.
-    const std::int64_t now = elapsed_ns();
-    if (!s.pacing.should_wait(now)) {
-      draw_if_due(s);
-      return;
-    }
-    draw_frame(s);
-    wait_for_input(s, next_tick_ms(now));
+  [[gnu::hot]]
+  void idle_input(IdleKind /*kind*/) override {
+    Session& s = session();
+    end_hold_after_new_layout(s);
+    take_input(false);
+  }
+
+  [[gnu::hot]]
+  void take_input(bool waited) override {
+    Session& s = session();
     take_signals(s);
-    pump_input(s, true);
-    s.pacing.waited();
+    pump_input(s, waited);
+  }
+
+  void show() override { draw_frame(session()); }
+
+  bool mouse_unseen() override {
+    Session& s = session();
+    if (s.mouse_unseen && pc_devices().mouse.button_queries != s.mouse_queries &&
+        !press_uncounted()) {
+      s.mouse_unseen = false;
+    }
+    return s.mouse_unseen;
+  }
+
+  void wait(std::int64_t until_ns) override {
+    wait_for_input(session(), until_ns < 0 ? -1 : (until_ns + 999'999) / 1'000'000);
   }
 };
 
@@ -539,11 +420,10 @@ void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCa
                             int cols, int rows, std::string_view early_input) {
   Session& s = session();
   s = Session{};
-  s.active = true;
+  s.live.begin();
   s.in_fd = in_fd;
   s.out_fd = out_fd;
   s.wake_fd = wake_fd;
-  s.start_ns = monotonic_ns();
   s.renderer.caps = caps;
   s.renderer.glyphs = terminal_glyphs_for(caps);
   s.decoder.keyboard = caps.keyboard;
@@ -559,8 +439,8 @@ void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCa
 
 void terminal_session_end() {
   Session& s = session();
-  s.active = false;
-  s.keys.clear();
+  s.live.active = false;
+  s.live.keys.clear();
   s.watch.reset();
 }
 
