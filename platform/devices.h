@@ -15,6 +15,9 @@ namespace panelite {
 // value (on a little-endian host, a cell of screen memory at an even address: its character,
 // then its attribute, as a picture's cell word has them).
 const std::uint16_t* pc_memory_words();
+// Clears the whole address space to zeros, leaving every page unbacked until it is written
+// again (power-on).
+void memory_clear();
 
 inline constexpr std::uint16_t PC_FLAG_ZERO = 0x0040;  // the ZF bit of the flags register
 

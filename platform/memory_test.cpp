@@ -1,5 +1,10 @@
 // The 1 MiB address space: far addresses wrap to it, words straddle its top correctly.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -49,6 +54,32 @@ TEST(Memory, PowerOnClearsMemory) {
   pc_memory()[0x12345] = 0x77;
   pc_power_on({}, &pc);
   EXPECT_EQ(pc_memory()[0x12345], 0);
+}
+
+// The system backs a page of the memory only once it is written: power-on gives back every page
+// a program wrote before, and those it writes itself are the only ones backed after it (each
+// holds something: the BIOS data area, the blank screen).
+TEST(Memory, PowerOnLeavesThePagesItDoesNotWriteUnbacked) {
+  HeadlessPC pc;
+  std::uint8_t* m = pc_memory();
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (std::size_t at = 0; at < PC_MEMORY_BYTES; at += page) m[at + 7] = 0x5A;  // every page
+  pc_power_on({}, &pc);
+  // The whole pages of the memory (all of it when it is aligned to pages).
+  const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(m) % page) % page;
+  std::uint8_t* first = m + skip;
+  std::vector<unsigned char> resident((PC_MEMORY_BYTES - skip) / page);
+  ASSERT_EQ(mincore(first, resident.size() * page, resident.data()), 0);
+  std::size_t backed = 0;
+  for (std::size_t i = 0; i < resident.size(); ++i) {
+    if ((resident[i] & 1) == 0) continue;
+    ++backed;
+    const std::uint8_t* p = first + i * page;
+    EXPECT_TRUE(std::any_of(p, p + page, [](std::uint8_t b) { return b != 0; }))
+        << "the page at " << std::hex << p - m << " is backed and holds only zeros";
+  }
+  EXPECT_GT(backed, 0u);
+  EXPECT_LT(backed, resident.size() / 8);
 }
 
 }  // namespace

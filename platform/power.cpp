@@ -1,13 +1,12 @@
 // Power on: a blank machine set up from the configuration, fed by the given backend.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/devices.h"
 
 namespace panelite {
 
 void pc_power_on(const PcConfig& config, Backend* backend) {
-  std::memset(pc_memory(), 0, PC_MEMORY_BYTES);
+  memory_clear();
   PcDevices& pc = pc_devices();
   pc.backend = nullptr;  // no idle points while the devices are being set up
   pc.log_enabled = false;
