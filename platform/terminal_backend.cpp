@@ -17,7 +17,6 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
-#include <thread>
 
 #include "platform/devices.h"
 #include "platform/live.h"
@@ -47,16 +46,24 @@ class InputWatch {
   static std::unique_ptr<InputWatch> start(int in_fd) {
     auto w = std::make_unique<InputWatch>();
     if (pipe(w->stop_) != 0) return nullptr;
+    w->in_fd_ = in_fd;
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);  // the thread starts with every signal blocked
-    try {
-      w->thread_ = std::thread(watch, in_fd, w->stop_[0], &w->state_);
-    } catch (const std::system_error&) {
-      w->thread_ = std::thread();
+    // A small stack: the thread runs poll() and a wait on the flag, a few hundred bytes of
+    // frames; the default (8 MiB of address space) is for threads that run a program. Where
+    // the system will not start a thread on it, the default serves.
+    pthread_attr_t attr;
+    bool small = pthread_attr_init(&attr) == 0;
+    if (small && pthread_attr_setstacksize(&attr, WATCH_STACK_BYTES) != 0) {
+      pthread_attr_destroy(&attr);
+      small = false;
     }
+    w->started_ = small && pthread_create(&w->thread_, &attr, watch, w.get()) == 0;
+    if (small) pthread_attr_destroy(&attr);
+    if (!w->started_) w->started_ = pthread_create(&w->thread_, nullptr, watch, w.get()) == 0;
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (!w->thread_.joinable()) return nullptr;
+    if (!w->started_) return nullptr;
     return w;
   }
 
@@ -75,7 +82,7 @@ class InputWatch {
   InputWatch(const InputWatch&) = delete;
   InputWatch& operator=(const InputWatch&) = delete;
   ~InputWatch() {
-    if (thread_.joinable()) {
+    if (started_) {
       // The thread is waiting for the flag to fall, in poll(), or between the two; STOPPING
       // ends each: the wait wakes to it, the pipe ends the poll, and the flag is never raised
       // over it.
@@ -84,7 +91,7 @@ class InputWatch {
       const char stop = 0;
       while (write(stop_[1], &stop, 1) < 0 && errno == EINTR) {
       }
-      thread_.join();
+      pthread_join(thread_, nullptr);
     }
     for (int fd : stop_) {
       if (fd >= 0) close(fd);
@@ -96,7 +103,14 @@ class InputWatch {
   static constexpr int READABLE = 1;  // something came: the program reads at its next poll
   static constexpr int STOPPING = 2;  // the watch ends (or has failed): every poll reads
 
-  static void watch(int in_fd, int stop_fd, std::atomic<int>* state) {
+  // The thread allocates and frees nothing, so the C library gives it no memory of its own.
+  static void* watch(void* self) {
+    auto* w = static_cast<InputWatch*>(self);
+    watch_input(w->in_fd_, w->stop_[0], &w->state_);
+    return nullptr;
+  }
+
+  static void watch_input(int in_fd, int stop_fd, std::atomic<int>* state) {
     for (;;) {
       state->wait(READABLE, std::memory_order_acquire);
       if (state->load(std::memory_order_acquire) == STOPPING) return;
@@ -117,9 +131,13 @@ class InputWatch {
     }
   }
 
+  static constexpr std::size_t WATCH_STACK_BYTES = 64 * 1024;
+
   std::atomic<int> state_{READABLE};
+  int in_fd_ = -1;
   int stop_[2] = {-1, -1};
-  std::thread thread_;
+  pthread_t thread_{};
+  bool started_ = false;
 };
 
 // The session: one terminal, from terminal_start to terminal_stop.
