@@ -33,6 +33,29 @@ enum class TerminalPlacement : std::uint8_t {
 /// @param where the placement; CENTRED unless this is called.
 void terminal_set_placement(TerminalPlacement where);
 
+/// The longest lone-Esc wait that terminal_set_esc_delay and ESCDELAY accept, in milliseconds.
+inline constexpr int TERMINAL_ESC_DELAY_MAX_MS = 10'000;
+/// Sets how long the terminal backend waits after an ESC before it takes it as the Esc key, in
+/// milliseconds. Most terminals send the Esc key as the ESC byte that also begins the sequences
+/// of Alt combinations, function and cursor keys, so only waiting tells them apart: a shorter
+/// wait answers Esc sooner, but over a slow link (ssh, a serial line) a key whose bytes come
+/// further apart than the wait reads as Esc followed by typed characters; a longer one keeps
+/// such keys whole and makes Esc slower. 0 takes an ESC that ends a read as Esc at once, so
+/// that only keys whose bytes arrive together are understood. Where the terminal speaks kitty's
+/// keyboard protocol (asked at start), Esc is a sequence of its own and comes at once whatever
+/// the wait.
+///
+/// The wait is 50 ms until set. Each terminal_start sets it from the environment's ESCDELAY
+/// (milliseconds, as users set it for curses programs) when that holds a whole number
+/// 0..TERMINAL_ESC_DELAY_MAX_MS and digits alone, and keeps it otherwise. This call sets it
+/// before terminal_start or while the backend runs (at once, also for an ESC already waiting);
+/// the wait stays for later starts, whose ESCDELAY may replace it again.
+/// @param ms The wait, 0..TERMINAL_ESC_DELAY_MAX_MS; anything else is ignored.
+/// @return true when the wait was set, false when `ms` was out of range.
+bool terminal_set_esc_delay(int ms);
+/// @return The lone-Esc wait in force, in milliseconds (terminal_set_esc_delay).
+int terminal_esc_delay();
+
 /// Starts the terminal backend on the given descriptors (terminal_start uses 0 and 1), so tests
 /// can drive it through a pseudo-terminal.
 /// @param in_fd Descriptor to read input from. @param out_fd Descriptor to write frames to.

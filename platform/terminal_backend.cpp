@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/devices.h"
@@ -32,6 +33,7 @@ volatile std::sig_atomic_t terminal_resumed = 0;
 namespace {
 
 TerminalPlacement placement = TerminalPlacement::CENTRED;  // kept from one session to the next
+int esc_delay_ms = TERMINAL_ESC_TIMEOUT_MS;  // the same; ESCDELAY replaces it at each start
 
 constexpr std::int64_t RESIZE_HOLD_NS = 100'000'000;  // the longest frames wait on a new layout
 
@@ -429,6 +431,15 @@ void terminal_set_placement(TerminalPlacement where) {
   forget_terminal(session());  // shown again at the new place by the next frame
 }
 
+bool terminal_set_esc_delay(int ms) {
+  if (ms < 0 || ms > TERMINAL_ESC_DELAY_MAX_MS) return false;
+  esc_delay_ms = ms;
+  session().decoder.esc_delay_ms = ms;  // what is pending already waits the new time
+  return true;
+}
+
+int terminal_esc_delay() { return esc_delay_ms; }
+
 Backend* terminal_backend() {
   static TerminalBackend* backend = new TerminalBackend;  // the PC keeps pointing at it
   return backend;
@@ -445,6 +456,8 @@ void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCa
   s.renderer.caps = caps;
   s.renderer.glyphs = terminal_glyphs_for(caps);
   s.decoder.keyboard = caps.keyboard;
+  terminal_set_esc_delay(terminal_esc_delay_parse(std::getenv("ESCDELAY")));  // -1: kept
+  s.decoder.esc_delay_ms = esc_delay_ms;
   if (!caps.utf8) s.decoder.charset = terminal_input_charset_for(caps.codeset);
   s.renderer.term_cols = cols;
   s.renderer.term_rows = rows;

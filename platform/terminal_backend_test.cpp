@@ -690,6 +690,38 @@ TEST_F(TerminalPty, KeyboardProtocolWhereTheTerminalHasIt) {
   EXPECT_NE(all.find("\x1b[<u", after_query.size()), std::string::npos) << "popped at the end";
 }
 
+// ESCDELAY in the environment sets the lone-Esc wait at start: with a user's long wait for a
+// slow link, a letter that comes well after the ESC (twice the default wait) still makes Alt
+// with it. A value that is not a number of milliseconds leaves the wait as it was.
+TEST_F(TerminalPty, EscDelayComesFromTheEnvironmentAtStart) {
+  const int before = terminal_esc_delay();
+  setenv("ESCDELAY", "10000", 1);
+  start();
+  unsetenv("ESCDELAY");
+  EXPECT_EQ(terminal_esc_delay(), 10000);
+  type("\x1b");
+  // Polled until the backend has read the ESC: nothing is left in the terminal's input queue.
+  int queued = 1;
+  for (auto until = Clock::now() + std::chrono::seconds(5); queued > 0 && Clock::now() < until;) {
+    Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0};
+    int86(0x16, r, r);
+    ASSERT_EQ(ioctl(slave_, FIONREAD, &queued), 0);
+  }
+  ASSERT_EQ(queued, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // twice the default wait
+  type("x");
+  Regs r{0x0000, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x16, r, r);
+  EXPECT_EQ(r.ax, key_word("Alt-X"));
+  terminal_stop();
+
+  setenv("ESCDELAY", "soon", 1);
+  start();
+  unsetenv("ESCDELAY");
+  EXPECT_EQ(terminal_esc_delay(), 10000);
+  terminal_set_esc_delay(before);
+}
+
 // ---- The program in a process of its own ----
 // What ends or stops the program is tested on a program run in a child process on a
 // pseudo-terminal. The child is put in a process group of its own in the test's session: a stop

@@ -8,8 +8,9 @@
 //                        whose character set has 8-bit characters (ISO-8859-1), each byte
 //                        80h-FFh is one character of that set instead of a piece of UTF-8
 //   ESC x                Alt with x (the "meta sends escape" convention); ESC alone is Esc once
-//                        TERMINAL_ESC_TIMEOUT_MS pass without more, under every protocol
-//                        (decode_escape says why and what it costs)
+//                        the decoder's wait (terminal_decoder_wait: ESCDELAY, 50 ms unless set)
+//                        passes without more, under every protocol (decode_escape says why and
+//                        what it costs)
 //   CSI [1;m] A..D H F   cursor keys, Home, End; m = 1 + (1 Shift | 2 Alt | 4 Ctrl | 8 Meta)
 //   SS3 A..D H F P..S    the same in application cursor mode, F1-F4; SS3 j..y M X the keypad
 //   CSI n [;m] ~         VT220 editing and function keys (1 Home, 2 Ins, 3 Del, 4 End, 5 PgUp,
@@ -34,9 +35,11 @@
 // A control sequence whose parameter and intermediate bytes run to CSI_MAX_BYTES is over-long,
 // and it is dropped with all the parameter and intermediate bytes that follow it and the final
 // byte that ends them (scan_csi); one that runs on past a read is skipped on in the next by the
-// same scan. Only time ends that early: after TERMINAL_ESC_TIMEOUT_MS of silence what comes is
-// new input. A bracketed paste that is never closed ends after PASTE_SILENCE_MS of silence or
+// same scan. Only time ends that early: after the decoder's wait of silence what comes is new
+// input. A bracketed paste that is never closed ends after PASTE_SILENCE_MS of silence or
 // PASTE_MAX_BYTES of text.
+#include <algorithm>
+
 #include "platform/terminal_input.h"
 #include "platform/terminal_internal.h"
 
@@ -576,14 +579,16 @@ TerminalDecode decode_ss3(std::string_view b, bool timed_out, Item& it, std::siz
 // Pre: b starts with ESC. With a keyboard protocol in force Alt combinations come as
 // sequences of their own, so ESC before anything but [ or O is the Esc key, at once.
 //
-// An ESC that ends what has come waits TERMINAL_ESC_TIMEOUT_MS for more under every protocol,
+// An ESC that ends what has come waits for more under every protocol (terminal_decoder_wait),
 // since a sequence may have been cut there: under kitty's protocol (flag 1) the Esc key is
 // CSI 27 u, so a lone ESC is always a sequence cut short; under modifyOtherKeys (level 2) xterm
 // sends the Esc key, which has no modifier, as the plain byte ESC, the same byte that begins
 // every sequence, so nothing in the bytes tells the key from a cut sequence and only waiting
 // does. Taking it as Esc at once would read Up cut after its ESC as Esc, [, A. The price is
 // that under modifyOtherKeys an Esc pressed on its own arrives after the wait, as without a
-// protocol; an Esc followed by other keys in the same read is still told at once.
+// protocol; an Esc followed by other keys in the same read is still told at once. How long that
+// wait is, without kitty's protocol, is the user's choice (ESCDELAY): shorter answers Esc
+// sooner, and reads a key that a slow link splits after its ESC as Esc and typing.
 TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
                              std::size_t& used, TerminalKeyboard kb) {
   const auto esc_key = [&] {
@@ -709,7 +714,7 @@ void decode_pending(TerminalDecoder& d, std::int64_t now_ms, bool fresh,
                     std::vector<TerminalEvent>& out) {
   std::size_t pos = 0;
   while (pos < d.pending.size()) {
-    const bool timed_out = now_ms - d.pending_since_ms >= TERMINAL_ESC_TIMEOUT_MS;
+    const bool timed_out = now_ms - d.pending_since_ms >= terminal_decoder_wait(d);
     TerminalEvent ev;
     std::size_t used = 0;
     const bool in_paste = d.paste != TerminalPaste::OFF;
@@ -737,7 +742,7 @@ void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int6
   if (bytes.empty()) return;
   // A silence ends what an earlier read left open: a sequence being skipped, a paste.
   const std::int64_t silence = now_ms - d.last_input_ms;
-  if (silence >= TERMINAL_ESC_TIMEOUT_MS) d.skipping = false;
+  if (silence >= terminal_decoder_wait(d)) d.skipping = false;
   if (silence >= TERMINAL_PASTE_SILENCE_MS) {
     d.paste = TerminalPaste::OFF;
     d.paste_bytes = 0;
@@ -751,13 +756,29 @@ void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int6
 [[gnu::hot]]
 void terminal_decoder_tick(TerminalDecoder& d, std::int64_t now_ms,
                            std::vector<TerminalEvent>& out) {
-  if (d.pending.empty() || now_ms - d.pending_since_ms < TERMINAL_ESC_TIMEOUT_MS) return;
+  if (d.pending.empty() || now_ms - d.pending_since_ms < terminal_decoder_wait(d)) return;
   decode_pending(d, now_ms, false, out);
 }
 
 std::int64_t terminal_decoder_deadline(const TerminalDecoder& d) {
   if (d.pending.empty()) return -1;
-  return d.pending_since_ms + TERMINAL_ESC_TIMEOUT_MS;
+  return d.pending_since_ms + terminal_decoder_wait(d);
+}
+
+std::int64_t terminal_decoder_wait(const TerminalDecoder& d) {
+  if (d.keyboard == TerminalKeyboard::KITTY) return TERMINAL_ESC_TIMEOUT_MS;
+  return std::clamp<std::int64_t>(d.esc_delay_ms, 0, TERMINAL_ESC_DELAY_MAX_MS);
+}
+
+int terminal_esc_delay_parse(const char* text) {
+  if (text == nullptr || *text == '\0') return -1;
+  int ms = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    ms = ms * 10 + (*p - '0');
+    if (ms > TERMINAL_ESC_DELAY_MAX_MS) return -1;
+  }
+  return ms;
 }
 
 }  // namespace panelite

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal.h"
 #include "platform/terminal_caps.h"
 #include "platform/terminal_charset.h"
 
@@ -44,7 +45,8 @@ enum class TerminalPaste : std::uint8_t {
   ON,        ///< In a paste.
   AFTER_CR,  ///< In a paste, just after a CR.
 };
-/// A lone Esc (or a sequence cut short) waits this long for the rest, in milliseconds.
+/// A lone Esc (or a sequence cut short) waits this long for the rest, in milliseconds, unless
+/// the wait is set otherwise (TerminalDecoder::esc_delay_ms, terminal_set_esc_delay).
 inline constexpr std::int64_t TERMINAL_ESC_TIMEOUT_MS = 50;
 /// A bracketed paste that is never closed ends after this much silence (milliseconds)...
 inline constexpr std::int64_t TERMINAL_PASTE_SILENCE_MS = 1000;
@@ -53,7 +55,7 @@ inline constexpr std::size_t TERMINAL_PASTE_MAX_BYTES = 1 << 20;
 
 /// Decodes the item at the start of `bytes` (not empty). COMPLETE: `ev` is filled (kind NONE for
 /// an item that means nothing to the PC) and `used` bytes are taken. NEED_MORE: the item may go
-/// on; with `timed_out` (it has waited TERMINAL_ESC_TIMEOUT_MS) it never comes back. REJECTED:
+/// on; with `timed_out` (it has waited its time: terminal_decoder_wait) it never comes back. REJECTED:
 /// `used` bytes (at least 1) are malformed and dropped. `keyboard`: the keyboard protocol in
 /// force, which decides what an ESC before other bytes means. `charset`: how bytes 80h-FFh are
 /// read (nullptr: as UTF-8); not kept.
@@ -72,6 +74,12 @@ struct TerminalDecoder {
   std::size_t paste_bytes = 0;      ///< of the bracketed paste in progress
   TerminalKeyboard keyboard = TerminalKeyboard::LEGACY;  ///< the protocol in force
   TerminalInputCharset charset;  ///< how typed bytes 80h-FFh are read
+  /// How long an ESC that ends the input waits for more before it is the Esc key, where the
+  /// Esc key is that plain byte (no protocol, modifyOtherKeys); under kitty's protocol, whose
+  /// Esc key is a sequence of its own, a lone ESC is always a sequence cut short and waits
+  /// TERMINAL_ESC_TIMEOUT_MS whatever this says. 0: an ESC that ends a read is Esc at once.
+  /// Values outside 0..TERMINAL_ESC_DELAY_MAX_MS count as the nearer end of that range.
+  std::int64_t esc_delay_ms = TERMINAL_ESC_TIMEOUT_MS;
 };
 /// Bytes read at now_ms: appends what they complete to `out`.
 void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int64_t now_ms,
@@ -81,5 +89,13 @@ void terminal_decoder_tick(TerminalDecoder& d, std::int64_t now_ms,
                            std::vector<TerminalEvent>& out);
 /// When terminal_decoder_tick will act next (milliseconds), or -1 when nothing is pending.
 std::int64_t terminal_decoder_deadline(const TerminalDecoder& d);
+/// How long an unfinished item of `d` waits for the rest (milliseconds): its esc_delay_ms, or
+/// under kitty's protocol TERMINAL_ESC_TIMEOUT_MS.
+std::int64_t terminal_decoder_wait(const TerminalDecoder& d);
+
+/// The lone-Esc wait that the environment's ESCDELAY asks for: a whole number of milliseconds,
+/// decimal digits alone, 0..TERMINAL_ESC_DELAY_MAX_MS. -1 for anything else (unset, empty,
+/// negative, too large, not a number), which leaves the wait as it was.
+int terminal_esc_delay_parse(const char* text);
 
 }  // namespace panelite

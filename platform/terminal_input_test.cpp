@@ -2,6 +2,8 @@
 // reports; time passed in, never slept.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <random>
 
 #include "platform/platform.h"
@@ -373,6 +375,128 @@ TEST(TerminalDecode, LoneEscIsAKeyAfterItsTimeout) {
   terminal_decoder_tick(d, 5050, out);
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(d.pending.empty());
+}
+
+// The lone-Esc wait as set (ESCDELAY): an ESC alone is still waiting at wait - 1 ms and is Esc
+// at the wait, and the rest of a key split after its ESC is that key at wait - 1 ms and typing
+// at the wait. Under kitty's protocol a lone ESC is a sequence cut short, whose wait stays.
+TEST(TerminalDecode, LoneEscWaitsTheDelaySetForIt) {
+  using K = TerminalKeyboard;
+  struct Row {
+    int line;
+    K keyboard;
+    std::int64_t delay;  // TerminalDecoder::esc_delay_ms
+    std::int64_t wait;   // what an ESC alone then waits
+  } const rows[] = {
+      {__LINE__, K::LEGACY, 25, 25},
+      {__LINE__, K::LEGACY, 1, 1},
+      {__LINE__, K::LEGACY, 200, 200},
+      {__LINE__, K::LEGACY, TERMINAL_ESC_DELAY_MAX_MS, TERMINAL_ESC_DELAY_MAX_MS},
+      {__LINE__, K::MODIFY_OTHER_KEYS, 25, 25},  // xterm's Esc key is the plain byte there too
+      {__LINE__, K::MODIFY_OTHER_KEYS, 1000, 1000},
+      {__LINE__, K::KITTY, 25, TERMINAL_ESC_TIMEOUT_MS},
+      {__LINE__, K::KITTY, 1000, TERMINAL_ESC_TIMEOUT_MS},
+      // Values a program may put in the record itself, held to the range the setter takes.
+      {__LINE__, K::LEGACY, TERMINAL_ESC_DELAY_MAX_MS + 1, TERMINAL_ESC_DELAY_MAX_MS},
+      {__LINE__, K::LEGACY, INT64_MAX, TERMINAL_ESC_DELAY_MAX_MS},
+  };
+  constexpr std::int64_t T0 = 1000;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalDecoder d;
+    d.keyboard = row.keyboard;
+    d.esc_delay_ms = row.delay;
+    std::vector<TerminalEvent> out;
+    terminal_decoder_feed(d, "\x1b", T0, out);
+    EXPECT_EQ(terminal_decoder_wait(d), row.wait);
+    EXPECT_EQ(terminal_decoder_deadline(d), T0 + row.wait);
+    terminal_decoder_tick(d, T0 + row.wait - 1, out);
+    EXPECT_TRUE(out.empty()) << "still waiting at wait - 1";
+    terminal_decoder_tick(d, T0 + row.wait, out);
+    EXPECT_EQ(words_of(out), named_words({"Esc"}));
+
+    const std::pair<std::int64_t, std::vector<std::uint16_t>> splits[] = {
+        {row.wait - 1, named_words({"Up"})}, {row.wait, named_words({"Esc", "[", "A"})}};
+    for (const auto& [gap, keys] : splits) {
+      TerminalDecoder split;
+      split.keyboard = row.keyboard;
+      split.esc_delay_ms = row.delay;
+      out.clear();
+      terminal_decoder_feed(split, "\x1b", T0, out);
+      terminal_decoder_tick(split, T0 + gap, out);
+      terminal_decoder_feed(split, "[A", T0 + gap, out);
+      EXPECT_EQ(words_of(out), keys) << "the rest " << gap << " ms after the ESC";
+    }
+  }
+}
+
+// No wait at all (0, or a negative value put in the record): an ESC that ends a read is Esc at
+// once; a key is understood whole only when its bytes come in one read.
+TEST(TerminalDecode, NoEscDelayTakesEscAtOnce) {
+  for (std::int64_t delay : {std::int64_t{0}, std::int64_t{-5}, INT64_MIN}) {
+    SCOPED_TRACE(delay);
+    TerminalDecoder d;
+    d.esc_delay_ms = delay;
+    std::vector<TerminalEvent> out;
+    terminal_decoder_feed(d, "\x1b", 1000, out);
+    EXPECT_EQ(words_of(out), named_words({"Esc"}));
+    EXPECT_EQ(terminal_decoder_deadline(d), -1);
+    out.clear();
+    terminal_decoder_feed(d, "\x1b[A\x1bx", 1001, out);
+    EXPECT_EQ(words_of(out), named_words({"Up", "Alt-X"}));
+    out.clear();
+    terminal_decoder_feed(d, "\x1b", 1002, out);
+    terminal_decoder_feed(d, "[A", 1002, out);
+    EXPECT_EQ(words_of(out), named_words({"Esc", "[", "A"}));
+  }
+}
+
+// ESCDELAY as users set it for curses programs: whole milliseconds; anything else leaves the
+// wait as it was.
+TEST(TerminalEscDelay, EnvironmentValueIsWholeMilliseconds) {
+  struct Row {
+    int line;
+    const char* text;
+    int ms;  // -1: ignored
+  } const rows[] = {
+      {__LINE__, "25", 25},
+      {__LINE__, "0", 0},
+      {__LINE__, "1", 1},
+      {__LINE__, "1000", 1000},
+      {__LINE__, "025", 25},
+      {__LINE__, "10000", TERMINAL_ESC_DELAY_MAX_MS},
+      {__LINE__, "10001", -1},
+      {__LINE__, "99999999999999999999999", -1},  // would overflow an int
+      {__LINE__, "-25", -1},
+      {__LINE__, "+25", -1},
+      {__LINE__, "", -1},
+      {__LINE__, nullptr, -1},  // unset
+      {__LINE__, "fast", -1},
+      {__LINE__, "25ms", -1},
+      {__LINE__, " 25", -1},
+      {__LINE__, "2.5", -1},
+      {__LINE__, "0x19", -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(terminal_esc_delay_parse(row.text), row.ms);
+  }
+}
+
+TEST(TerminalEscDelay, SetterTakesTheRangeAndIgnoresTheRest) {
+  const int before = terminal_esc_delay();
+  ASSERT_TRUE(terminal_set_esc_delay(25));
+  EXPECT_EQ(terminal_esc_delay(), 25);
+  for (int silly : {-1, TERMINAL_ESC_DELAY_MAX_MS + 1, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(silly);
+    EXPECT_FALSE(terminal_set_esc_delay(silly));
+    EXPECT_EQ(terminal_esc_delay(), 25);
+  }
+  EXPECT_TRUE(terminal_set_esc_delay(0));
+  EXPECT_EQ(terminal_esc_delay(), 0);
+  EXPECT_TRUE(terminal_set_esc_delay(TERMINAL_ESC_DELAY_MAX_MS));
+  EXPECT_EQ(terminal_esc_delay(), TERMINAL_ESC_DELAY_MAX_MS);
+  terminal_set_esc_delay(before);
 }
 
 TEST(TerminalDecode, BracketedPasteArrivesAsTypedKeys) {
