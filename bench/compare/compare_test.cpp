@@ -1,6 +1,7 @@
 // The comparison's own instruments: the terminal model must replay a renderer's output into the
-// picture it was given, the minimum model must price changes as README.md says, and the counter
-// must count a library's stdio output as the C library writes it.
+// picture it was given, the minimum model must price changes as README.md says, the counter
+// must count a library's stdio output as the C library writes it, and a run's peak memory must
+// be the program's own.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -10,12 +11,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 
 #include "minimum.h"
 #include "platform/platform.h"
 #include "platform/terminal_render.h"
+#include "side_runs.h"
 #include "tty_counter.h"
 #include "workloads.h"
 
@@ -201,6 +204,32 @@ TEST(Workloads, FullRedrawChangesEveryCell) {
 // terminal receives; a line feed ends a write (line buffering) and a long text without one goes
 // out in writes of the terminal's block size, as the C library's own standard output does on a
 // terminal; and fileno(stdout) still names the terminal.
+// A program's peak memory is what it had itself: not the memory of the process it was forked
+// from, here 64 MiB written before each run, which a fork's copy holds until its exec.
+TEST(SideRuns, PeakMemoryIsTheProgramsOwn) {
+  constexpr std::size_t HELD = 64 << 20;
+  std::vector<char> held(HELD);
+  std::memset(held.data(), 1, held.size());
+  struct Row {
+    std::vector<std::string> argv;
+    std::int64_t at_least_kib, below_kib;
+  } const rows[] = {
+      {{"true"}, 1, 16 << 10},
+      {{"dd", "if=/dev/zero", "of=/dev/null", "bs=48M", "count=1", "status=none"}, 48 << 10,
+       64 << 10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.argv[0]);
+    compare::PtyRun how;
+    how.peak_memory = true;
+    compare::PtyResult result;
+    ASSERT_TRUE(compare::run_on_pty(row.argv, how, &result)) << result.error;
+    EXPECT_GE(result.peak_rss_kib, row.at_least_kib);
+    EXPECT_LT(result.peak_rss_kib, row.below_kib);
+  }
+  EXPECT_EQ(held[HELD / 2], 1);
+}
+
 TEST(Counter, CountsStandardOutputAsTheCLibraryWritesIt) {
   const std::string result = ::testing::TempDir() + "counter_stdout.result";
   const std::string lines = "one\ntwo\nthree\n";

@@ -2,7 +2,7 @@
 // FINAL CUT) through a pseudo-terminal of 80 by 25 (TERM=xterm-256color, no COLORTERM), natively
 // (several times, the sides taking turns) and once under callgrind, checks that the peers put up
 // Panelite's screens frame by frame, prices the changes with the minimum model and prints the
-// table of figures.
+// tables of figures, peak memory among them.
 //
 // Usage: compare_report [--bin DIR] [--out DIR] [--runs N] [--no-callgrind] [--frames]
 //                       [--markdown] [WORKLOAD...]
@@ -53,15 +53,19 @@ constexpr std::size_t SIDE_COUNT = sizeof SIDES / sizeof SIDES[0];
 struct SideFigures {
   SideRun native;                  // the first native run: bytes, calls, screens
   std::vector<std::int64_t> cpus;  // the CPU time of every native run
+  std::vector<std::int64_t> peaks;  // the peak memory of every native run (KiB)
   std::optional<std::uint64_t> instructions;
   std::vector<std::vector<Cell>> screens;  // at the start, then after every frame
   std::string unknown_sequences;
   std::uint64_t bytes() const { return native.frames.empty() ? 0 : native.frames.back().bytes - native.start.bytes; }
   std::uint64_t calls() const { return native.frames.empty() ? 0 : native.frames.back().calls - native.start.calls; }
   // The median of the runs' CPU times (of the middle two, their mean).
-  std::int64_t cpu_ns() const {
-    if (cpus.empty()) return 0;
-    std::vector<std::int64_t> v = cpus;
+  std::int64_t cpu_ns() const { return median(cpus); }
+  // The median of the runs' peak resident sets: the pages of the shared libraries that count
+  // vary by a few from run to run, as the system maps them around the ones touched.
+  std::int64_t peak_kib() const { return median(peaks); }
+  static std::int64_t median(std::vector<std::int64_t> v) {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
@@ -239,10 +243,10 @@ std::string grouped(const std::string& digits) {
   return out;
 }
 
-// The figures of every workload: two tables, bytes and write() calls, then time and
-// instructions. `markdown` names the columns in words.
+// The figures of every workload: three tables, bytes and write() calls, then time and
+// instructions, then peak memory. `markdown` names the columns in words.
 std::vector<Table> figures_tables(const std::vector<Row>& rows, bool markdown) {
-  Table bytes, time;
+  Table bytes, time, memory;
   auto heading = [markdown](const Side& s, const char* words, const char* tag) {
     return markdown ? std::string(s.name) + " " + words : std::string(s.tag) + " " + tag;
   };
@@ -267,6 +271,12 @@ std::vector<Table> figures_tables(const std::vector<Row>& rows, bool markdown) {
     time.add(markdown ? std::string(SIDES[k].name) + " / Panelite instructions"
                       : std::string(SIDES[k].tag) + "/P instr");
   }
+  memory.add("workload");
+  for (const Side& s : SIDES) memory.add(heading(s, "peak RSS KiB", "KiB"));
+  for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
+    memory.add(markdown ? std::string("Panelite / ") + SIDES[k].name + " RSS"
+                        : std::string("P/") + SIDES[k].tag + " RSS");
+  }
   for (const Row& r : rows) {
     const SideFigures& p = r.sides[0];
     const double pb = static_cast<double>(p.bytes());
@@ -288,8 +298,15 @@ std::vector<Table> figures_tables(const std::vector<Row>& rows, bool markdown) {
     for (const SideFigures& s : r.sides) t.push_back(instructions_text(s.instructions));
     for (std::size_t k = 1; k < SIDE_COUNT; ++k) t.push_back(instruction_ratio(p, r.sides[k], "%.1f"));
     time.rows.push_back(std::move(t));
+    std::vector<std::string> m{name};
+    for (const SideFigures& s : r.sides) m.push_back(std::to_string(s.peak_kib()));
+    for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
+      m.push_back(ratio_text(static_cast<double>(p.peak_kib()),
+                             static_cast<double>(r.sides[k].peak_kib()), "%.2f"));
+    }
+    memory.rows.push_back(std::move(m));
   }
-  return {bytes, time};
+  return {bytes, time, memory};
 }
 
 void print_console(const Table& t) {
@@ -331,7 +348,8 @@ void print_table(const std::vector<Row>& rows, bool markdown) {
 #endif
   std::printf("; bytes, write() calls (wr), CPU time (ms) and instructions of the workload only; "
               "per-cell and protocol: the minimum model without and with erase, repeat and "
-              "scrolling)\n");
+              "scrolling; peak RSS: the most memory the program had backed at once, VmHWM, "
+              "the median of the runs)\n");
   if (markdown) {
     for (const Table& t : figures_tables(rows, true)) print_markdown(t);
   }
@@ -375,6 +393,12 @@ bool print_figures(const std::vector<Row>& rows) {
       std::snprintf(text, sizeof text, "%s: CPU time %.1f ms <= %s %.1f ms / 3 (%.1f x below)",
                     name.c_str(), pc / 1e6, SIDES[k].name, peer / 1e6, ratio(peer, pc));
       check(pc * 3 <= peer, text);
+    }
+    for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
+      std::snprintf(text, sizeof text, "%s: peak RSS %lld KiB <= %s %lld KiB", name.c_str(),
+                    static_cast<long long>(panelite.peak_kib()), SIDES[k].name,
+                    static_cast<long long>(r.sides[k].peak_kib()));
+      check(panelite.peak_kib() <= r.sides[k].peak_kib(), text);
     }
     for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
       if (!panelite.instructions || !r.sides[k].instructions) continue;
@@ -437,6 +461,7 @@ int main(int argc, char** argv) {
             break;
           }
           total += r.cpu_ns;
+          s.peaks.push_back(r.peak_rss_kib);
           if (first) {
             if (k == 0 && !r.frames.empty()) {
               repeats = std::max<std::size_t>(1, (FRAMES_A_RUN + r.frames.size() / 2) / r.frames.size());
