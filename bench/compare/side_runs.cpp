@@ -175,8 +175,10 @@ bool run_on_pty(const std::vector<std::string>& argv, const PtyRun& how, PtyResu
       how.watch(master, result->capture, true);
     }
   }
-  close(master);
+  // The program may have closed the terminal before it ends (its atexit handlers still to
+  // run): its end is waited for before the terminal goes, which would hang it up.
   if (!exited) watch.handle(&status, true);
+  close(master);
   if (child_fd >= 0) close(child_fd);
   sigprocmask(SIG_SETMASK, &old, nullptr);
   result->peak_rss_kib = watch.peak_kib;
