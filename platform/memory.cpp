@@ -2,7 +2,7 @@
 // these functions can reach outside it.
 //
 // It is anonymous memory of its own, so the system backs a page of it only once the page is
-// written: a program in text mode writes the BIOS data area, a page or two of screen memory
+// written: a program in text mode writes the BIOS data area, the screen memory it shows
 // and little else, and the rest of the megabyte costs nothing. Power-on clears it by giving
 // every page back (memory_clear), never by writing zeros over it.
 #include <sys/mman.h>
