@@ -39,7 +39,25 @@ using namespace panelite;
 
 void send(std::string_view bytes) { terminal_write_all(STDOUT_FILENO, bytes); }
 
+// Asks the terminal for its device attributes and waits for the answer (up to 30 s), which it
+// sends only after it has taken in every byte before the question: what was sent is then on
+// its screen, not still on its way (a terminal under load can lag seconds behind).
+void wait_until_taken_in() {
+  send("\x1b[c");
+  std::string got;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (got.find('c') == std::string::npos && std::chrono::steady_clock::now() < until) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (poll(&fd, 1, 50) <= 0) continue;
+    char buf[256];
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
 void mark_and_wait(const std::filesystem::path& dir, const char* mark, const char* wait_for) {
+  wait_until_taken_in();
   std::ofstream(dir / mark) << "1\n";
   while (!std::filesystem::exists(dir / wait_for)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
