@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,23 @@ constexpr std::size_t CELL_BYTES = 64;
 constexpr std::size_t FRAME_BYTES = 160;
 
 // A scratch buffer of at least `bytes`, kept from frame to frame (one per use, so that a priced
-// alternative and the frame itself do not share one).
+// alternative and the frame itself do not share one). Its bytes are not set: a frame writes
+// before it reads, and pages never written stay unbacked (a frame bound is far above what a
+// frame sends).
+struct Scratch {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+};
+
 [[gnu::hot]]
 char* scratch(int which, std::size_t bytes) {
-  static thread_local std::vector<char> buffers[2];
-  std::vector<char>& b = buffers[which];
-  if (b.size() < bytes) b.resize(bytes);
-  return b.data();
+  static thread_local Scratch buffers[2];
+  Scratch& b = buffers[which];
+  if (b.size < bytes) {
+    b.bytes.reset(new char[bytes]);
+    b.size = bytes;
+  }
+  return b.bytes.get();
 }
 
 // The bytes of the shifts around the line-drawing set.
