@@ -142,22 +142,27 @@ TEST(MinimumModel, PricesRepeatEraseAndScrolling) {
   const std::vector<Cell> before = blank_screen();
   struct Case {
     const char* what;
-    int from, count, shift;  // cells from..from+count-1 get the look; shift: rows moved first
+    int from, count;  // cells from..from+count-1 get the look
     Cell look;
+    bool rep_any;  // the terminal repeats any glyph, not only ASCII
     std::uint64_t bytes;
   } cases[] = {
       // CSI 3;5H, the reset SGR with both colours, the glyph and CSI 9b
-      {"repeat", 2 * 80 + 4, 10, 0, glyph(U'\u2500', 231, 16), 6 + 20 + 3 + 4},
+      {"repeat", 2 * 80 + 4, 10, glyph(U'x', 231, 16), false, 6 + 20 + 1 + 4},
+      {"repeat a box glyph", 2 * 80 + 4, 10, glyph(U'\u2550', 231, 16), true, 6 + 20 + 3 + 4},
+      // the same run where only ASCII repeats: ten glyphs of three bytes
+      {"a box glyph, only ASCII repeats", 2 * 80 + 4, 10, glyph(U'\u2550', 231, 16), false,
+       6 + 20 + 10 * 3},
       // CSI 3;5H, CSI ;48;5;19m, CSI 10X
-      {"erase", 2 * 80 + 4, 10, 0, glyph(U' ', COLOUR_DEFAULT, 19), 6 + 11 + 5},
+      {"erase", 2 * 80 + 4, 10, glyph(U' ', COLOUR_DEFAULT, 19), false, 6 + 11 + 5},
       // CSI 3;71H, CSI ;48;5;19m, CSI K
-      {"erase to the end", 2 * 80 + 70, 10, 0, glyph(U' ', COLOUR_DEFAULT, 19), 7 + 11 + 3},
+      {"erase to the end", 2 * 80 + 70, 10, glyph(U' ', COLOUR_DEFAULT, 19), false, 7 + 11 + 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<Cell> after = before;
     for (int k = 0; k < c.count; ++k) after[static_cast<std::size_t>(c.from + k)] = c.look;
-    MinimumModel model(SCREEN_COLS, SCREEN_ROWS, true);
+    MinimumModel model(SCREEN_COLS, SCREEN_ROWS, true, ModelTerminal{c.rep_any});
     EXPECT_EQ(model.frame(before, after), c.bytes);
   }
   // Rows of text moved up by one over the whole screen: CSI S and the new last row only.

@@ -161,9 +161,10 @@ Cell MinimumModel::pen_for(const std::vector<Cell>& to, const std::vector<Cell>&
 }
 
 // With the protocol's operations: a run of cells from changed cell i that should look the same
-// is written once and repeated (REP), or, for blanks, erased (ECH, or EL to the end of the row),
-// when that is cheaper than pricing its cells one by one. Returns the run's bytes and sets
-// *covered to the cells it brought up to date, or returns -1 when the cell goes on its own.
+// is written once and repeated (REP, where the terminal repeats that glyph), or, for blanks,
+// erased (ECH, or EL to the end of the row), when that is cheaper than pricing its cells one by
+// one. Returns the run's bytes and sets *covered to the cells it brought up to date, or returns
+// -1 when the cell goes on its own.
 int MinimumModel::run(const std::vector<Cell>& from, const std::vector<Cell>& to, int i,
                       int* covered) {
   const Cell& look = to[static_cast<std::size_t>(i)];
@@ -202,6 +203,7 @@ int MinimumModel::run(const std::vector<Cell>& from, const std::vector<Cell>& to
       return bytes;
     }
   }
+  if (look.ch >= 0x80 && !terminal_.rep_any) return -1;  // REP repeats only ASCII there
   if (glyph + count_cost(n - 1) >= direct) return -1;
   int bytes = move_cost(to, x, i / cols_);
   if (!pen_shows(look)) {

@@ -31,12 +31,21 @@ std::string colour_parameter(bool foreground, std::int32_t c);
 // UTF-8 bytes of a character.
 int utf8_length(char32_t ch);
 
+// What the terminal in front of the model does where terminals differ.
+struct ModelTerminal {
+  // REP repeats any glyph, not only an ASCII character. Every terminal that has REP repeats
+  // ASCII; some repeat nothing else (tmux ignores REP after any other glyph), so without this
+  // a run of box-drawing glyphs is priced cell by cell.
+  bool rep_any = false;
+};
+
 class MinimumModel {
  public:
-  // `protocol`: also the terminal's erase (ECH, EL), repeat (REP) and scrolling (a scroll
-  // region with SU / SD, or IL / DL); without it every changed cell is priced on its own.
-  MinimumModel(int cols, int rows, bool protocol = false)
-      : cols_(cols), rows_(rows), protocol_(protocol) {}
+  // `protocol`: also the terminal's erase (ECH, EL), repeat (REP, after the glyphs `terminal`
+  // repeats) and scrolling (a scroll region with SU / SD, or IL / DL); without it every
+  // changed cell is priced on its own.
+  MinimumModel(int cols, int rows, bool protocol = false, ModelTerminal terminal = {})
+      : cols_(cols), rows_(rows), protocol_(protocol), terminal_(terminal) {}
   // The bytes that bring the terminal from showing `from` to showing `to` (cell looks, row by
   // row), from where the previous frame left the pen.
   std::uint64_t frame(const std::vector<Cell>& from, const std::vector<Cell>& to);
@@ -52,6 +61,7 @@ class MinimumModel {
 
   int cols_, rows_;
   bool protocol_;
+  ModelTerminal terminal_;
   bool pen_known_ = false;  // where the cursor is
   int pen_x_ = 0, pen_y_ = 0;
   bool wrap_pending_ = false;  // a glyph went into the last column

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "minimum.h"
+#include "platform/terminal_caps.h"
 #include "side_runs.h"
 #include "workloads.h"
 
@@ -131,8 +132,9 @@ std::string compare_screens(const SideFigures& a, const SideFigures& b, const Si
   return "";
 }
 
-std::vector<std::uint64_t> minimum_of(const std::vector<std::vector<Cell>>& screens, bool protocol) {
-  MinimumModel model(SCREEN_COLS, SCREEN_ROWS, protocol);
+std::vector<std::uint64_t> minimum_of(const std::vector<std::vector<Cell>>& screens, bool protocol,
+                                      ModelTerminal terminal) {
+  MinimumModel model(SCREEN_COLS, SCREEN_ROWS, protocol, terminal);
   std::vector<std::uint64_t> bytes;
   for (std::size_t f = 1; f < screens.size(); ++f) bytes.push_back(model.frame(screens[f - 1], screens[f]));
   return bytes;
@@ -340,7 +342,7 @@ void print_markdown(const Table& t) {
   }
 }
 
-void print_table(const std::vector<Row>& rows, bool markdown) {
+void print_table(const std::vector<Row>& rows, bool markdown, ModelTerminal terminal) {
   for (const Table& t : figures_tables(rows, false)) print_console(t);
   std::printf("(P = Panelite, nc = ncurses");
 #ifdef COMPARE_WITH_FINALCUT
@@ -348,8 +350,9 @@ void print_table(const std::vector<Row>& rows, bool markdown) {
 #endif
   std::printf("; bytes, write() calls (wr), CPU time (ms) and instructions of the workload only; "
               "per-cell and protocol: the minimum model without and with erase, repeat and "
-              "scrolling; peak RSS: the most memory the program had backed at once, VmHWM, "
-              "the median of the runs)\n");
+              "scrolling, REP priced after %s; peak RSS: the most memory the program had "
+              "backed at once, VmHWM, the median of the runs)\n",
+              terminal.rep_any ? "any glyph" : "ASCII only");
   if (markdown) {
     for (const Table& t : figures_tables(rows, true)) print_markdown(t);
   }
@@ -378,9 +381,11 @@ bool print_figures(const std::vector<Row>& rows) {
                   p, cell, ratio_text(p, cell).c_str());
     check(p <= cell, text);
     if (r.workload == Workload::POPUPS || r.workload == Workload::RECOLOUR) {
-      std::snprintf(text, sizeof text, "%s: bytes %.0f <= 0.75 x the per-cell model %.0f (%s x)",
-                    name.c_str(), p, cell, ratio_text(p, cell).c_str());
-      check(p <= 0.75 * cell, text);
+      const double protocol = static_cast<double>(r.protocol);
+      std::snprintf(text, sizeof text,
+                    "%s: bytes %.0f within 1%% of the protocol model %.0f (%s x)", name.c_str(), p,
+                    protocol, ratio_text(p, protocol).c_str());
+      check(p <= 1.01 * protocol, text);
     }
     if (r.workload == Workload::SCROLLING) {
       std::snprintf(text, sizeof text, "%s: bytes %.0f <= 0.2 x the per-cell model %.0f (%s x)",
@@ -428,6 +433,18 @@ int main(int argc, char** argv) {
 #ifndef COMPARE_WITH_FINALCUT
   std::fprintf(stderr, "note: FINAL CUT was not found when this was built: its side is left out\n");
 #endif
+  // The model prices REP for the terminal the sides have: what Panelite's start decides for it,
+  // from TERM and the environment alone, as the pseudo-terminal answers no query.
+  use_side_environment();
+  panelite::TerminalCaps caps;
+  std::string caps_error;
+  const std::string codeset = panelite::terminal_locale_codeset();
+  if (!panelite::terminal_caps_for(std::getenv("TERM"), std::getenv("COLORTERM"), codeset.c_str(),
+                                   &caps, &caps_error)) {
+    std::fprintf(stderr, "compare_report: %s\n", caps_error.c_str());
+    return 2;
+  }
+  const ModelTerminal terminal{caps.rep && caps.rep_any};
   mkdir(o.out.c_str(), 0755);
   bool measured = true;
   std::vector<Row> rows;
@@ -508,8 +525,8 @@ int main(int argc, char** argv) {
       row.screens += (row.screens.empty() ? "" : "; ") + what;
       measured = false;
     }
-    const std::vector<std::uint64_t> minimum = minimum_of(row.sides[0].screens, false);
-    const std::vector<std::uint64_t> protocol = minimum_of(row.sides[0].screens, true);
+    const std::vector<std::uint64_t> minimum = minimum_of(row.sides[0].screens, false, terminal);
+    const std::vector<std::uint64_t> protocol = minimum_of(row.sides[0].screens, true, terminal);
     for (std::uint64_t m : minimum) row.minimum += m;
     for (std::uint64_t m : protocol) row.protocol += m;
     if (o.per_frame && row.screens.empty()) {
@@ -518,7 +535,7 @@ int main(int argc, char** argv) {
     }
     rows.push_back(std::move(row));
   }
-  print_table(rows, o.markdown);
+  print_table(rows, o.markdown, terminal);
   for (const Row& r : rows) {
     std::printf("%s: screens %s\n", std::string(workload_name(r.workload)).c_str(),
                 r.screens.empty() ? "identical on every side, frame by frame" : r.screens.c_str());

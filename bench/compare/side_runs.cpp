@@ -114,6 +114,20 @@ class ExitWatch {
 
 }  // namespace
 
+void use_side_environment() {
+  setenv("TERM", "xterm-256color", 1);
+  unsetenv("COLORTERM");
+  unsetenv("NO_COLOR");
+  unsetenv("ESCDELAY");
+  setenv("LC_ALL", "C.UTF-8", 1);
+  // What the terminal or multiplexer the report runs in says of itself is not true of the
+  // pseudo-terminal.
+  for (const char* name : {"TMUX", "STY", "KITTY_WINDOW_ID", "TERM_PROGRAM", "TERM_PROGRAM_VERSION",
+                           "VTE_VERSION", "WT_SESSION"}) {
+    unsetenv(name);
+  }
+}
+
 bool run_on_pty(const std::vector<std::string>& argv, const PtyRun& how, PtyResult* result) {
   winsize ws{};
   ws.ws_col = SCREEN_COLS;
@@ -134,11 +148,7 @@ bool run_on_pty(const std::vector<std::string>& argv, const PtyRun& how, PtyResu
   }
   if (pid == 0) {
     sigprocmask(SIG_SETMASK, &old, nullptr);
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("COLORTERM");
-    unsetenv("NO_COLOR");
-    unsetenv("ESCDELAY");
-    setenv("LC_ALL", "C.UTF-8", 1);
+    use_side_environment();
     for (const auto& [name, value] : how.env) setenv(name.c_str(), value.c_str(), 1);
     if (how.peak_memory) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     std::vector<char*> args;

@@ -1,6 +1,7 @@
 // Running one side's program for one workload on a pseudo-terminal of 80 by 25 (TERM=
-// xterm-256color, no COLORTERM, NO_COLOR or ESCDELAY, LC_ALL=C.UTF-8), natively or under
-// callgrind, and reading what it measured about itself (tty_counter.h) and its peak memory.
+// xterm-256color, no COLORTERM, NO_COLOR or ESCDELAY, LC_ALL=C.UTF-8: use_side_environment),
+// natively or under callgrind, and reading what it measured about itself (tty_counter.h) and its
+// peak memory.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,12 @@ struct SideRun {
   std::int64_t peak_rss_kib = 0;  // the most memory the program had backed at once (VmHWM)
 };
 
+// Makes this process's environment the one every side runs in: TERM=xterm-256color, LC_ALL=
+// C.UTF-8, no COLORTERM, NO_COLOR or ESCDELAY, and none of the variables by which a terminal or
+// a multiplexer makes itself known (TMUX, STY, KITTY_WINDOW_ID, TERM_PROGRAM, VTE_VERSION,
+// WT_SESSION). The pseudo-terminal answers no query either, so a side sees an xterm-256color
+// that nothing identifies.
+void use_side_environment();
 // How a program is run on the pseudo-terminal.
 struct PtyRun {
   std::vector<std::pair<std::string, std::string>> env;  // set for it over the defaults above
