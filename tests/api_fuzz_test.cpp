@@ -535,8 +535,10 @@ class ApiFuzzTest : public PcTest, public ::testing::WithParamInterface<FuzzPara
     static constexpr int depths[] = {1, 5, 63, 64, 65, 100, 300};
     const int n = r_.from(depths);
     const bool flags = r_.chance(30);
-    auto [w, name] = window();
-    args(n, name);
+    // Named, not a structured binding: clang 14 does not let a lambda take one.
+    const Named<Window> target = window();
+    Window& w = target.record;
+    args(n, target.name);
     const auto push = [&] {
       for (int i = 0; i < n; ++i) {
         if (flags) state_push_flag(w, WF_SCROLL);
