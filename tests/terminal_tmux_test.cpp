@@ -393,8 +393,9 @@ TEST_F(TerminalTmux, DemoSuspendedAndBroughtBackAHundredTimes) {
   // The shell's prompt, alone on the last line, right after its report that the job stopped.
   const auto shell_prompts_after_stop = [&] {
     if (t.flags("#{alternate_on}") != "0") return false;
+    // Wrapped lines joined (-J): with a long path the "Stopped" line takes two rows.
     std::vector<std::string> lines;
-    std::istringstream in(t.capture());
+    std::istringstream in(t.capture("-J"));
     for (std::string line; std::getline(in, line);) {
       while (!line.empty() && line.back() == ' ') line.pop_back();
       if (!line.empty()) lines.push_back(line);
