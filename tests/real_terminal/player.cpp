@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -39,21 +40,30 @@ using namespace panelite;
 
 void send(std::string_view bytes) { terminal_write_all(STDOUT_FILENO, bytes); }
 
-// Asks the terminal for its device attributes and waits for the answer (up to 30 s), which it
-// sends only after it has taken in every byte before the question: what was sent is then on
-// its screen, not still on its way (a terminal under load can lag seconds behind).
-void wait_until_taken_in() {
-  send("\x1b[c");
+// Sends `question` and reads the terminal's answers into a string until `answered` says they
+// are all there or `limit` has passed.
+void ask(std::string_view question, std::chrono::seconds limit,
+         const std::function<bool(std::string&)>& answered) {
+  send(question);
   std::string got;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (got.find('c') == std::string::npos && std::chrono::steady_clock::now() < until) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     if (poll(&fd, 1, 50) <= 0) continue;
     char buf[256];
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n <= 0) break;
     got.append(buf, static_cast<std::size_t>(n));
+    if (answered(got)) break;
   }
+}
+
+// Asks the terminal for its device attributes and waits for the answer (up to 30 s), which it
+// sends only after it has taken in every byte before the question: what was sent is then on
+// its screen, not still on its way (a terminal under load can lag seconds behind).
+void wait_until_taken_in() {
+  ask("\x1b[c", std::chrono::seconds(30),
+      [](std::string& got) { return got.find('c') != std::string::npos; });
 }
 
 void mark_and_wait(const std::filesystem::path& dir, const char* mark, const char* wait_for) {
@@ -67,19 +77,8 @@ void mark_and_wait(const std::filesystem::path& dir, const char* mark, const cha
 // Asks the terminal what it is, as the backend does at start, and waits up to a second for the
 // answers (the backend waits less; a test machine under load can be slow to answer).
 void query(const char* term, TerminalCaps* caps) {
-  const std::string_view q = terminal_start_query(term);
-  send(q);
-  std::string got;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (std::chrono::steady_clock::now() < until) {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    if (poll(&fd, 1, 50) <= 0) continue;
-    char buf[256];
-    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
-    if (terminal_scan_replies(got, caps)) break;
-  }
+  ask(terminal_start_query(term), std::chrono::seconds(1),
+      [caps](std::string& got) { return terminal_scan_replies(got, caps); });
 }
 
 // Every cell of `p` written with its whole look after a clear: what the terminal shows with no
