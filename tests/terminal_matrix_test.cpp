@@ -130,7 +130,7 @@ struct ExpectedShow {
   // The glyph the emulator shows for code `c`, or 0 for a code shown as an ASCII
   // approximation (none of the matrix's screens holds one).
   char32_t glyph(std::uint8_t c) const {
-    const char32_t pc = first_code_point(terminal_glyph(c));
+    const char32_t pc = first_code_point(display_glyph(c));
     if (utf8) return pc;
     if (c >= 0x20 && c <= 0x7E) return c;
     if (c == 0x00 || c == 0xFF) return U' ';
@@ -340,7 +340,7 @@ TEST_P(TerminalMatrix, HelloShowsItsScreenCellByCell) {
       const std::size_t n = static_cast<unsigned char>(line[i]) < 0x80   ? 1
                             : static_cast<unsigned char>(line[i]) < 0xE0 ? 2
                                                                           : 3;
-      const int code = terminal_cp437_of(first_code_point(std::string_view(line).substr(i, n)));
+      const int code = cp437_from_unicode(first_code_point(std::string_view(line).substr(i, n)));
       ASSERT_GE(code, 0) << line;
       EXPECT_EQ(static_cast<std::uint32_t>(screen.cell(x, y).ch),
                 static_cast<std::uint32_t>(show.glyph(static_cast<std::uint8_t>(code))))
