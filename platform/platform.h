@@ -9,6 +9,7 @@
 /// through int86(), the memory array and clock_ticks().
 #pragma once
 
+#include "cp437.h"
 #include "display.h"
 #include "headless.h"
 #include "machine.h"
