@@ -36,8 +36,8 @@ using namespace panelite;
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
 // What the headless PC's display shows, as the terminal backend would capture it.
-TerminalPicture snapshot(const HeadlessPC& pc) {
-  TerminalPicture p;
+DisplayPicture snapshot(const HeadlessPC& pc) {
+  DisplayPicture p;
   p.cols = pc.cols();
   p.rows = pc.rows();
   p.cells.resize(static_cast<std::size_t>(p.cols * p.rows));
@@ -55,11 +55,11 @@ TerminalPicture snapshot(const HeadlessPC& pc) {
 }
 
 struct Workload {
-  std::vector<TerminalPicture> frames;  // frames[0] is shown before the timing starts
+  std::vector<DisplayPicture> frames;  // frames[0] is shown before the timing starts
   long changed_cells = 0;               // over frames[1..]
 };
 
-long changed(const TerminalPicture& a, const TerminalPicture& b) {
+long changed(const DisplayPicture& a, const DisplayPicture& b) {
   long n = 0;
   for (std::size_t i = 0; i < a.cells.size(); ++i) n += a.cells[i] != b.cells[i];
   return n;

@@ -62,18 +62,18 @@ Session& session() {
 
 std::int64_t elapsed_ns() { return session().live.elapsed_ns(); }
 
-bool same_picture(const TerminalPicture& a, const TerminalPicture& b) {
+bool same_picture(const DisplayPicture& a, const DisplayPicture& b) {
   return a.cols == b.cols && a.rows == b.rows && a.mono == b.mono && a.cells == b.cells &&
          a.cursor_visible == b.cursor_visible && a.cursor_x == b.cursor_x &&
          a.cursor_y == b.cursor_y && a.cursor_shape == b.cursor_shape;
 }
 
 // Whether any cell blinks (attribute bit 7), so that the character blink phase shows.
-bool has_blink(const TerminalPicture& p) {
+bool has_blink(const DisplayPicture& p) {
   return std::any_of(p.cells.begin(), p.cells.end(), [](std::uint16_t c) { return (c & 0x8000) != 0; });
 }
 
-bool cursor_on_screen(const TerminalPicture& p) {
+bool cursor_on_screen(const DisplayPicture& p) {
   return p.cursor_visible && p.cursor_x >= 0 && p.cursor_y >= 0 && p.cursor_x < p.cols &&
          p.cursor_y < p.rows;
 }
@@ -141,13 +141,12 @@ void queue_key(Session& s, std::uint16_t word, std::uint8_t shift) {
 
 void queue_text(Session& s, const char* utf8) {
   const std::uint8_t shift = desktop_shift_byte(static_cast<std::uint16_t>(SDL_GetModState()));
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0;) {
-    char32_t u = *p;
-    int extra = u >= 0xF0 ? 3 : u >= 0xE0 ? 2 : u >= 0xC0 ? 1 : 0;
-    if (extra > 0) u &= 0x3F >> extra;
-    ++p;
-    for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) u = (u << 6) | (*p & 0x3F);
-    queue_key(s, desktop_text_word(u), shift);
+  // Bytes that are no well-formed UTF-8 (SDL sends none) are dropped.
+  for (std::string_view rest(utf8); !rest.empty();) {
+    const Utf8Step step = utf8_decode_step(rest);
+    if (step.result == Utf8Result::NEED_MORE) break;
+    if (step.result == Utf8Result::CHARACTER) queue_key(s, desktop_text_word(step.code), shift);
+    rest.remove_prefix(step.length);
   }
 }
 

@@ -78,7 +78,7 @@ std::uint16_t desktop_key_word(std::int32_t sdl_key, std::uint16_t sdl_mod) {
 }
 
 std::uint16_t desktop_text_word(char32_t u) {
-  const int c = terminal_cp437_of(u);
+  const int c = cp437_from_unicode(u);
   if (c < 0) return 0;
   return key_word_for_char(static_cast<std::uint8_t>(c));
 }

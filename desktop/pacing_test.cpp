@@ -17,7 +17,7 @@
 namespace panelite {
 namespace {
 
-std::string row_of(const TerminalPicture& p, int y) {
+std::string row_of(const DisplayPicture& p, int y) {
   std::string text;
   for (int x = 0; x < p.cols; ++x) {
     text.push_back(static_cast<char>(p.cells[static_cast<std::size_t>(y * p.cols + x)] & 0xFF));
@@ -25,7 +25,7 @@ std::string row_of(const TerminalPicture& p, int y) {
   return text;
 }
 
-bool shows(const TerminalPicture& p, int y, const char* text) {
+bool shows(const DisplayPicture& p, int y, const char* text) {
   return p.rows > y && row_of(p, y).find(text) != std::string::npos;
 }
 
@@ -36,7 +36,7 @@ class WindowFrames : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(desktop_start(&error)) << error;
     desktop_set_frame_hook([this](const PixelScreen& screen, const PixelOptions&) {
-      const TerminalPicture& p = screen.picture;
+      const DisplayPicture& p = screen.picture;
       if (shows(p, 24, prompt_text) && p.cells != answered_ && !enter_on_its_way()) {
         press_enter();
         answered_ = p.cells;
@@ -70,14 +70,14 @@ class WindowFrames : public ::testing::Test {
   // The frames under `caption` with no prompt on them: the loop at work.
   int frames_of(const char* caption) const {
     int n = 0;
-    for (const TerminalPicture& p : frames_) n += shows(p, 1, caption) && !shows(p, 24, prompt_text);
+    for (const DisplayPicture& p : frames_) n += shows(p, 1, caption) && !shows(p, 24, prompt_text);
     return n;
   }
 
   ScopedEnv display_{"DISPLAY", nullptr};
   ScopedEnv wayland_{"WAYLAND_DISPLAY", nullptr};
   ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
-  std::vector<TerminalPicture> frames_;
+  std::vector<DisplayPicture> frames_;
   std::vector<std::uint16_t> answered_;  // the screen whose prompt was answered last
 };
 

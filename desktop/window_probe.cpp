@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   const std::string temporary = path + ".new";
   std::int32_t frame_number = 0;
   panelite::desktop_set_frame_hook([&](const panelite::PixelScreen& s, const panelite::PixelOptions& o) {
-    const panelite::TerminalPicture& p = s.picture;
+    const panelite::DisplayPicture& p = s.picture;
     const std::int32_t head[12] = {p.cols, p.rows, s.cell_width, s.cell_height, p.mono,
                                    p.cursor_visible, p.cursor_x, p.cursor_y, p.cursor_shape,
                                    o.blink_shown, o.cursor_shown, ++frame_number};

@@ -47,14 +47,14 @@ struct Frame {
 
   std::string row(int y) const {
     std::string s;
-    const TerminalPicture& p = screen.picture;
+    const DisplayPicture& p = screen.picture;
     for (int x = 0; x < p.cols && y >= 0 && y < p.rows; ++x) {
       s += static_cast<char>(p.cells[static_cast<std::size_t>(y * p.cols + x)] & 0xFF);
     }
     return s;
   }
   std::uint16_t cell(int x, int y) const {
-    const TerminalPicture& p = screen.picture;
+    const DisplayPicture& p = screen.picture;
     if (x < 0 || y < 0 || x >= p.cols || y >= p.rows) return 0;
     return p.cells[static_cast<std::size_t>(y * p.cols + x)];
   }
@@ -67,7 +67,7 @@ bool read_frame(const std::string& path, Frame& f) {
   std::int32_t head[12];
   if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
   if (head[0] < 1 || head[1] < 1 || head[0] > 255 || head[1] > 255) return false;
-  TerminalPicture& p = f.screen.picture;
+  DisplayPicture& p = f.screen.picture;
   p.cols = head[0];
   p.rows = head[1];
   f.screen.cell_width = head[2];
@@ -207,7 +207,7 @@ bool box_corner_at(const Frame& f, int x, int y) { return (f.cell(x, y) & 0xFF) 
 // How many separate lines of a cell's foreground colour cross the window's picture of it from
 // top to bottom, through the middle of the cell's glyph.
 int lines_down_through(const Frame& f, const PixelImage& window, int scale, int col, int row) {
-  const std::uint32_t fg = terminal_vga_rgb((f.cell(col, row) >> 8) & 0x0F);
+  const std::uint32_t fg = display_vga_rgb((f.cell(col, row) >> 8) & 0x0F);
   const int x = (col * f.screen.cell_width + 4) * scale;
   int lines = 0;
   bool in = false;

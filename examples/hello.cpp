@@ -17,7 +17,7 @@ namespace {
 // Each cell as the terminal backend shows it: its code page 437 glyph in UTF-8.
 std::string to_utf8(const std::string& cp437) {
   std::string out;
-  for (const char ch : cp437) out += terminal_glyph(static_cast<std::uint8_t>(ch));
+  for (const char ch : cp437) out += display_glyph(static_cast<std::uint8_t>(ch));
   return out;
 }
 

@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     lay_out(layout);
     for (int y = 0; y < pc->rows(); ++y) {
       std::string line;
-      for (const char ch : pc->row_text(y)) line += terminal_glyph(static_cast<std::uint8_t>(ch));
+      for (const char ch : pc->row_text(y)) line += display_glyph(static_cast<std::uint8_t>(ch));
       std::printf("%s\n", line.c_str());
     }
   }

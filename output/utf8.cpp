@@ -11,7 +11,7 @@
 // overlong form, a surrogate, or a value past U+10FFFF, each maximal malformed part giving one
 // replacement. Nothing is read past the end of the text.
 //
-// From code page 437: each byte becomes the glyph the screen shows for it (terminal_glyph), so
+// From code page 437: each byte becomes the glyph the screen shows for it (display_glyph), so
 // 00h is a blank and FFh a no-break space.
 #include <algorithm>
 #include <array>
@@ -33,79 +33,11 @@ namespace {
 // What a character that code page 437 lacks becomes; never 00h.
 std::uint8_t replacement = '?';
 
-// The code points of code page 437's glyphs with their codes, sorted for lookup.
-const std::array<std::pair<char32_t, std::uint8_t>, 256>& glyph_codes() {
-  static const auto table = [] {
-    std::array<std::pair<char32_t, std::uint8_t>, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-      const std::string_view g = terminal_glyph(static_cast<std::uint8_t>(c));
-      char32_t u = 0;
-      const auto b0 = static_cast<unsigned char>(g[0]);
-      if (g.size() == 1) {
-        u = b0;
-      } else if (g.size() == 2) {
-        u = (b0 & 0x1Fu) << 6 | (static_cast<unsigned char>(g[1]) & 0x3Fu);
-      } else {
-        u = (b0 & 0x0Fu) << 12 | (static_cast<unsigned char>(g[1]) & 0x3Fu) << 6 |
-            (static_cast<unsigned char>(g[2]) & 0x3Fu);
-      }
-      t[c] = {c == 0x00 ? char32_t{0xFFFFFFFF} : u, static_cast<std::uint8_t>(c)};  // 00h: 20h's blank
-    }
-    std::sort(t.begin(), t.end());
-    return t;
-  }();
-  return table;
-}
-
+// Policy over cp437_from_unicode(): the control characters take the replacement too.
 char cp437_of(char32_t u) {
   if (u < 0x20 || u == 0x7F) return static_cast<char>(replacement);
-  if (u < 0x7F) return static_cast<char>(u);
-  const auto& t = glyph_codes();
-  const auto it = std::lower_bound(t.begin(), t.end(), std::make_pair(u, std::uint8_t{0}));
-  if (it == t.end() || it->first != u) return static_cast<char>(replacement);
-  return static_cast<char>(it->second);
-}
-
-// The length of the well-formed sequence at the start of s (s not empty), with its code point
-// in *u; or 0 with the length of the maximal malformed part in *bad.
-std::size_t decode_one(std::string_view s, char32_t* u, std::size_t* bad) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) {
-    *u = b0;
-    return 1;
-  }
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range (Unicode's table 3-7)
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3;
-    if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
-    if (b0 == 0xED) hi = 0x9F;  // no surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
-  } else {
-    *bad = 1;
-    return 0;
-  }
-  char32_t v = b0 & (0x7F >> n);
-  for (std::size_t i = 1; i < n; ++i) {
-    const unsigned char lo_i = i == 1 ? lo : 0x80, hi_i = i == 1 ? hi : 0xBF;
-    if (i >= s.size()) {
-      *bad = i;
-      return 0;
-    }
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < lo_i || b > hi_i) {
-      *bad = i;
-      return 0;
-    }
-    v = v << 6 | (b & 0x3Fu);
-  }
-  *u = v;
-  return n;
+  const int c = cp437_from_unicode(u);
+  return static_cast<char>(c < 0 ? replacement : static_cast<std::uint8_t>(c));
 }
 
 bool has_buffers(const Window& w) { return w.text_buf != nullptr && w.cover_map != nullptr; }
@@ -123,7 +55,7 @@ std::uint8_t utf8_set_replacement(std::uint8_t c) {
 std::string cp437_to_utf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (const char c : cp437) out += terminal_glyph(static_cast<std::uint8_t>(c));
+  for (const char c : cp437) out += display_glyph(static_cast<std::uint8_t>(c));
   return out;
 }
 
@@ -131,16 +63,11 @@ std::string utf8_to_cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   while (!utf8.empty()) {
-    char32_t u = 0;
-    std::size_t bad = 0;
-    const std::size_t n = decode_one(utf8, &u, &bad);
-    if (n == 0) {
-      out += static_cast<char>(replacement);
-      utf8.remove_prefix(bad);
-      continue;
-    }
-    out += cp437_of(u);
-    utf8.remove_prefix(n);
+    // A malformed part, or one cut short by the end of the text, is one replacement.
+    const Utf8Step step = utf8_decode_step(utf8);
+    out += step.result == Utf8Result::CHARACTER ? cp437_of(step.code)
+                                                 : static_cast<char>(replacement);
+    utf8.remove_prefix(step.length);
   }
   return out;
 }

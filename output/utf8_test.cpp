@@ -36,7 +36,7 @@ TEST(Utf8ToCp437, EveryCodePage437CharacterAndTheReplacements) {
   }
   // Every glyph of the page comes back as its own code (00h shows as the blank 20h).
   for (int c = 1; c < 256; ++c) {
-    const std::string back = utf8_to_cp437(terminal_glyph(static_cast<std::uint8_t>(c)));
+    const std::string back = utf8_to_cp437(display_glyph(static_cast<std::uint8_t>(c)));
     EXPECT_EQ(back, std::string(1, static_cast<char>(c))) << "code " << c;
   }
 }
@@ -61,7 +61,7 @@ TEST(Utf8ToCp437, FuzzedInputStaysInsideItsBuffer) {
       ASSERT_NE(b, 0x00);
       // A code below 20h (or 7Fh) only for the picture's own character, never for a control.
       if (b < 0x20 || b == 0x7F) {
-        ASSERT_NE(in.find(terminal_glyph(b)), std::string_view::npos) << int{b};
+        ASSERT_NE(in.find(display_glyph(b)), std::string_view::npos) << int{b};
       }
     }
   }

@@ -18,7 +18,7 @@ bool fail(std::string* error, const std::string& message) {
   return false;
 }
 
-// The Unicode character of one UTF-8 glyph name (terminal_glyph gives exactly one).
+// The Unicode character of one UTF-8 glyph name (display_glyph gives exactly one).
 char32_t decode_glyph(std::string_view s) {
   if (s.empty()) return 0x20;
   const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<std::uint8_t>(s[i])); };
@@ -33,7 +33,7 @@ std::string font_dir() {
   return dir != nullptr && *dir != '\0' ? dir : "/usr/share/consolefonts";
 }
 
-// Characters a console font may list in place of the one terminal_glyph() names, drawn alike.
+// Characters a console font may list in place of the one display_glyph() names, drawn alike.
 char32_t look_alike(char32_t u) {
   switch (u) {
     case 0x25BA: return 0x25B6;  // black right-pointing pointer / triangle
@@ -79,13 +79,13 @@ bool pixel_font_from_psf(const PsfFont& psf, PixelFont& font, std::string* error
     glyph[static_cast<std::size_t>(code)] =
         psf.unicode.empty()
             ? code
-            : psf_glyph_of(psf, decode_glyph(terminal_glyph(static_cast<std::uint8_t>(code))));
+            : psf_glyph_of(psf, decode_glyph(display_glyph(static_cast<std::uint8_t>(code))));
   }
   // A look-alike stands in only where its glyph draws no other code: some fonts list the
   // triangles U+25B6 and U+25C0 on their arrows, which would show 10h as 1Ah.
   for (int code = 0; code < GLYPHS && !psf.unicode.empty(); ++code) {
     if (glyph[static_cast<std::size_t>(code)] >= 0) continue;
-    const char32_t other = look_alike(decode_glyph(terminal_glyph(static_cast<std::uint8_t>(code))));
+    const char32_t other = look_alike(decode_glyph(display_glyph(static_cast<std::uint8_t>(code))));
     const int g = other != 0 ? psf_glyph_of(psf, other) : -1;
     if (g >= 0 && std::find(glyph.begin(), glyph.end(), g) == glyph.end()) {
       glyph[static_cast<std::size_t>(code)] = g;

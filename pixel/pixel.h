@@ -65,7 +65,7 @@ struct PixelFont {
 };
 
 /// Puts the glyphs of `psf` into code page 437 order: each code's glyph is the one the font's
-/// Unicode table gives for the character terminal_glyph() names (or for a look-alike, such as
+/// Unicode table gives for the character display_glyph() names (or for a look-alike, such as
 /// U+25B6 for U+25BA, where that glyph draws no other code); a font without a table is taken
 /// to be in code page order already. Returns false with a message, leaving `font` alone, when the font is
 /// not 8 dots wide or has fewer than 256 glyphs and no table.
@@ -108,7 +108,7 @@ const PixelFont* pixel_fonts_get(PixelFonts& fonts, int height, std::string* err
 /// What the display shows and the shape of its character cells.
 struct PixelScreen {
   /// The cells (mouse pointer drawn in), monochrome or colour, and the hardware cursor.
-  TerminalPicture picture;
+  DisplayPicture picture;
   int cell_width = 9;   ///< dots per cell: 8, or 9 where the adapter's mode has 9-dot cells
   int cell_height = 16; ///< scan lines per cell: the loaded font's height
   /// The video BIOS's cursor emulation: the cursor shape is taken as one made for 8-line cells
@@ -117,7 +117,7 @@ struct PixelScreen {
   bool cursor_emulation = true;
 };
 
-/// A picture of the emulated display as it is now (terminal_capture()), with the cell shape of
+/// A picture of the emulated display as it is now (display_capture()), with the cell shape of
 /// the adapter and mode in force: 9 dots wide on a VGA in modes of up to 80 columns, on an MDA
 /// and in an EGA's mode 7, else 8; as many scan lines as the loaded font has; cursor emulation on
 /// an EGA or VGA while bit 0 of 0040h:0087h is clear.
@@ -136,7 +136,7 @@ struct PixelOptions {
   /// Cursor blink phase: true draws the hardware cursor, false leaves it out.
   bool cursor_shown = true;
   /// Attribute bit 7 selects a bright background instead of blinking, as after the video BIOS
-  /// is asked to turn blinking off (a picture that says so, TerminalPicture::bright_backgrounds,
+  /// is asked to turn blinking off (a picture that says so, DisplayPicture::bright_backgrounds,
   /// is drawn that way whatever this option says).
   bool bright_backgrounds = false;
   /// The phosphor of a monochrome screen.

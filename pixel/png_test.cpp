@@ -116,8 +116,8 @@ TEST_F(PngFiles, ScreenshotDrawsDoubleBordersAsTwoLines) {
   pixel_capture(screen);
   const std::uint16_t corner = screen.picture.cells[5 * 80 + 10];
   ASSERT_EQ(corner & 0xFF, 0xC9) << "the top-left corner at column 10, row 5";
-  const std::uint32_t line = terminal_vga_rgb((corner >> 8) & 0x0F);
-  ASSERT_NE(line, terminal_vga_rgb((corner >> 12) & 0x07)) << "the border shows";
+  const std::uint32_t line = display_vga_rgb((corner >> 8) & 0x0F);
+  ASSERT_NE(line, display_vga_rgb((corner >> 12) & 0x07)) << "the border shows";
   // Separate runs of the line's colour along a column (x fixed) or a row (y fixed) of pixels.
   const auto runs = [&](int x0, int y0, int dx, int dy, int n) {
     int count = 0;

@@ -37,26 +37,16 @@ std::uint32_t le32(std::string_view b, std::size_t at) {
          static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
 }
 
-// One character of a UTF-8 table entry at `at`; advances `at`. -1 for a malformed one (the
-// caller skips its byte).
+// One character of a UTF-8 table entry at `at`; advances `at`. -1 for a malformed one or one
+// cut short by the end of the file (the caller skips its first byte).
 long utf8_next(std::string_view b, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(b[i]); };
-  const std::uint8_t c = byte(at);
-  int extra = 0;
-  char32_t u = 0;
-  if (c < 0x80) { ++at; return c; }
-  if ((c & 0xE0) == 0xC0) { extra = 1; u = c & 0x1F; }
-  else if ((c & 0xF0) == 0xE0) { extra = 2; u = c & 0x0F; }
-  else if ((c & 0xF8) == 0xF0) { extra = 3; u = c & 0x07; }
-  else { ++at; return -1; }
-  if (at + static_cast<std::size_t>(extra) >= b.size()) { ++at; return -1; }
-  for (int k = 1; k <= extra; ++k) {
-    const std::uint8_t cont = byte(at + static_cast<std::size_t>(k));
-    if ((cont & 0xC0) != 0x80) { ++at; return -1; }
-    u = (u << 6) | (cont & 0x3F);
+  const Utf8Step step = utf8_decode_step(b.substr(at));
+  if (step.result != Utf8Result::CHARACTER) {
+    ++at;
+    return -1;
   }
-  at += static_cast<std::size_t>(extra) + 1;
-  return static_cast<long>(u);
+  at += step.length;
+  return static_cast<long>(step.code);
 }
 
 // Sorted by character; where a character is listed for two glyphs the first glyph keeps it.

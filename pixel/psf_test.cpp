@@ -93,6 +93,23 @@ TEST(Psf, Version2WideGlyphsAndUtf8Table) {
   EXPECT_EQ(psf_glyph_of(f, 'e'), -1);
 }
 
+// A table entry that is no well-formed UTF-8 names no character: an overlong 'A', a surrogate
+// and a value past U+10FFFF are passed over, and the entries after them still count.
+TEST(Psf, MalformedTableEntriesNameNothing) {
+  std::string font = psf2_font();
+  const std::size_t at = font.rfind("x\xFF");
+  ASSERT_NE(at, std::string::npos);
+  font.replace(at, 2, "\xC1\x81\xED\xA0\x80\xF4\x90\x80\x80x\xFF");
+  PsfFont f;
+  std::string error;
+  ASSERT_TRUE(psf_parse(font, f, &error)) << error;
+  EXPECT_EQ(psf_glyph_of(f, 'A'), -1);
+  EXPECT_EQ(psf_glyph_of(f, 0xD800), -1);
+  EXPECT_EQ(psf_glyph_of(f, 0x110000), -1);
+  EXPECT_EQ(psf_glyph_of(f, 'x'), 0);
+  EXPECT_EQ(psf_glyph_of(f, 0x2502), 1);
+}
+
 TEST(Psf, DamagedFilesAreRefusedAndLeaveTheFontAlone) {
   std::string v1 = psf1_font();
   std::string v2 = psf2_font();

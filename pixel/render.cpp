@@ -16,7 +16,7 @@ constexpr int MAX_CELL_HEIGHT = 64;
 constexpr FarPtr BIOS_VIDEO_INFO = {0x0087, 0x0040};  // the EGA/VGA BIOS's information byte
 constexpr std::uint8_t CURSOR_EMULATION_OFF = 0x01;
 
-// Monochrome monitors: the four levels that terminal_style() gives (0 black, 8 dim, 7 normal,
+// Monochrome monitors: the four levels that display_style() gives (0 black, 8 dim, 7 normal,
 // 15 bright) in each phosphor.
 constexpr std::uint32_t GREEN_LEVELS[4] = {0x000000, 0x005F00, 0x00AA00, 0x55FF55};
 constexpr std::uint32_t WHITE_LEVELS[4] = {0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF};
@@ -84,7 +84,7 @@ struct CellColours {
 
 // `bright`: the picture's bit 7 is a bright background (the program asked the video BIOS).
 CellColours colours_of(std::uint8_t attr, bool mono, bool bright, const PixelOptions& o) {
-  TerminalStyle s = terminal_style(attr, mono);
+  DisplayStyle s = display_style(attr, mono);
   if (o.bright_backgrounds || bright) {
     if (!mono) s.bg = static_cast<std::uint8_t>(attr >> 4);
     s.blink = false;
@@ -95,7 +95,7 @@ CellColours colours_of(std::uint8_t attr, bool mono, bool bright, const PixelOpt
 
 void draw_cell(const PixelScreen& scr, const PixelFont& font, const PixelOptions& o, int col,
                int row, PixelImage& img) {
-  const TerminalPicture& p = scr.picture;
+  const DisplayPicture& p = scr.picture;
   const std::uint16_t cell = p.cells[static_cast<std::size_t>(row * p.cols + col)];
   const std::uint8_t ch = static_cast<std::uint8_t>(cell & 0xFF);
   const CellColours c =
@@ -115,7 +115,7 @@ void draw_cell(const PixelScreen& scr, const PixelFont& font, const PixelOptions
 }
 
 void draw_cursor(const PixelScreen& scr, const PixelOptions& o, PixelImage& img) {
-  const TerminalPicture& p = scr.picture;
+  const DisplayPicture& p = scr.picture;
   if (!o.cursor_shown || !p.cursor_visible) return;
   if (p.cursor_x < 0 || p.cursor_y < 0 || p.cursor_x >= p.cols || p.cursor_y >= p.rows) return;
   int first = 0, last = 0;
@@ -137,7 +137,7 @@ void draw_cursor(const PixelScreen& scr, const PixelOptions& o, PixelImage& img)
 }  // namespace
 
 void pixel_capture(PixelScreen& screen) {
-  terminal_capture(screen.picture);
+  display_capture(screen.picture);
   const VideoState v = video_state();
   const bool nine = (v.adapter == AdapterKind::VGA && v.cols <= 80) ||
                     v.adapter == AdapterKind::MDA ||
@@ -156,14 +156,14 @@ void pixel_blink_phases(std::int64_t ms, PixelOptions& options) {
 }
 
 std::uint32_t pixel_colour(int index, bool mono_screen, PixelMono mono) {
-  if (!mono_screen) return terminal_vga_rgb(index & 15);
+  if (!mono_screen) return display_vga_rgb(index & 15);
   const std::uint32_t* levels = mono == PixelMono::WHITE ? WHITE_LEVELS : GREEN_LEVELS;
   return levels[mono_level(index)];
 }
 
 bool pixel_render(const PixelScreen& screen, const PixelFont& font, const PixelOptions& options,
                   PixelImage& image) {
-  const TerminalPicture& p = screen.picture;
+  const DisplayPicture& p = screen.picture;
   image = PixelImage{};
   if (screen.cell_width != 8 && screen.cell_width != 9) return false;
   if (screen.cell_height < 1 || screen.cell_height > MAX_CELL_HEIGHT) return false;

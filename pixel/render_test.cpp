@@ -80,7 +80,7 @@ TEST(PixelRender, EveryGlyphInEveryColourIsTheFontsBitmap) {
       ASSERT_EQ(img.width, 32 * width);
       ASSERT_EQ(img.height, 8 * height);
       for (int c = 0; c < 256; ++c) {
-        EXPECT_EQ(wrong_dots(img, s, c % 32, c / 32, c, terminal_vga_rgb(fg), terminal_vga_rgb(bg)), 0)
+        EXPECT_EQ(wrong_dots(img, s, c % 32, c / 32, c, display_vga_rgb(fg), display_vga_rgb(bg)), 0)
             << "code " << c;
       }
     }
@@ -345,9 +345,9 @@ TEST_F(PixelDisplay, MousePointerInvertsItsCell) {
   pixel_capture(s);
   const PixelImage img = render(s);
   const std::uint8_t attr = static_cast<std::uint8_t>(before.picture.cells[1 * 80 + 5] >> 8);
-  const std::uint32_t inverted_bg = terminal_vga_rgb(attr & 0x07);  // the old foreground
+  const std::uint32_t inverted_bg = display_vga_rgb(attr & 0x07);  // the old foreground
   EXPECT_EQ(img.at(5 * 9 + 4, 1 * 16 + 8), inverted_bg) << "the blank shows the inverted background";
-  EXPECT_EQ(img.at(6 * 9 + 4, 1 * 16 + 8), terminal_vga_rgb((attr >> 4) & 7)) << "its neighbour does not";
+  EXPECT_EQ(img.at(6 * 9 + 4, 1 * 16 + 8), display_vga_rgb((attr >> 4) & 7)) << "its neighbour does not";
 }
 
 // ---- Reference pictures -----------------------------------------------------------------------

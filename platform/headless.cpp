@@ -91,7 +91,7 @@ std::string cp437_of_script_text(std::string_view text, const char* what) {
   if (!points) return std::string(text);
   std::string codes;
   for (const char32_t u : *points) {
-    const int c = u < 0x80 ? static_cast<int>(u) : terminal_cp437_of(u);
+    const int c = u < 0x80 ? static_cast<int>(u) : cp437_from_unicode(u);
     if (c < 0) {
       static const char digits[] = "0123456789ABCDEF";
       std::string name = "U+";
@@ -397,7 +397,7 @@ HeadlessPC& HeadlessPC::key(std::string_view name) {
     // One character that is not ASCII ("é"): the key that types its code page 437 code.
     const std::optional<std::u32string> points = utf8_code_points(name);
     if (points && points->size() == 1) {
-      const int c = terminal_cp437_of(points->front());
+      const int c = cp437_from_unicode(points->front());
       if (c >= 0x80) word = key_word_for_char(static_cast<std::uint8_t>(c));
     }
   }
@@ -463,8 +463,8 @@ HeadlessPC& HeadlessPC::until_text(int row, std::string_view text, int max_ticks
     for (std::size_t x = 0; x + wanted.size() <= cells.size(); ++x) {
       std::size_t i = 0;
       while (i < wanted.size() &&
-             terminal_glyph(static_cast<std::uint8_t>(cells[x + i])) ==
-                 terminal_glyph(static_cast<std::uint8_t>(wanted[i]))) {
+             display_glyph(static_cast<std::uint8_t>(cells[x + i])) ==
+                 display_glyph(static_cast<std::uint8_t>(wanted[i]))) {
         ++i;
       }
       if (i == wanted.size()) return true;

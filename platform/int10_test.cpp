@@ -196,8 +196,8 @@ TEST(VideoBios, BlinkOrBrightBackgroundsOnEgaClassAdapters) {
     HeadlessPC pc(on(a, a == AdapterKind::MDA ? 7 : 3));
     const bool has_it = a == AdapterKind::VGA || a == AdapterKind::EGA;
     const auto bright = [] {
-      TerminalPicture pic;
-      terminal_capture(pic);
+      DisplayPicture pic;
+      display_capture(pic);
       return pic.bright_backgrounds;
     };
     EXPECT_FALSE(bright()) << "blinking after power-on";

@@ -148,7 +148,7 @@ struct Session {
   int in_fd = -1, out_fd = -1, wake_fd = -1;
   TerminalRenderer renderer;
   TerminalDecoder decoder;
-  TerminalPicture picture;
+  DisplayPicture picture;
   std::string frame;
   std::vector<TerminalEvent> events;
   bool mouse_unseen = false;       // a mouse event came after the program's last mouse query

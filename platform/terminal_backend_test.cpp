@@ -583,7 +583,7 @@ TEST_F(TerminalPty, MachineSpeedShowsALoopFrameByFrame) {
     const std::string out = received().substr(from);
     int seen = 0;
     for (int i = 0; i < 10; ++i) {
-      seen += out.find(terminal_glyph(static_cast<std::uint8_t>(0x80 + i))) != std::string::npos;
+      seen += out.find(display_glyph(static_cast<std::uint8_t>(0x80 + i))) != std::string::npos;
     }
     return seen;
   };

@@ -33,7 +33,7 @@ void copy_cells(const std::uint8_t* from, std::uint16_t* to, std::size_t n) {
 // The picture; with `in_place`, its cells are the screen memory itself where they can be (the
 // memory holds them as the picture does and no pointer is drawn over them).
 [[gnu::hot]]
-void capture(TerminalPicture& pic, bool in_place) {
+void capture(DisplayPicture& pic, bool in_place) {
   const VideoState v = video_state();
   pic.cols = v.cols;
   pic.rows = v.rows;
@@ -75,9 +75,9 @@ void capture(TerminalPicture& pic, bool in_place) {
 
 }  // namespace
 
-void terminal_capture(TerminalPicture& pic) { capture(pic, false); }
+void display_capture(DisplayPicture& pic) { capture(pic, false); }
 
 [[gnu::hot]]
-void terminal_capture_in_place(TerminalPicture& pic) { capture(pic, true); }
+void terminal_capture_in_place(DisplayPicture& pic) { capture(pic, true); }
 
 }  // namespace panelite

@@ -16,7 +16,7 @@ Regs call(std::uint8_t vector, std::uint16_t ax, std::uint16_t bx = 0, std::uint
   return out;
 }
 
-std::uint16_t cell_at(const TerminalPicture& p, int x, int y) {
+std::uint16_t cell_at(const DisplayPicture& p, int x, int y) {
   return p.cells[static_cast<std::size_t>(y * p.cols + x)];
 }
 
@@ -26,8 +26,8 @@ TEST_F(TerminalCapture, ShowsScreenMemoryAndTheCursor) {
   mem_write16({0, 0xB800}, 0x1E41);
   mem_write16({(24 * 80 + 79) * 2, 0xB800}, 0x4F5A);
   call(0x10, 0x0200, 0, 0, 0x0C28);  // cursor to column 40, row 12
-  TerminalPicture p;
-  terminal_capture(p);
+  DisplayPicture p;
+  display_capture(p);
   EXPECT_EQ(p.cols, 80);
   EXPECT_EQ(p.rows, 25);
   EXPECT_FALSE(p.mono);
@@ -37,7 +37,7 @@ TEST_F(TerminalCapture, ShowsScreenMemoryAndTheCursor) {
   EXPECT_EQ(p.cursor_x, 40);
   EXPECT_EQ(p.cursor_y, 12);
   call(0x10, 0x0200, 0, 0, 0x5000);  // parked at row 80, as cursor_hide parks it
-  terminal_capture(p);
+  display_capture(p);
   EXPECT_FALSE(p.cursor_visible);
 }
 
@@ -45,22 +45,22 @@ TEST_F(TerminalCapture, PointerInvertsItsCellWithoutTouchingMemory) {
   mem_write16({(5 * 80 + 10) * 2, 0xB800}, 0x1E41);
   call(0x33, 0x0000);               // reset: hidden
   call(0x33, 0x0004, 0, 80, 40);    // to column 10, row 5
-  TerminalPicture p;
-  terminal_capture(p);
+  DisplayPicture p;
+  display_capture(p);
   EXPECT_EQ(cell_at(p, 10, 5), 0x1E41) << "hidden pointer";
   call(0x33, 0x0001);               // shown: the counter is 0
-  terminal_capture(p);
+  display_capture(p);
   EXPECT_EQ(cell_at(p, 10, 5), 0x6941) << "colours inverted (XOR 77h), character kept";
   EXPECT_EQ(mem_read16({(5 * 80 + 10) * 2, 0xB800}), 0x1E41);
   call(0x33, 0x000A, 0, 0x00FF, 0x0F18);  // the program's own software pointer masks
-  terminal_capture(p);
+  display_capture(p);
   EXPECT_EQ(cell_at(p, 10, 5), 0x0F59);
   call(0x33, 0x0002);               // hidden again
   call(0x33, 0x0001);               // one show after one hide: visible
   call(0x33, 0x0002);
   call(0x33, 0x0002);
   call(0x33, 0x0001);               // two hides, one show: still hidden
-  terminal_capture(p);
+  display_capture(p);
   EXPECT_EQ(cell_at(p, 10, 5), 0x1E41);
 }
 
@@ -68,7 +68,7 @@ TEST_F(TerminalCapture, PointerInvertsItsCellWithoutTouchingMemory) {
 // is not the memory as it stands: with the mouse pointer drawn over it.
 TEST_F(TerminalCapture, InPlaceReadsScreenMemoryAndCopiesUnderThePointer) {
   mem_write16({(5 * 80 + 10) * 2, 0xB800}, 0x1E41);
-  TerminalPicture p;
+  DisplayPicture p;
   terminal_capture_in_place(p);
   ASSERT_NE(p.view, nullptr);
   EXPECT_EQ(p.cols, 80);
@@ -84,8 +84,8 @@ TEST_F(TerminalCapture, InPlaceReadsScreenMemoryAndCopiesUnderThePointer) {
   EXPECT_EQ(cell_at(p, 10, 5), 0x6941) << "the pointer's cell inverted in the copy";
   EXPECT_EQ(cell_at(p, 11, 5), 0x2F42);
   EXPECT_EQ(mem_read16({(5 * 80 + 10) * 2, 0xB800}), 0x1E41);
-  terminal_capture(p);
-  EXPECT_EQ(p.view, nullptr) << "terminal_capture always copies";
+  display_capture(p);
+  EXPECT_EQ(p.view, nullptr) << "display_capture always copies";
 }
 
 class TerminalCaptureMono : public testsupport::PcTest {
@@ -99,8 +99,8 @@ class TerminalCaptureMono : public testsupport::PcTest {
 
 TEST_F(TerminalCaptureMono, MonochromeModeShowsTheMonochromeBuffer) {
   mem_write16({0, 0xB000}, 0x7041);
-  TerminalPicture p;
-  terminal_capture(p);
+  DisplayPicture p;
+  display_capture(p);
   EXPECT_TRUE(p.mono);
   EXPECT_EQ(cell_at(p, 0, 0), 0x7041);
 }
@@ -116,8 +116,8 @@ class TerminalCaptureMultitasker : public testsupport::PcTest {
 
 TEST_F(TerminalCaptureMultitasker, ShowsTheBufferTheMultitaskerNames) {
   mem_write16({0x0100, 0x9000}, 0x2F4D);
-  TerminalPicture p;
-  terminal_capture(p);
+  DisplayPicture p;
+  display_capture(p);
   EXPECT_EQ(cell_at(p, 0, 0), 0x2F4D);
 }
 
@@ -139,8 +139,8 @@ TEST_F(TerminalCaptureTopOfMemory, CellsPastTheTopWrapToTheBottom) {
   // its attribute the first.
   pc_memory()[0xFFFFF] = 'Z';
   pc_memory()[0x00000] = 0x4F;
-  for (const auto capture : {terminal_capture, terminal_capture_in_place}) {
-    TerminalPicture p;
+  for (const auto capture : {display_capture, terminal_capture_in_place}) {
+    DisplayPicture p;
     capture(p);
     EXPECT_EQ(p.view, nullptr) << "a copy, whichever capture";
     EXPECT_EQ(cell_at(p, 0, 0), 0x1E41);

@@ -140,7 +140,7 @@ TerminalInputCharset terminal_input_charset_for(const std::string& codeset) {
     eight_bit = true;
     const char32_t u = code_point(out, static_cast<std::size_t>(op - out));
     if (u >= 0x80 && u <= 0x9F) continue;  // a C1 control
-    const int c = terminal_cp437_of(u);
+    const int c = cp437_from_unicode(u);
     if (c >= 0x20 && c != 0x7F) t.cp437[b - 0x80] = static_cast<std::uint8_t>(c);
   }
   iconv_close(cd);
@@ -150,7 +150,7 @@ TerminalInputCharset terminal_input_charset_for(const std::string& codeset) {
 
 TerminalGlyphs terminal_glyphs_for(const TerminalCaps& caps) {
   TerminalGlyphs t;
-  for (int c = 0; c < 256; ++c) set(t.glyph[c], terminal_glyph(static_cast<std::uint8_t>(c)), false);
+  for (int c = 0; c < 256; ++c) set(t.glyph[c], display_glyph(static_cast<std::uint8_t>(c)), false);
   if (caps.utf8) return t;
   const bool acs = !caps.acs_chars.empty() && !caps.acs_start.empty() && !caps.acs_end.empty();
   if (acs) {
@@ -175,7 +175,7 @@ TerminalGlyphs terminal_glyphs_for(const TerminalCaps& caps) {
       }
     }
     if (c != 0x00 && c != 0xFF) {
-      if (const unsigned char b = locale.byte_of(terminal_glyph(code))) {
+      if (const unsigned char b = locale.byte_of(display_glyph(code))) {
         const char ch = static_cast<char>(b);
         set(g, std::string_view(&ch, 1), false);
         continue;

@@ -25,7 +25,7 @@ struct TerminalGlyphs {
   std::string acs_end;    ///< out of the line-drawing set (rmacs)
 };
 /// The glyph table for a terminal with capabilities `caps`. With `caps.utf8` every code is its
-/// UTF-8 glyph (terminal_glyph). Otherwise each is one byte, never a control (00h-1Fh, 7Fh-9Fh):
+/// UTF-8 glyph (display_glyph). Otherwise each is one byte, never a control (00h-1Fh, 7Fh-9Fh):
 /// printable ASCII as itself; the box, line, block and shade characters from the line-drawing
 /// set where the terminal has one (double and mixed lines as single lines with the same joins,
 /// shades as its checkerboard, blocks as its solid block or else the checkerboard); other

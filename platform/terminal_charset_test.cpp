@@ -23,7 +23,7 @@ std::string bytes_of(const TerminalGlyph& g) { return std::string(g.bytes, g.siz
 TEST(TerminalGlyphs, Utf8IsTheCodePagesGlyphs) {
   const TerminalGlyphs t = terminal_glyphs_for(caps_of("xterm-256color", "UTF-8"));
   for (int c = 0; c < 256; ++c) {
-    EXPECT_EQ(bytes_of(t.glyph[c]), terminal_glyph(static_cast<std::uint8_t>(c))) << c;
+    EXPECT_EQ(bytes_of(t.glyph[c]), display_glyph(static_cast<std::uint8_t>(c))) << c;
     EXPECT_FALSE(t.glyph[c].acs);
   }
 }
@@ -110,7 +110,7 @@ TEST(TerminalGlyphs, FramesReadOnAnEightBitTerminal) {
     r.glyphs = terminal_glyphs_for(r.caps);
     r.term_cols = 9;
     r.term_rows = 3;
-    TerminalPicture pic;
+    DisplayPicture pic;
     pic.cols = 9;
     pic.rows = 3;
     for (const std::string& row : rows) {

@@ -51,9 +51,9 @@ void append_number(std::string& out, int n) { out += std::to_string(n); }
 
 }  // namespace
 
-std::uint32_t terminal_vga_rgb(int index) { return VGA_RGB[index & 15]; }
+std::uint32_t display_vga_rgb(int index) { return VGA_RGB[index & 15]; }
 
-int terminal_nearest_256(int index) {
+int display_nearest_256(int index) {
   static const auto table = [] {
     std::array<int, 16> t{};
     for (int i = 0; i < 16; ++i) t[i] = nearest_256(VGA_RGB[i]);
@@ -63,11 +63,11 @@ int terminal_nearest_256(int index) {
 }
 
 // The PC orders its colour bits blue, green, red (1, 2, 4); ANSI orders them red, green, blue.
-int terminal_ansi_of(int index) {
+int display_ansi_of(int index) {
   return ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2);
 }
 
-TerminalStyle terminal_style(std::uint8_t a, bool mono, bool bright_backgrounds) {
+DisplayStyle display_style(std::uint8_t a, bool mono, bool bright_backgrounds) {
   const bool blink = (a & 0x80) != 0;
   if (!mono && bright_backgrounds) {
     return {static_cast<std::uint8_t>(a & 0x0F), static_cast<std::uint8_t>(a >> 4), false, false};
@@ -104,7 +104,7 @@ void terminal_append_colour(std::string& out, bool foreground, int index,
     }
     case TerminalColours::PALETTE256:
       out += foreground ? "38;5;" : "48;5;";
-      append_number(out, terminal_nearest_256(index));
+      append_number(out, display_nearest_256(index));
       break;
     case TerminalColours::NONE:
       // Bright as bold, a background other than black as reverse video: a monochrome
@@ -118,7 +118,7 @@ void terminal_append_colour(std::string& out, bool foreground, int index,
     case TerminalColours::ANSI16: {
       // 30-37 and 40-47 for the dark colours, 90-97 (and 100-107) for the bright ones.
       const int base = (foreground ? 30 : 40) + ((index & 8) ? 60 : 0);
-      append_number(out, base + terminal_ansi_of(index));
+      append_number(out, base + display_ansi_of(index));
       break;
     }
   }

@@ -15,7 +15,7 @@ TEST(TerminalColour, AnsiColoursFollowThePcOrder) {
   const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   for (int pc = 0; pc < 16; ++pc) {
     SCOPED_TRACE(pc);
-    EXPECT_EQ(terminal_ansi_of(pc), ansi[pc & 7]);
+    EXPECT_EQ(display_ansi_of(pc), ansi[pc & 7]);
   }
 }
 
@@ -40,7 +40,7 @@ TEST(TerminalColour, EachTerminalGetsItsColourSequence) {
     SCOPED_TRACE(row.line);
     TerminalRenderer r;
     r.caps.colours = row.colours;
-    TerminalPicture p;
+    DisplayPicture p;
     p.cols = 80;
     p.rows = 25;
     p.cells.assign(80 * 25, 0x0720);
@@ -57,7 +57,7 @@ TEST(TerminalColour, MonochromeAdapterShowsGreysUnderlineAndBlink) {
   struct Row {
     int line;
     std::uint8_t attr;
-    TerminalStyle style;
+    DisplayStyle style;
   };
   const Row rows[] = {
       {__LINE__, 0x07, {7, 0, false, false}},   // normal
@@ -73,14 +73,14 @@ TEST(TerminalColour, MonochromeAdapterShowsGreysUnderlineAndBlink) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
-    const TerminalStyle s = terminal_style(row.attr, true);
+    const DisplayStyle s = display_style(row.attr, true);
     EXPECT_EQ(s.fg, row.style.fg);
     EXPECT_EQ(s.bg, row.style.bg);
     EXPECT_EQ(s.blink, row.style.blink);
     EXPECT_EQ(s.underline, row.style.underline);
   }
   // A colour adapter: the attribute's own colours, bit 7 blinking.
-  const TerminalStyle c = terminal_style(0xCE, false);
+  const DisplayStyle c = display_style(0xCE, false);
   EXPECT_EQ(c.fg, 14);
   EXPECT_EQ(c.bg, 4);
   EXPECT_TRUE(c.blink);

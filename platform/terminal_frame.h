@@ -18,10 +18,10 @@ namespace panelite::render {
 // ---- The picture ----
 
 // The picture's cells, wherever they are, and how many.
-inline const std::uint16_t* picture_cells(const TerminalPicture& p) {
+inline const std::uint16_t* picture_cells(const DisplayPicture& p) {
   return p.view != nullptr ? p.view : p.cells.data();
 }
-inline std::size_t picture_size(const TerminalPicture& p) {
+inline std::size_t picture_size(const DisplayPicture& p) {
   return p.view != nullptr ? static_cast<std::size_t>(std::max(0, p.cols * p.rows)) : p.cells.size();
 }
 

@@ -40,6 +40,7 @@
 // PASTE_MAX_BYTES of text.
 #include <algorithm>
 
+#include "platform/cp437.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_internal.h"
 
@@ -159,35 +160,16 @@ TerminalDecode unfinished(std::string_view b, bool timed_out, std::size_t& used)
 
 // ---- UTF-8 ----
 
-// Pre: b[0] >= 80h. A character of code page 437 is a key; one outside it means nothing.
+// Pre: b[0] >= 80h. A character of code page 437 is a key; one outside it means nothing, and
+// so do bytes that are no well-formed UTF-8 (dropped as utf8_decode_step() delimits them).
 TerminalDecode decode_utf8(std::string_view b, bool timed_out, Item& it, std::size_t& used) {
-  const auto lead = static_cast<std::uint8_t>(b[0]);
-  std::size_t n = 0;
-  char32_t u = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    n = 2;
-    u = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    n = 3;
-    u = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    n = 4;
-    u = lead & 0x07;
-  } else {
-    return reject(1, used);  // a stray continuation byte, or no lead byte at all
-  }
-  for (std::size_t i = 1; i < n; ++i) {
-    if (i >= b.size()) return unfinished(b, timed_out, used);
-    const auto c = static_cast<std::uint8_t>(b[i]);
-    if ((c & 0xC0) != 0x80) return reject(i, used);
-    u = (u << 6) | (c & 0x3F);
-  }
-  const bool overlong = (n == 3 && u < 0x800) || (n == 4 && u < 0x10000);
-  if (overlong || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return reject(n, used);
-  const int c = terminal_cp437_of(u);
+  const Utf8Step step = utf8_decode_step(b);
+  if (step.result == Utf8Result::NEED_MORE) return unfinished(b, timed_out, used);
+  if (step.result == Utf8Result::INVALID) return reject(step.length, used);
+  const int c = cp437_from_unicode(step.code);
   // The PC's pictures of 01h-1Fh and 7Fh would arrive as control codes: they mean nothing.
   if (c >= 0x20 && c != 0x7F) set_key(it, character(c));
-  return complete(n, used);
+  return complete(step.length, used);
 }
 
 // Pre: b >= 80h, in an 8-bit character set: one byte, one character; as from UTF-8, a
@@ -442,7 +424,7 @@ void protocol_key(int code, int mods_param, Item& it) {
     case 127: k = named("Backspace", m); break;
     default: {
       if (code < 0x20 || code == 0x7F) return;
-      int c = code < 0x80 ? code : terminal_cp437_of(static_cast<char32_t>(code));
+      int c = code < 0x80 ? code : cp437_from_unicode(static_cast<char32_t>(code));
       if (c < 0x20) return;
       if (m.shift && c >= 'a' && c <= 'z') c -= 32;
       if (m.ctrl && !m.alt && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {

@@ -42,11 +42,11 @@ TerminfoStatus terminfo_read(const char* term, TerminfoEntry* entry);
 
 namespace panelite {
 
-// terminal_capture for the backend's frames: the picture's cells are the screen memory itself
+// display_capture for the backend's frames: the picture's cells are the screen memory itself
 // (`view`) where the memory holds them as a picture does and no mouse pointer is drawn over
-// them; otherwise they are copied into `cells`, as terminal_capture does. A view is good until
+// them; otherwise they are copied into `cells`, as display_capture does. A view is good until
 // the program runs again.
-void terminal_capture_in_place(TerminalPicture& pic);
+void terminal_capture_in_place(DisplayPicture& pic);
 
 // Writes all of `bytes` to fd, retrying after interruptions and short writes. Returns the
 // number of write() calls made, or -1 when the descriptor fails.

@@ -31,7 +31,7 @@ const std::array<std::uint32_t, 256>* style_bits(bool mono, bool bright) {
     std::array<std::array<std::uint32_t, 256>, 6> t{};
     for (int m = 0; m < 3; ++m) {
       for (int a = 0; a < 256; ++a) {
-        const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(a), m == 1, m == 2);
+        const DisplayStyle s = display_style(static_cast<std::uint8_t>(a), m == 1, m == 2);
         t[m][a] = look_pack(0x20, s) & ~0xFFu;
         t[m + 3][a] = t[m][a] & ~BLANK_HIDES;
       }
@@ -50,7 +50,7 @@ const std::array<bool, 256>& hidden_text(bool mono, bool bright) {
     std::array<std::array<bool, 256>, 3> t{};
     for (int m = 0; m < 3; ++m) {
       for (int a = 0; a < 256; ++a) {
-        const TerminalStyle s = terminal_style(static_cast<std::uint8_t>(a), m == 1, m == 2);
+        const DisplayStyle s = display_style(static_cast<std::uint8_t>(a), m == 1, m == 2);
         t[m][a] = s.fg == s.bg && !s.underline;
       }
     }
@@ -137,7 +137,7 @@ struct SgrParams {
 };
 
 // A reset (an empty first parameter), then every part of the style.
-SgrParams full_style(const TerminalStyle& s, const ColourTexts& colours) {
+SgrParams full_style(const DisplayStyle& s, const ColourTexts& colours) {
   SgrParams p;
   p.add(NO_PART.part());
   p.add(colour_part(colours[0][s.fg & 15]));
@@ -149,7 +149,7 @@ SgrParams full_style(const TerminalStyle& s, const ColourTexts& colours) {
 
 // The parts of `to` that differ from `from`. `bright_by_blink`: a bright background was sent
 // with SGR 5, which a dark one must take away.
-SgrParams changed_style(const TerminalStyle& from, const TerminalStyle& to,
+SgrParams changed_style(const DisplayStyle& from, const DisplayStyle& to,
                         const ColourTexts& colours, bool bright_by_blink) {
   SgrParams p;
   if (from.fg != to.fg) p.add(colour_part(colours[0][to.fg & 15]));
@@ -194,7 +194,7 @@ LookTables look_tables(bool mono, bool bright, TerminalColours colours) {
     const std::size_t cols = static_cast<std::size_t>(r.cols);
     bits = blank_style(r, want, t, i, i - i % cols + cols, look, t.text[want[i] >> 8]);
   }
-  const TerminalStyle to = look_style(bits);
+  const DisplayStyle to = look_style(bits);
   const ColourTexts& colours = colour_texts(r.caps.colours, r.caps.bright_by_blink);
   SgrParams params = full_style(to, colours);
   if (r.style_known) {

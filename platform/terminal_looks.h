@@ -14,7 +14,7 @@ namespace panelite::render {
 // The look of one cell as the renderer compares it: the character shown (00h folded into the
 // blank it looks like) and its style, packed so that a change of either changes the value.
 inline constexpr std::uint32_t LOOK_NONE = 0xFFFFFFFF;  // never the look of a cell
-inline std::uint32_t look_pack(std::uint8_t ch, const TerminalStyle& s) {
+inline std::uint32_t look_pack(std::uint8_t ch, const DisplayStyle& s) {
   if (ch == 0x00) ch = 0x20;
   return static_cast<std::uint32_t>(ch) | static_cast<std::uint32_t>(s.fg & 15) << 8 |
          static_cast<std::uint32_t>(s.bg & 15) << 12 | (s.blink ? 1u << 16 : 0u) |
@@ -22,7 +22,7 @@ inline std::uint32_t look_pack(std::uint8_t ch, const TerminalStyle& s) {
 }
 inline std::uint8_t look_char(std::uint32_t look) { return static_cast<std::uint8_t>(look); }
 inline std::uint32_t look_style_bits(std::uint32_t look) { return look >> 8; }
-inline TerminalStyle look_style(std::uint32_t look) {
+inline DisplayStyle look_style(std::uint32_t look) {
   return {static_cast<std::uint8_t>((look >> 8) & 15), static_cast<std::uint8_t>((look >> 12) & 15),
           (look & (1u << 16)) != 0, (look & (1u << 17)) != 0};
 }

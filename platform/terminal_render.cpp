@@ -108,7 +108,7 @@ void record(TerminalRenderer& r, const std::uint16_t* cells, std::size_t i, std:
 // reaches the end of the row). A run takes in cells that already show the look and ends at the
 // last one that needs it; each way is priced against writing the cells that need it and moving
 // over the others, as a frame without these sequences does.
-std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTables& t,
+std::size_t paint(TerminalRenderer& r, const DisplayPicture& next, const LookTables& t,
                   std::size_t i, int x, int y, std::uint32_t look, Out& o) {
   const std::uint16_t* cells = picture_cells(next);
   const TerminalGlyph& g = r.glyphs.glyph[look_char(look)];
@@ -204,7 +204,7 @@ std::size_t paint(TerminalRenderer& r, const TerminalPicture& next, const LookTa
 // false: the record is then left half done, for a frame that is thrown away. With a journal,
 // each row of the record is saved there before the frame changes it.
 [[gnu::hot]]
-bool render_cells(TerminalRenderer& r, const TerminalPicture& next, Out& o, std::size_t from,
+bool render_cells(TerminalRenderer& r, const DisplayPicture& next, Out& o, std::size_t from,
                   const char* stop = nullptr, RowJournal* journal = nullptr) {
   const std::size_t count = std::min(r.cells.size(), picture_size(next));
   const LookTables t = look_tables(next.mono, next.bright_backgrounds || r.caps.bright_by_blink,
@@ -346,7 +346,7 @@ int cursor_kind(std::uint16_t shape) {
 
 // The hardware cursor is off when it is parked outside the screen, when bit 5 of its first scan
 // line is set, or when its first line comes after its last.
-bool cursor_shown(const TerminalPicture& p) {
+bool cursor_shown(const DisplayPicture& p) {
   if (!p.cursor_visible) return false;
   if (p.cursor_x < 0 || p.cursor_x >= p.cols || p.cursor_y < 0 || p.cursor_y >= p.rows) return false;
   const int start = (p.cursor_shape >> 8) & 0x3F;
@@ -374,7 +374,7 @@ void forget_screen(TerminalRenderer& r) {
 // frame: no rows are moved on the erased screen, where the complement could pass for rows of
 // the picture that moved. The pen's place is counted from the origin: from another one the
 // terminal's cursor is not where the pen says, so the first move is made absolute.
-[[gnu::cold]] void start_over(TerminalRenderer& r, const TerminalPicture& next, std::size_t count,
+[[gnu::cold]] void start_over(TerminalRenderer& r, const DisplayPicture& next, std::size_t count,
                               Out& o) {
   o.put("\x1b[m\x1b[2J");
   r.valid = false;
@@ -396,7 +396,7 @@ void forget_screen(TerminalRenderer& r) {
 // record as it was before the frame, until that costs more; the cheaper stays, with its record
 // and pen. Out of line: most scrolled frames are shown cheaper by their floor and never come
 // here, and the frame's own code stays the smaller for it.
-[[gnu::noinline]] void write_instead(TerminalRenderer& r, const TerminalPicture& next,
+[[gnu::noinline]] void write_instead(TerminalRenderer& r, const DisplayPicture& next,
                                      MovedRecord& moved, const RowJournal& journal,
                                      const Pen& before, std::size_t first, std::size_t bound,
                                      char* s_begin, Out& o) {
@@ -422,7 +422,7 @@ void forget_screen(TerminalRenderer& r) {
 
 // Whether the renderer can read the picture: a size of at most INT_MAX cells, not negative, and
 // a cell for every place (read in place, the view is taken to have them).
-bool readable(const TerminalPicture& p) {
+bool readable(const DisplayPicture& p) {
   if (p.cols < 0 || p.rows < 0) return false;
   const long long n = static_cast<long long>(p.cols) * p.rows;
   if (n > std::numeric_limits<int>::max()) return false;
@@ -432,10 +432,10 @@ bool readable(const TerminalPicture& p) {
 }  // namespace
 
 [[gnu::hot]]
-void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::string& out) {
+void terminal_render(TerminalRenderer& r, const DisplayPicture& next, std::string& out) {
   if (!readable(next)) [[unlikely]] {
     // Nothing of it can be shown for sure: the screen is shown empty.
-    TerminalPicture none;
+    DisplayPicture none;
     none.mono = next.mono;
     none.bright_backgrounds = next.bright_backgrounds;
     terminal_render(r, none, out);

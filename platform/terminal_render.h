@@ -52,7 +52,7 @@ struct TerminalRenderer {
 /// cannot be read (a negative size, more than INT_MAX cells, or, not read in place, fewer cells
 /// than cols x rows) is shown as an empty screen.
 /// @param r The renderer. @param next The picture to show. @param out Gets the bytes.
-void terminal_render(TerminalRenderer& r, const TerminalPicture& next, std::string& out);
+void terminal_render(TerminalRenderer& r, const DisplayPicture& next, std::string& out);
 /// Appends a plain message that says what size the picture needs; the next frame repaints all.
 /// @param r The renderer. @param need_cols Columns needed. @param need_rows Rows needed.
 /// @param out Gets the bytes.

@@ -19,8 +19,8 @@ using termmodel::TerminalModel;
 using termmodel::pc_colour;
 using testsupport::VtermScreen;
 
-TerminalPicture blank_picture(int cols = 80, int rows = 25, bool mono = false) {
-  TerminalPicture p;
+DisplayPicture blank_picture(int cols = 80, int rows = 25, bool mono = false) {
+  DisplayPicture p;
   p.cols = cols;
   p.rows = rows;
   p.mono = mono;
@@ -28,7 +28,7 @@ TerminalPicture blank_picture(int cols = 80, int rows = 25, bool mono = false) {
   return p;
 }
 
-void put(TerminalPicture& p, int x, int y, std::uint8_t ch, std::uint8_t attr) {
+void put(DisplayPicture& p, int x, int y, std::uint8_t ch, std::uint8_t attr) {
   p.cells[static_cast<std::size_t>(y * p.cols + x)] = static_cast<std::uint16_t>(ch | attr << 8);
 }
 
@@ -60,7 +60,7 @@ Seen seen(const testsupport::VtermCell& c) {
 // The character a terminal shows for CP437 code `code` as the renderer's glyph table sends it:
 // UTF-8, or in an 8-bit locale one byte, drawn from the line-drawing set or not.
 char32_t glyph_of(const TerminalRenderer& r, std::uint8_t code) {
-  if (r.caps.utf8) return decode_glyph(terminal_glyph(code));
+  if (r.caps.utf8) return decode_glyph(display_glyph(code));
   const TerminalGlyph& g = r.glyphs.glyph[code];
   const auto b = static_cast<unsigned char>(g.bytes[0]);
   return g.acs ? termmodel::line_drawing(b) : b;
@@ -70,9 +70,9 @@ char32_t glyph_of(const TerminalRenderer& r, std::uint8_t code) {
 // bright background where the picture says so), and on a terminal that shows SGR 5 as a bright
 // background (`bright_by_blink`) a bright background as the dark one with blinking, and
 // blinking itself as that bright background. *blank_blinks: a blank shows the blinking too.
-TerminalStyle shown_style(std::uint8_t a, const TerminalPicture& p, bool bright_by_blink,
+DisplayStyle shown_style(std::uint8_t a, const DisplayPicture& p, bool bright_by_blink,
                           bool* blank_blinks) {
-  TerminalStyle s = terminal_style(a, p.mono);
+  DisplayStyle s = display_style(a, p.mono);
   *blank_blinks = false;
   if (p.mono) return s;
   if (p.bright_backgrounds) {
@@ -92,9 +92,9 @@ TerminalStyle shown_style(std::uint8_t a, const TerminalPicture& p, bool bright_
 // its colours and effects. Without colours, bright text is bold and any background but black is
 // reverse video. A blank shows no foreground, no bold and nothing to blink (unless blinking is
 // its background).
-bool shows(const TerminalRenderer& r, const TerminalPicture& p, std::uint16_t cell, const Seen& c) {
+bool shows(const TerminalRenderer& r, const DisplayPicture& p, std::uint16_t cell, const Seen& c) {
   bool blank_blinks = false;
-  const TerminalStyle s =
+  const DisplayStyle s =
       shown_style(static_cast<std::uint8_t>(cell >> 8), p, r.caps.bright_by_blink, &blank_blinks);
   char32_t glyph = glyph_of(r, static_cast<std::uint8_t>(cell));
   // Text in the colour of its background does not show; without colours it is a blank.
@@ -112,7 +112,7 @@ bool shows(const TerminalRenderer& r, const TerminalPicture& p, std::uint16_t ce
 
 // The terminal must show every cell of the picture, with its top-left cell at (ox, oy).
 template <typename Screen>
-void expect_shows(const Screen& m, const TerminalRenderer& r, const TerminalPicture& p, int ox = 0, int oy = 0) {
+void expect_shows(const Screen& m, const TerminalRenderer& r, const DisplayPicture& p, int ox = 0, int oy = 0) {
   int wrong = 0;
   for (int y = 0; y < p.rows; ++y) {
     for (int x = 0; x < p.cols; ++x) {
@@ -133,7 +133,7 @@ void expect_shows(const Screen& m, const TerminalRenderer& r, const TerminalPict
 }
 
 // The same for the renderer's defaults: UTF-8 and 16 colours.
-void expect_shows(const TerminalModel& m, const TerminalPicture& p, int ox = 0, int oy = 0) {
+void expect_shows(const TerminalModel& m, const DisplayPicture& p, int ox = 0, int oy = 0) {
   expect_shows(m, TerminalRenderer{}, p, ox, oy);
 }
 
@@ -142,7 +142,7 @@ void expect_clean(const TerminalModel& m) {
 }
 
 TEST(TerminalRender, EveryByteShowsAsItsGlyphAndNeverAsAControlCharacter) {
-  TerminalPicture p = blank_picture();
+  DisplayPicture p = blank_picture();
   for (int i = 0; i < 80 * 25; ++i) {
     p.cells[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>((i & 0xFF) | ((i / 7) & 0xFF) << 8);
   }
@@ -190,21 +190,21 @@ TEST(TerminalRender, GlyphTableIsCodePage437) {
                       {0xE0, U'\u03B1'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'}};
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.code));
-    EXPECT_EQ(decode_glyph(terminal_glyph(row.code)), row.glyph);
+    EXPECT_EQ(decode_glyph(display_glyph(row.code)), row.glyph);
   }
   // Every code but 00h (a blank like 20h) has a glyph of its own, and reading it back gives the
   // code.
   std::set<char32_t> seen;
   for (int c = 1; c < 256; ++c) {
-    const char32_t u = decode_glyph(terminal_glyph(static_cast<std::uint8_t>(c)));
+    const char32_t u = decode_glyph(display_glyph(static_cast<std::uint8_t>(c)));
     EXPECT_TRUE(seen.insert(u).second) << "code " << c;
-    EXPECT_EQ(terminal_cp437_of(u), c);
+    EXPECT_EQ(cp437_from_unicode(u), c);
   }
-  EXPECT_EQ(terminal_cp437_of(U'\u20AC'), -1);  // the euro sign is not in code page 437
+  EXPECT_EQ(cp437_from_unicode(U'\u20AC'), -1);  // the euro sign is not in code page 437
 }
 
 // Renders `next` incrementally with `r` into `m`, checking the model stays clean.
-void frame(TerminalRenderer& r, TerminalModel& m, const TerminalPicture& next) {
+void frame(TerminalRenderer& r, TerminalModel& m, const DisplayPicture& next) {
   std::string out;
   terminal_render(r, next, out);
   m.feed(out);
@@ -275,7 +275,7 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   m.feed(r.caps.acs_enable);  // as the terminal backend starts: the line-drawing set designated
   v.feed(r.caps.acs_enable);
   testsupport::RandomFrames frames(20240607, s.cols, s.rows, s.mono);
-  TerminalPicture& p = frames.picture();
+  DisplayPicture& p = frames.picture();
   p.bright_backgrounds = s.bright_backgrounds;
   std::size_t bytes = 0, cell_bytes = 0;
   for (int step = 0; step < 300; ++step) {
@@ -412,7 +412,7 @@ TEST(TerminalRender, BlinkBitAsBlinkingOrBrightBackground) {
     SCOPED_TRACE(::testing::Message() << "line " << row.line);
     TerminalRenderer r;
     r.caps.bright_by_blink = row.console;
-    TerminalPicture p = blank_picture(8, 2);
+    DisplayPicture p = blank_picture(8, 2);
     p.bright_backgrounds = row.picture_bright;
     put(p, 0, 0, 'A', row.attr);
     put(p, 1, 0, ' ', row.attr);
@@ -434,7 +434,7 @@ TEST(TerminalRender, BlinkBitAsBlinkingOrBrightBackground) {
     terminal_render(r, p, out);
     v.feed(out);
     bool blank_blinks = false;
-    const TerminalStyle s = shown_style(row.attr, p, row.console, &blank_blinks);
+    const DisplayStyle s = shown_style(row.attr, p, row.console, &blank_blinks);
     EXPECT_EQ(pc_colour(v.cell(0, 0).bg), s.bg) << "after the change";
     EXPECT_EQ(v.cell(0, 0).blink, s.blink) << "after the change";
   }
@@ -473,7 +473,7 @@ TEST(TerminalRender, ChangesCostTheFewestBytes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     TerminalRenderer r;
-    TerminalPicture p = blank_picture();
+    DisplayPicture p = blank_picture();
     std::string out;
     terminal_render(r, p, out);
     for (const auto& c : row.cells) put(p, c[0], c[1], static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[3]));
@@ -533,7 +533,7 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
     offer(r.caps, row.ops);
     r.caps.colours = row.colours;
     r.caps.rep_any = row.rep_any;
-    TerminalPicture p = blank_picture();
+    DisplayPicture p = blank_picture();
     std::string out;
     terminal_render(r, p, out);
     const auto put_runs = [&p](const std::vector<std::array<int, 5>>& runs) {
@@ -568,7 +568,7 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
     SCOPED_TRACE(row.line);
     TerminalRenderer r;
     offer(r.caps, row.ops);
-    TerminalPicture p = blank_picture();
+    DisplayPicture p = blank_picture();
     const auto line = [&](int y, int n) {
       put(p, 0, y, 0xB3, 0x1F);
       put(p, 79, y, 0xB3, 0x1F);
@@ -600,7 +600,7 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
   for (const Edge& e : edges) {
     SCOPED_TRACE(e.line);
     TerminalRenderer r;
-    TerminalPicture p = blank_picture();
+    DisplayPicture p = blank_picture();
     for (int y = e.top; y <= e.bottom; ++y) put(p, e.x, y, static_cast<std::uint8_t>('A' + y), 0x07);
     TerminalModel m(80, 25);
     frame(r, m, p);
@@ -616,7 +616,7 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
   // A terminal with no way to scroll gets the rows written.
   TerminalRenderer r;
   offer(r.caps, FrameSetup::CELLS);
-  TerminalPicture p = blank_picture();
+  DisplayPicture p = blank_picture();
   for (int y = 0; y < 25; ++y) put(p, 0, y, static_cast<std::uint8_t>('a' + y), 0x07);
   std::string out;
   terminal_render(r, p, out);
@@ -652,7 +652,7 @@ TEST(TerminalRender, RepaintWhileRowsMovedShowsEveryRow) {
     SCOPED_TRACE(row.line);
     TerminalRenderer r;
     offer(r.caps, row.ops);
-    TerminalPicture p = blank_picture();
+    DisplayPicture p = blank_picture();
     // The stripes from row `top` of the pattern on: the second frame shows them one row up.
     const auto stripes = [&](int top) {
       for (int y = 0; y < 25; ++y) {
@@ -700,11 +700,11 @@ TEST(TerminalRender, UnreadablePictureShowsAnEmptyScreen) {
     SCOPED_TRACE(c.line);
     TerminalRenderer r;
     TerminalModel m(80, 25, r.caps.utf8);
-    TerminalPicture good = blank_picture();
+    DisplayPicture good = blank_picture();
     put(good, 3, 4, 'A', 0x1E);
     std::string out;
     terminal_render(r, good, out);
-    TerminalPicture bad;
+    DisplayPicture bad;
     bad.cols = c.cols;
     bad.rows = c.rows;
     bad.cells.assign(c.cells, 0x1E41);
@@ -727,9 +727,9 @@ TEST(TerminalRender, CellsReadInPlaceRenderAsCopiedOnes) {
   TerminalRenderer copied, in_place;
   offer(copied.caps, FrameSetup::ALL);
   offer(in_place.caps, FrameSetup::ALL);
-  TerminalPicture p = blank_picture();
+  DisplayPicture p = blank_picture();
   std::vector<std::uint16_t> memory(p.cells.size());
-  TerminalPicture v = blank_picture();
+  DisplayPicture v = blank_picture();
   std::fill(v.cells.begin(), v.cells.end(), 0x4F58);  // what a reader of `cells` would show
   v.view = memory.data();
   const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -762,7 +762,7 @@ TEST(TerminalRender, CursorPlacementUsesShortMoves) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     TerminalRenderer r;
-    TerminalPicture p = blank_picture();
+    DisplayPicture p = blank_picture();
     std::string out;
     terminal_render(r, p, out);
     put(p, 40, 12, 'A', 0x07);
@@ -798,7 +798,7 @@ TEST(TerminalRender, CursorShapeFollowsTheScanLines) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     TerminalRenderer r;
-    TerminalPicture p = blank_picture(80, 25, row.mono);
+    DisplayPicture p = blank_picture(80, 25, row.mono);
     p.cursor_visible = true;
     p.cursor_x = 5;
     p.cursor_y = 6;
@@ -818,7 +818,7 @@ TEST(TerminalRender, CursorShapeFollowsTheScanLines) {
   // A terminal without shapes gets none.
   TerminalRenderer r;
   r.caps.cursor_shapes = false;
-  TerminalPicture p = blank_picture();
+  DisplayPicture p = blank_picture();
   p.cursor_visible = true;
   std::string out;
   terminal_render(r, p, out);
@@ -856,7 +856,7 @@ TEST(TerminalRender, OriginShiftsEveryAddress) {
     r.term_rows = 40;
     r.origin_x = row.ox;
     r.origin_y = row.oy;
-    TerminalPicture p = blank_picture();
+    DisplayPicture p = blank_picture();
     std::string out;
     terminal_render(r, p, out);
     for (const auto& c : row.cells) put(p, c[0], c[1], 'A', 0x07);
@@ -896,7 +896,7 @@ TEST(TerminalRender, NewOriginRepaintsInTheNewPlace) {
     r.term_rows = 40;
     r.origin_x = row.from_x;
     r.origin_y = row.from_y;
-    TerminalPicture p = blank_picture();
+    DisplayPicture p = blank_picture();
     for (int x = 0; x < 80; ++x) put(p, x, 24, '#', 0x1E);
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 4; ++x) put(p, x, y, static_cast<std::uint8_t>('a' + y * 4 + x), 0x4F);
@@ -968,7 +968,7 @@ TEST(TerminalRender, PlacementsAndModeSwitchesEndLikeAFullRepaint) {
     r.term_rows = TERM_ROWS;
     TerminalModel m(TERM_COLS, TERM_ROWS);
     VtermScreen v(TERM_COLS, TERM_ROWS, true);
-    TerminalPicture p = blank_picture(COLS, ROWS);
+    DisplayPicture p = blank_picture(COLS, ROWS);
     const auto at = [&](int x, int y) -> std::uint16_t& {
       return p.cells[static_cast<std::size_t>(y * COLS + x)];
     };
@@ -1072,7 +1072,7 @@ TEST(TerminalRender, PlacementsAndModeSwitchesEndLikeAFullRepaint) {
 TEST(TerminalRender, FrameIsOneSynchronizedUpdate) {
   TerminalRenderer r;
   r.caps.sync_update = true;
-  TerminalPicture p = blank_picture();
+  DisplayPicture p = blank_picture();
   std::string out;
   terminal_render(r, p, out);
   put(p, 3, 3, 'x', 0x4F);
@@ -1110,7 +1110,7 @@ TEST(TerminalRender, SmallTerminalShowsTheSizeNeededThenThePicture) {
   EXPECT_EQ(n.row_text(0), "Panelite needs a    ");
   // Large enough again: the next frame repaints every cell.
   r.term_rows = 25;
-  TerminalPicture p = blank_picture();
+  DisplayPicture p = blank_picture();
   put(p, 0, 0, 'Z', 0x1E);
   out.clear();
   terminal_render(r, p, out);

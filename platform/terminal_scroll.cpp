@@ -89,7 +89,7 @@ bool scroll_block(TerminalRenderer& r, const ScrollPlan& b, Out& o) {
 }
 
 bool surely_dearer(const TerminalRenderer& r, const MovedRecord& moved, const RowJournal& journal,
-                   const TerminalPicture& next, std::size_t from, std::size_t limit) {
+                   const DisplayPicture& next, std::size_t from, std::size_t limit) {
   const std::size_t cols = static_cast<std::size_t>(r.cols);
   const std::size_t rows = static_cast<std::size_t>(r.rows);
   if (cols == 0) return false;

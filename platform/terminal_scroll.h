@@ -110,7 +110,7 @@ struct MovedRecord {
     return block.shift > 0 ? sp.bottom - sp.n + 1 : sp.top;
   }
 
-  void move(TerminalRenderer& r, const TerminalPicture& next, const ScrollPlan& b) {
+  void move(TerminalRenderer& r, const DisplayPicture& next, const ScrollPlan& b) {
     block = b;
     const std::size_t w = static_cast<std::size_t>(r.cols);
     const std::size_t lost = static_cast<std::size_t>(span_of(b).n) * w;
@@ -161,6 +161,6 @@ struct MovedRecord {
 // show as blanks. The terminal shows the record before the frame: `moved` and `journal` have it
 // back.
 bool surely_dearer(const TerminalRenderer& r, const MovedRecord& moved, const RowJournal& journal,
-                   const TerminalPicture& next, std::size_t from, std::size_t limit);
+                   const DisplayPicture& next, std::size_t from, std::size_t limit);
 
 }  // namespace panelite::render

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/cp437.h"
+
 namespace termmodel {
 
 namespace {
@@ -208,9 +210,9 @@ void TerminalModel::feed(std::string_view bytes) {
 void TerminalModel::byte(std::uint8_t b) {
   if (b == 0x18 || b == 0x1A) {  // CAN, SUB: whatever sequence was under way ends
     if (state_ == State::TEXT && b == 0x1A) error("SUB");
-    if (utf8_left_ > 0) error("bad UTF-8");
+    if (!utf8_pending_.empty()) error("bad UTF-8");
     state_ = State::TEXT;
-    utf8_left_ = 0;
+    utf8_pending_.clear();
     after_glyph_ = false;
     return;
   }
@@ -298,16 +300,16 @@ void TerminalModel::byte(std::uint8_t b) {
 
 void TerminalModel::text_byte(std::uint8_t b) {
   if (b == 0x1B) {
-    if (utf8_left_ > 0) error("bad UTF-8");
-    utf8_left_ = 0;
+    if (!utf8_pending_.empty()) error("bad UTF-8");
+    utf8_pending_.clear();
     state_ = State::ESC;
     rep_allowed_ = after_glyph_;
     after_glyph_ = false;
     return;
   }
   if (b < 0x20 || b == 0x7F) {
-    if (utf8_left_ > 0) error("bad UTF-8");
-    utf8_left_ = 0;
+    if (!utf8_pending_.empty()) error("bad UTF-8");
+    utf8_pending_.clear();
     if (b == 0x7F) {
       error("DEL byte");
     } else {
@@ -316,8 +318,8 @@ void TerminalModel::text_byte(std::uint8_t b) {
     return;
   }
   if (b < 0x80) {
-    if (utf8_left_ > 0) error("bad UTF-8");
-    utf8_left_ = 0;
+    if (!utf8_pending_.empty()) error("bad UTF-8");
+    utf8_pending_.clear();
     print(line_drawing_[static_cast<std::size_t>(shift_)] ? line_drawing(b) : b);
     return;
   }
@@ -329,18 +331,26 @@ void TerminalModel::text_byte(std::uint8_t b) {
     }
     return;
   }
-  if (b < 0xC0) {  // a continuation byte
-    if (utf8_left_ == 0) {
-      error("bad UTF-8");
-      return;
-    }
-    utf8_char_ = utf8_char_ << 6 | (b & 0x3F);
-    if (--utf8_left_ == 0) print(utf8_char_);
+  // UTF-8, strictly (panelite's decoder): a stray continuation byte, a lead that cuts off the
+  // character before it, and every form that is not well-formed (overlong, surrogate, past
+  // U+10FFFF, C0h, C1h, F5h-FFh) are errors.
+  if (b < 0xC0 && utf8_pending_.empty()) {
+    error("bad UTF-8");
     return;
   }
-  if (utf8_left_ > 0 || b >= 0xF8) error("bad UTF-8");
-  utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-  utf8_char_ = b & (0x3F >> utf8_left_);
+  if (b >= 0xC0 && !utf8_pending_.empty()) {
+    error("bad UTF-8");
+    utf8_pending_.clear();
+  }
+  utf8_pending_ += static_cast<char>(b);
+  const panelite::Utf8Step step = panelite::utf8_decode_step(utf8_pending_);
+  if (step.result == panelite::Utf8Result::NEED_MORE) return;
+  utf8_pending_.clear();
+  if (step.result == panelite::Utf8Result::INVALID) {
+    error("bad UTF-8");
+    return;
+  }
+  print(step.code);
 }
 
 void TerminalModel::control(std::uint8_t b) {
@@ -985,22 +995,6 @@ void TerminalModel::sgr() {
   }
 }
 
-void append_utf8(std::string& s, char32_t u) {
-  if (u < 0x80) {
-    s += static_cast<char>(u);
-  } else if (u < 0x800) {
-    s += static_cast<char>(0xC0 | (u >> 6));
-    s += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    s += static_cast<char>(0xE0 | (u >> 12));
-    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (u >> 18));
-    s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
+void append_utf8(std::string& s, char32_t u) { panelite::utf8_append(s, u); }
 
 }  // namespace termmodel

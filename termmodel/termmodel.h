@@ -88,7 +88,8 @@ Look look_of(const Cell& c);
 /// `b` itself for any other byte.
 char32_t line_drawing(char32_t b);
 
-/// Appends code point `u` to `s` in UTF-8 (1 to 4 bytes; `u` is taken as it is, unchecked).
+/// Appends code point `u` to `s` in UTF-8 (1 to 4 bytes; nothing for a surrogate or a value past
+/// U+10FFFF, which no cell holds).
 void append_utf8(std::string& s, char32_t u);
 
 /// The terminal: a grid of cols x rows (both at least 1), the cursor, the modes it tracks.
@@ -189,8 +190,7 @@ class TerminalModel {
   std::uint8_t intermediate_ = 0;
   std::uint8_t string_kind_ = 0;  // ']' OSC, 'P' DCS, '_' APC, '^' PM
   std::vector<int> numbers_;      // the CSI's parameters, -1 for one left out
-  char32_t utf8_char_ = 0;
-  int utf8_left_ = 0;
+  std::string utf8_pending_;  // the bytes of a UTF-8 character under way
 };
 
 }  // namespace termmodel

@@ -185,6 +185,9 @@ TEST(TerminalModel, ReportsWhatItDoesNotKnow) {
       {__LINE__, "\xc2\x85", "control character U+133"},
       {__LINE__, "\x80", "bad UTF-8"},
       {__LINE__, "\xe2\x94" "A", "bad UTF-8"},
+      {__LINE__, "\xc0\xaf", "bad UTF-8"},          // overlong
+      {__LINE__, "\xed\xa0\x80", "bad UTF-8"},      // surrogate
+      {__LINE__, "\xf4\x90\x80\x80", "bad UTF-8"},  // past U+10FFFF
       {__LINE__, "\x1b[12;34\x1b[m", "unfinished CSI 12;34"},
       // What terminals do differently: REP after anything but a glyph, BS from the pending
       // wrap, moves off the screen, regions of one row.

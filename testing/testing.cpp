@@ -14,74 +14,29 @@ bool g_session_alive = false;
 
 // ---- UTF-8 ----
 
-// The code points of `s`; a byte that does not start a well-formed sequence is U+FFFD.
+// The code points of `s`; a byte that does not start a well-formed sequence is U+FFFD, and
+// decoding goes on at the byte after it (so each byte of a malformed part is one U+FFFD).
 std::vector<char32_t> decode_utf8(std::string_view s) {
   std::vector<char32_t> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int more = 0;
-    char32_t u = 0;
-    char32_t least = 0;
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    } else if ((b & 0xE0) == 0xC0) {
-      more = 1, u = b & 0x1F, least = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      more = 2, u = b & 0x0F, least = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      more = 3, u = b & 0x07, least = 0x10000;
+  while (!s.empty()) {
+    const Utf8Step step = utf8_decode_step(s);
+    if (step.result == Utf8Result::CHARACTER) {
+      out.push_back(step.code);
+      s.remove_prefix(step.length);
     } else {
       out.push_back(0xFFFD);
-      ++i;
-      continue;
+      s.remove_prefix(1);
     }
-    std::size_t j = i + 1;
-    for (int k = 0; k < more; ++k, ++j) {
-      if (j >= s.size() || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) break;
-      u = (u << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
-    }
-    if (j - i != static_cast<std::size_t>(more) + 1 || u < least || u > 0x10FFFF ||
-        (u >= 0xD800 && u <= 0xDFFF)) {
-      out.push_back(0xFFFD);
-      ++i;  // resynchronise on the next byte
-      continue;
-    }
-    out.push_back(u);
-    i = j;
   }
   return out;
 }
 
-void append_utf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
 // The code point a cell shows.
-char32_t cell_glyph(const HeadlessPC& pc, int x, int y) {
-  const std::vector<char32_t> g = decode_utf8(terminal_glyph(pc.char_at(x, y)));
-  return g.empty() ? U' ' : g.front();
-}
+char32_t cell_glyph(const HeadlessPC& pc, int x, int y) { return cp437_to_unicode(pc.char_at(x, y)); }
 
 std::string glyph_text(char32_t u) {
   std::string s;
-  append_utf8(s, u);
+  utf8_append(s, u);
   return s;
 }
 
@@ -112,7 +67,7 @@ std::string size_of(const HeadlessPC& pc) {
 }
 
 std::string describe_attr(std::uint8_t a, bool mono) {
-  const TerminalStyle st = terminal_style(a, mono);
+  const DisplayStyle st = display_style(a, mono);
   std::string s = hex_byte(a) + "h " + COLOUR_NAMES[st.fg & 15] + " on " + COLOUR_NAMES[st.bg & 15];
   if (st.blink) s += ", blinking";
   if (st.underline) s += ", underlined";
@@ -120,9 +75,9 @@ std::string describe_attr(std::uint8_t a, bool mono) {
 }
 
 void append_sgr(std::string& out, std::uint8_t a, bool mono) {
-  const TerminalStyle st = terminal_style(a, mono);
-  const std::uint32_t fg = terminal_vga_rgb(st.fg);
-  const std::uint32_t bg = terminal_vga_rgb(st.bg);
+  const DisplayStyle st = display_style(a, mono);
+  const std::uint32_t fg = display_vga_rgb(st.fg);
+  const std::uint32_t bg = display_vga_rgb(st.bg);
   out += "\x1b[0";
   if (st.blink) out += ";5";
   if (st.underline) out += ";4";
@@ -316,7 +271,7 @@ void Session::start_screen(int cols, int rows) {
 std::string row_utf8(const HeadlessPC& pc, int y) {
   std::string out;
   if (y < 0 || y >= pc.rows()) return out;
-  for (int x = 0; x < pc.cols(); ++x) out += terminal_glyph(pc.char_at(x, y));
+  for (int x = 0; x < pc.cols(); ++x) out += display_glyph(pc.char_at(x, y));
   return out;
 }
 
@@ -337,7 +292,7 @@ std::string screen_ansi(const HeadlessPC& pc) {
         append_sgr(out, a, mono);
         pen = a;
       }
-      out += terminal_glyph(pc.char_at(x, y));
+      out += display_glyph(pc.char_at(x, y));
     }
     out += "\x1b[0m\n";
   }

@@ -15,7 +15,7 @@ class RandomFrames {
   RandomFrames(unsigned seed, int cols, int rows, bool mono = false);
   // One random change (some steps change nothing, as frames often do).
   void step();
-  TerminalPicture& picture() { return p_; }
+  DisplayPicture& picture() { return p_; }
 
  private:
   int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
@@ -24,7 +24,7 @@ class RandomFrames {
   void scroll_block();
 
   std::mt19937 rng_;
-  TerminalPicture p_;
+  DisplayPicture p_;
 };
 
 }  // namespace panelite::testsupport

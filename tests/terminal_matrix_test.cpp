@@ -44,13 +44,8 @@ bool have(const char* program) {
 // and GNU screen in a pane sees the TERM a tmux set up by default gives.
 const char PANE_TERM[] = "";
 
-char32_t first_code_point(std::string_view s) {
-  const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return b0;
-  if (b0 < 0xE0) return (b0 & 0x1Fu) << 6 | (static_cast<unsigned char>(s[1]) & 0x3Fu);
-  return (b0 & 0x0Fu) << 12 | (static_cast<unsigned char>(s[1]) & 0x3Fu) << 6 |
-         (static_cast<unsigned char>(s[2]) & 0x3Fu);
-}
+// The first character of UTF-8 text (0 where it starts with no well-formed one).
+char32_t first_code_point(std::string_view s) { return utf8_decode_step(s).code; }
 
 // The characters the VT100's line-drawing set shows for its letters (and what an emulator of it
 // shows for letters outside it: themselves).
@@ -130,7 +125,7 @@ struct ExpectedShow {
   // The glyph the emulator shows for code `c`, or 0 for a code shown as an ASCII
   // approximation (none of the matrix's screens holds one).
   char32_t glyph(std::uint8_t c) const {
-    const char32_t pc = first_code_point(terminal_glyph(c));
+    const char32_t pc = first_code_point(display_glyph(c));
     if (utf8) return pc;
     if (c >= 0x20 && c <= 0x7E) return c;
     if (c == 0x00 || c == 0xFF) return U' ';
@@ -337,15 +332,14 @@ TEST_P(TerminalMatrix, HelloShowsItsScreenCellByCell) {
     if (screen.row_text(y).find("Press a key or click to end.") != std::string::npos) continue;
     int x = 0;
     for (std::size_t i = 0; i < line.size() && x < 80; ++x) {
-      const std::size_t n = static_cast<unsigned char>(line[i]) < 0x80   ? 1
-                            : static_cast<unsigned char>(line[i]) < 0xE0 ? 2
-                                                                          : 3;
-      const int code = terminal_cp437_of(first_code_point(std::string_view(line).substr(i, n)));
+      const Utf8Step step = utf8_decode_step(std::string_view(line).substr(i));
+      ASSERT_EQ(step.result, Utf8Result::CHARACTER) << line;
+      const int code = cp437_from_unicode(step.code);
       ASSERT_GE(code, 0) << line;
       EXPECT_EQ(static_cast<std::uint32_t>(screen.cell(x, y).ch),
                 static_cast<std::uint32_t>(show.glyph(static_cast<std::uint8_t>(code))))
           << "cell " << x << "," << y << "\n" << screen.row_text(y);
-      i += n;
+      i += step.length;
     }
   }
   const std::string bytes = pane.recorded();

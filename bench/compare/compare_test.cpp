@@ -36,7 +36,7 @@ TEST(TerminalModel, ReplaysTheRendererIntoItsPictures) {
     std::mt19937 random(7);
     panelite::TerminalRenderer renderer;
     renderer.caps.colours = colours;
-    panelite::TerminalPicture picture;
+    panelite::DisplayPicture picture;
     picture.cols = SCREEN_COLS;
     picture.rows = SCREEN_ROWS;
     picture.cells.assign(SCREEN_COLS * SCREEN_ROWS, 0x0720);
@@ -56,30 +56,19 @@ TEST(TerminalModel, ReplaysTheRendererIntoItsPictures) {
       for (int y = 0; y < SCREEN_ROWS; ++y) {
         for (int x = 0; x < SCREEN_COLS; ++x) {
           const std::uint16_t cell = picture.cells[static_cast<std::size_t>(y * SCREEN_COLS + x)];
-          const panelite::TerminalStyle style = panelite::terminal_style(static_cast<std::uint8_t>(cell >> 8), false);
+          const panelite::DisplayStyle style = panelite::display_style(static_cast<std::uint8_t>(cell >> 8), false);
           const termmodel::Cell& held = model.at(x, y);
           const Cell got{held.ch, termmodel::colour_number(held.fg), termmodel::colour_number(held.bg), held.flags};
-          const std::string_view glyph = panelite::terminal_glyph(static_cast<std::uint8_t>(cell));
+          const std::string_view glyph = panelite::display_glyph(static_cast<std::uint8_t>(cell));
           std::string shown;
-          for (char32_t c = got.ch; c != 0; c = 0) {  // the model's character back to UTF-8
-            if (c < 0x80) {
-              shown += static_cast<char>(c);
-            } else if (c < 0x800) {
-              shown += static_cast<char>(0xC0 | c >> 6);
-              shown += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-              shown += static_cast<char>(0xE0 | c >> 12);
-              shown += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-              shown += static_cast<char>(0x80 | (c & 0x3F));
-            }
-          }
+          if (got.ch != 0) panelite::utf8_append(shown, got.ch);  // the model's character as UTF-8
           ASSERT_EQ(shown, glyph) << "frame " << frame << " cell " << x << "," << y;
           const bool blank = got.ch == U' ';  // shows no foreground and nothing to blink
           if (colours == panelite::TerminalColours::PALETTE256) {
             if (!blank) {
-              ASSERT_EQ(got.fg, panelite::terminal_nearest_256(style.fg)) << x << "," << y;
+              ASSERT_EQ(got.fg, panelite::display_nearest_256(style.fg)) << x << "," << y;
             }
-            ASSERT_EQ(got.bg, panelite::terminal_nearest_256(style.bg)) << x << "," << y;
+            ASSERT_EQ(got.bg, panelite::display_nearest_256(style.bg)) << x << "," << y;
           }
           if (!blank) {
             ASSERT_EQ((got.flags & CELL_BLINK) != 0, style.blink) << x << "," << y;

@@ -45,7 +45,7 @@ using finalcut::FString;
 
 // The palette colours of PC colour c (0-15), which are never below 16: FINAL CUT sends colours
 // from 16 up as they are (38;5;n and 48;5;n).
-FColor palette(int c) { return static_cast<FColor>(panelite::terminal_nearest_256(c & 15)); }
+FColor palette(int c) { return static_cast<FColor>(panelite::display_nearest_256(c & 15)); }
 FColor foreground(std::uint8_t a) { return palette(a & 15); }
 FColor background(std::uint8_t a) { return palette((a >> 4) & 7); }
 

@@ -38,8 +38,8 @@ void init_pairs() {
   start_color();
   use_default_colors();
   for (int a = 0; a < 128; ++a) {
-    init_pair(static_cast<short>(a + 1), static_cast<short>(panelite::terminal_nearest_256(a & 15)),
-              static_cast<short>(panelite::terminal_nearest_256((a >> 4) & 7)));
+    init_pair(static_cast<short>(a + 1), static_cast<short>(panelite::display_nearest_256(a & 15)),
+              static_cast<short>(panelite::display_nearest_256((a >> 4) & 7)));
   }
 }
 

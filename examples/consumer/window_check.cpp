@@ -25,7 +25,7 @@ int main() {
   std::string greeting;
   desktop_set_frame_hook([&](const PixelScreen& screen, const PixelOptions&) {
     ++frames;
-    const TerminalPicture& pic = screen.picture;
+    const DisplayPicture& pic = screen.picture;
     const std::uint16_t* cells = pic.view != nullptr ? pic.view : pic.cells.data();
     greeting.clear();
     for (int x = 23; x < 39 && x < pic.cols && pic.rows > 12; ++x) {

@@ -84,14 +84,14 @@ void query(const char* term, TerminalCaps* caps) {
 // Every cell of `p` written with its whole look after a clear: what the terminal shows with no
 // saving at all.
 std::string plain_repaint(const TerminalCaps& caps, const TerminalGlyphs& glyphs,
-                          const TerminalPicture& p) {
+                          const DisplayPicture& p) {
   // Out of the line-drawing set first: the frames may have left the terminal in it.
   std::string out = glyphs.acs_end + "\x1b[0m\x1b[H\x1b[2J";
   for (int y = 0; y < p.rows; ++y) {
     for (int x = 0; x < p.cols; ++x) {
       const std::uint16_t cell = p.cells[static_cast<std::size_t>(y * p.cols + x)];
-      const TerminalStyle s =
-          terminal_style(static_cast<std::uint8_t>(cell >> 8), p.mono, p.bright_backgrounds);
+      const DisplayStyle s =
+          display_style(static_cast<std::uint8_t>(cell >> 8), p.mono, p.bright_backgrounds);
       out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H\x1b[0";
       if (s.blink) out += ";5";
       if (s.underline) out += ";4";
