@@ -12,17 +12,45 @@
 
 namespace panelite {
 
-// ---- UniqueTimer ----
+// ---- The owners ----
 
-struct UniqueTimer::Owned : std::enable_shared_from_this<UniqueTimer::Owned> {
-  std::function<void()> function;
+struct EventOwner::Owned : std::enable_shared_from_this<EventOwner::Owned> {
+  std::function<void()> on_timer;
+  std::function<void(unsigned)> on_ready;
   EventId id = 0;
+  bool (*end)(EventId) = nullptr;  // event_timer_cancel or event_unwatch_fd
 
-  static void call(EventId, void* data) {
+  static void timer_call(EventId, void* data) {
     const std::shared_ptr<Owned> keep = static_cast<Owned*>(data)->shared_from_this();
-    keep->function();
+    keep->on_timer();
+  }
+  static void watch_call(EventId, int, unsigned ready, void* data) {
+    const std::shared_ptr<Owned> keep = static_cast<Owned*>(data)->shared_from_this();
+    keep->on_ready(ready);
   }
 };
+
+EventOwner::EventOwner() noexcept = default;
+
+EventOwner::~EventOwner() { reset(); }
+
+EventOwner::EventOwner(EventOwner&& other) noexcept = default;
+
+EventOwner& EventOwner::operator=(EventOwner&& other) noexcept {
+  if (this != &other) {
+    reset();
+    owned_ = std::move(other.owned_);
+  }
+  return *this;
+}
+
+void EventOwner::reset() noexcept {
+  if (!owned_) return;
+  owned_->end(owned_->id);
+  owned_.reset();
+}
+
+EventId EventOwner::id() const noexcept { return owned_ ? owned_->id : 0; }
 
 namespace {
 
@@ -36,8 +64,6 @@ std::int32_t whole_ms(std::chrono::milliseconds t, const char* what) {
 
 }  // namespace
 
-UniqueTimer::UniqueTimer() noexcept = default;
-
 UniqueTimer::UniqueTimer(std::chrono::milliseconds delay, std::chrono::milliseconds period,
                          std::function<void()> function) {
   if (!function) throw std::invalid_argument("UniqueTimer: no function");
@@ -45,73 +71,21 @@ UniqueTimer::UniqueTimer(std::chrono::milliseconds delay, std::chrono::milliseco
   const std::int32_t delay_ms = whole_ms(delay, "UniqueTimer: the delay");
   const std::int32_t period_ms = whole_ms(period, "UniqueTimer: the period");
   auto owned = std::make_shared<Owned>();
-  owned->function = std::move(function);
-  owned->id = event_timer_add(delay_ms, period_ms, &Owned::call, owned.get());
+  owned->on_timer = std::move(function);
+  owned->end = event_timer_cancel;
+  owned->id = event_timer_add(delay_ms, period_ms, &Owned::timer_call, owned.get());
   owned_ = std::move(owned);
 }
-
-UniqueTimer::~UniqueTimer() { reset(); }
-
-UniqueTimer::UniqueTimer(UniqueTimer&& other) noexcept = default;
-
-UniqueTimer& UniqueTimer::operator=(UniqueTimer&& other) noexcept {
-  if (this != &other) {
-    reset();
-    owned_ = std::move(other.owned_);
-  }
-  return *this;
-}
-
-void UniqueTimer::reset() noexcept {
-  if (!owned_) return;
-  event_timer_cancel(owned_->id);
-  owned_.reset();
-}
-
-EventId UniqueTimer::id() const noexcept { return owned_ ? owned_->id : 0; }
-
-// ---- UniqueWatch ----
-
-struct UniqueWatch::Owned : std::enable_shared_from_this<UniqueWatch::Owned> {
-  std::function<void(unsigned)> function;
-  EventId id = 0;
-
-  static void call(EventId, int, unsigned ready, void* data) {
-    const std::shared_ptr<Owned> keep = static_cast<Owned*>(data)->shared_from_this();
-    keep->function(ready);
-  }
-};
-
-UniqueWatch::UniqueWatch() noexcept = default;
 
 UniqueWatch::UniqueWatch(int fd, unsigned events, std::function<void(unsigned)> function) {
   if (!function) throw std::invalid_argument("UniqueWatch: no function");
   auto owned = std::make_shared<Owned>();
-  owned->function = std::move(function);
-  owned->id = event_watch_fd(fd, events, &Owned::call, owned.get());
+  owned->on_ready = std::move(function);
+  owned->end = event_unwatch_fd;
+  owned->id = event_watch_fd(fd, events, &Owned::watch_call, owned.get());
   if (owned->id == 0) throw std::invalid_argument("UniqueWatch: the descriptor cannot be watched");
   owned_ = std::move(owned);
 }
-
-UniqueWatch::~UniqueWatch() { reset(); }
-
-UniqueWatch::UniqueWatch(UniqueWatch&& other) noexcept = default;
-
-UniqueWatch& UniqueWatch::operator=(UniqueWatch&& other) noexcept {
-  if (this != &other) {
-    reset();
-    owned_ = std::move(other.owned_);
-  }
-  return *this;
-}
-
-void UniqueWatch::reset() noexcept {
-  if (!owned_) return;
-  event_unwatch_fd(owned_->id);
-  owned_.reset();
-}
-
-EventId UniqueWatch::id() const noexcept { return owned_ ? owned_->id : 0; }
 
 // ---- Posts ----
 

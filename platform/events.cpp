@@ -191,6 +191,17 @@ void sync_epoll(Sources& s) {
 #endif
 }
 
+// Ends the watch or timer `id` of `list`: at once, or, while a run is under way, when it ends.
+template <class Source>
+bool end_source(Sources& s, std::vector<Source>& list, EventId id) {
+  const auto it = std::find_if(list.begin(), list.end(),
+                               [id](const Source& e) { return e.id == id && !e.ended; });
+  if (it == list.end()) return false;
+  it->ended = true;
+  if (!s.running) remove_ended(s);
+  return true;
+}
+
 std::int64_t clock_now() {
   Backend* b = pc_backend();
   return b != nullptr ? b->clock_ms() : 0;
@@ -345,14 +356,9 @@ EventId event_watch_fd(int fd, unsigned events, EventFdFunction function, void* 
 
 bool event_unwatch_fd(EventId watch) {
   Sources& s = sources();
-  for (Watch& w : s.watches) {
-    if (w.id != watch || w.ended) continue;
-    w.ended = true;
-    if (!s.running) remove_ended(s);
-    sync_epoll(s);
-    return true;
-  }
-  return false;
+  if (!end_source(s, s.watches, watch)) return false;
+  sync_epoll(s);
+  return true;
 }
 
 EventId event_timer_add(std::int32_t delay_ms, std::int32_t period_ms, EventTimerFunction function,
@@ -366,13 +372,7 @@ EventId event_timer_add(std::int32_t delay_ms, std::int32_t period_ms, EventTime
 
 bool event_timer_cancel(EventId timer) {
   Sources& s = sources();
-  for (Timer& t : s.timers) {
-    if (t.id != timer || t.ended) continue;
-    t.ended = true;
-    if (!s.running) remove_ended(s);
-    return true;
-  }
-  return false;
+  return end_source(s, s.timers, timer);
 }
 
 // ---- From other threads ----

@@ -133,15 +133,23 @@ bool key_store(std::uint16_t scan_char_word);
 
 /// @name In a program's own event loop
 /// For a program whose loop waits on its own (epoll, asio, libuv, Qt): it adds event_fd() to
-/// what its loop waits on, waits no longer than event_timeout_ms(), and calls event_dispatch()
-/// when the descriptor is readable or the time has come, and before its loop waits, since that
-/// shows the screen. It then takes keys and mouse events with event_check() as always. Called
-/// on the program's thread only.
+/// what its loop waits on and waits no longer than event_timeout_ms(). Each time round, after
+/// the wait, it takes the keys and mouse events with event_check() as always, handles them,
+/// and calls event_dispatch() last before it waits again, which shows the screen:
+///
+///     for (;;) {
+///       while (event_check()) handle(event_key);
+///       event_dispatch();
+///       wait_on(event_fd(), my_fds, event_timeout_ms());
+///     }
+///
+/// Called on the program's thread only.
 /// @{
 
 /// A descriptor that is readable while Panelite has something to handle: input from the
 /// terminal or window, a signal the terminal backend takes, a post, a stored key, a watched
-/// descriptor ready. Made on the first call (an epoll descriptor, which the program must not
+/// descriptor ready; and, after event_dispatch(), a key that waits in the keyboard buffer for
+/// the program. Made on the first call (an epoll descriptor, which the program must not
 /// close) and kept for the process.
 /// @return The descriptor; -1 where the system offers none (outside Linux) or it cannot be made.
 int event_fd();
@@ -152,7 +160,7 @@ void event_dispatch();
 
 /// How long the program's loop may wait before event_dispatch() is due with no input coming:
 /// the next timer, or the backend's own next action (a lone Esc to finish, a blink phase to
-/// show).
+/// show, a mouse press for the next tick's check to find).
 /// @return Milliseconds, 0 when something waits already; -1 when nothing is due.
 std::int32_t event_timeout_ms();
 /// @}

@@ -360,6 +360,8 @@ void HeadlessPC::work(std::int64_t ns) {
   }
 }
 
+std::int64_t HeadlessPC::next_action_ms() { return impl_->script.empty() ? -1 : clock_ms(); }
+
 // ---- Screen reading ----
 
 int HeadlessPC::cols() const { return video_state().cols; }

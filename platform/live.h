@@ -164,7 +164,7 @@ class LiveBackend : public Backend {
   void after_service(std::uint8_t vector) final;
   void work(std::int64_t ns) final;
   std::int64_t clock_ms() final { return session_.elapsed_ms(); }
-  std::int64_t next_action_ms() final { return session_.active ? own_deadline_ms() : -1; }
+  std::int64_t next_action_ms() final;
   int input_fds(int* fds, int max) final;
 
   ~LiveBackend() override = default;
@@ -243,6 +243,14 @@ inline void LiveBackend::idle(IdleKind kind) {
   session_.pacing.returned(session_.elapsed_ns());
 }
 
+// A mouse event the program has not looked at yet is looked at with the next tick's check.
+inline std::int64_t LiveBackend::next_action_ms() {
+  if (!session_.active) return -1;
+  const std::int64_t mouse =
+      mouse_unseen() ? (next_tick_ns(session_.elapsed_ns()) + 999'999) / 1'000'000 : -1;
+  return live_earliest(own_deadline_ms(), mouse);
+}
+
 inline int LiveBackend::input_fds(int* fds, int max) {
   if (!session_.active) return 0;
   std::vector<pollfd> own;
@@ -283,10 +291,12 @@ inline void LiveBackend::wait(std::int64_t until_ns) {
 
 // A program with a loop of its own: what has come is taken (idle_input) and run, and the screen
 // shown; the program's loop does the waiting. Input the backend holds that its descriptors no
-// longer show keeps the program's descriptor readable.
+// longer show, and keys waiting in the buffer for the program, keep the program's descriptor
+// readable.
 inline void LiveBackend::dispatch() {
   show();
-  if (input_at_hand()) event_backend_wake();
+  if (input_at_hand() || keyboard_pending() != 0) event_backend_wake();
+  session_.pacing.waited();  // the program's loop waits between its calls
 }
 
 [[gnu::hot]]

@@ -223,7 +223,8 @@ bool readable(int fd) {
 }
 
 // In a program's own loop: typed input makes the descriptor readable; event_dispatch() takes
-// it into the keyboard buffer, and the descriptor is quiet again.
+// it into the keyboard buffer, where it keeps the descriptor readable until the program has
+// taken it.
 TEST_F(LiveEvents, TheOwnLoopsDescriptorIsReadableWhenTheTerminalTypes) {
   start();
   const int fd = event_fd();
@@ -235,7 +236,9 @@ TEST_F(LiveEvents, TheOwnLoopsDescriptorIsReadableWhenTheTerminalTypes) {
   ASSERT_EQ(poll(&p, 1, 20'000), 1) << "typing makes it readable";
   event_dispatch();
   EXPECT_EQ(keyboard_pending(), 1);
+  EXPECT_TRUE(readable(fd)) << "a key waits for the program";
   EXPECT_EQ(read_key(), 0x1071);
+  event_dispatch();
   EXPECT_FALSE(readable(fd));
 }
 
