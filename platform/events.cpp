@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <climits>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <utility>
 
@@ -60,6 +61,7 @@ struct Sources {
   std::vector<EventId> polled;  // the watches event_backend_fds() gave last, in its order
   EventId last_id = 0;
   bool running = false;  // a run is under way: a callback may be running
+  bool keys_left = false;  // stored keys found the keyboard buffer full: try again next run
   int epoll_fd = -1;     // event_fd(), once made
   std::vector<int> in_epoll;  // the descriptors it holds
 };
@@ -223,8 +225,9 @@ class Running {
 };
 
 // Keys go in through the keyboard BIOS's store-keystroke call, while it finds room.
-bool store_keys(Mailbox& m) {
+bool store_keys(Sources& s, Mailbox& m) {
   bool stored = false;
+  s.keys_left = false;
   for (;;) {
     std::uint16_t word = 0;
     {
@@ -236,20 +239,31 @@ bool store_keys(Mailbox& m) {
     r.ax = 0x0500;
     r.cx = word;  // CH scan code, CL character
     int86(0x16, r, r);
-    if (reg_lo(r.ax) != 0x00) return stored;  // full: the rest wait for room
+    if (reg_lo(r.ax) != 0x00) {  // full: the rest wait for room
+      s.keys_left = true;
+      return stored;
+    }
     const std::lock_guard<std::mutex> hold(m.lock);
     m.keys.pop_front();
     stored = true;
   }
 }
 
-// The posts made before the run began, oldest first, each taken off before it runs.
+// The posts made before the run began, oldest first, each taken off before it runs. One that
+// throws leaves the rest for the next run, and raises the flag for them again.
 bool run_posts(Mailbox& m) {
   std::size_t count = 0;
   {
     const std::lock_guard<std::mutex> hold(m.lock);
     count = m.posts.size();
   }
+  struct RaiseIfThrown {
+    Mailbox& m;
+    int exceptions = std::uncaught_exceptions();
+    ~RaiseIfThrown() {
+      if (std::uncaught_exceptions() > exceptions) signal_wake(m);
+    }
+  } raise_if_thrown{m};
   for (std::size_t i = 0; i < count; ++i) {
     std::pair<EventPostFunction, void*> post;
     {
@@ -448,16 +462,28 @@ void event_backend_fds(std::vector<pollfd>& fds) {
   }
 }
 
+// Called at every idle point: with nothing posted, stored, due or ready it costs a few loads.
+// The mailbox is looked into only when its flag is up (or the pipe had a byte): whatever is
+// put there raises the flag after it, so nothing waits there unseen past the next run.
 bool event_backend_run(std::int64_t now_ms, const pollfd* polled, std::size_t n, bool look) {
   Sources& s = sources();
   if (s.running) return false;
   Mailbox& m = mailbox();
   const bool pipe_readable = polled != nullptr && n > 0 && (polled[0].revents & POLLIN) != 0;
-  if (m.signalled.exchange(false, std::memory_order_acq_rel) || pipe_readable) drain_pipe();
+  bool mail = pipe_readable;
+  if (m.signalled.load(std::memory_order_acquire)) {
+    mail = m.signalled.exchange(false, std::memory_order_acq_rel) || mail;
+  }
+  if (mail) drain_pipe();
   const std::vector<std::pair<EventId, short>> ready = ready_watches(s, polled, n, look);
+  const bool timer_due = std::any_of(s.timers.begin(), s.timers.end(), [now_ms](const Timer& t) {
+    return !t.ended && t.due_ms <= now_ms;
+  });
+  if (!mail && !s.keys_left && !timer_due && ready.empty()) return false;
   const Running run(s);
-  bool any = store_keys(m);
-  any = run_posts(m) || any;
+  bool any = false;
+  if (mail || s.keys_left) any = store_keys(s, m);
+  if (mail) any = run_posts(m) || any;
   any = run_timers(s, now_ms) || any;
   any = run_watches(s, ready) || any;
   return any;
@@ -500,6 +526,7 @@ void events_power_on() {
   for (Timer& t : s.timers) t.ended = true;
   if (!s.running) remove_ended(s);
   sync_epoll(s);
+  s.keys_left = false;
   Mailbox& m = mailbox();
   const std::lock_guard<std::mutex> hold(m.lock);
   m.keys.clear();
