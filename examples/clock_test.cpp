@@ -16,7 +16,7 @@ int time_reads = 0;
 // Noon plus the virtual clock's whole seconds, counting the reads.
 std::time_t virtual_noon() {
   ++time_reads;
-  return 12 * 3600 + static_cast<std::time_t>(pc_backend()->clock_ms() / 1000);
+  return 12 * 3600 + static_cast<std::time_t>(pc_backend()->clock_ns() / 1'000'000'000);
 }
 
 class ClockExampleTest : public PcTest {

@@ -47,8 +47,8 @@ struct Watch {
 
 struct Timer {
   EventId id;
-  std::int64_t due_ms;
-  std::int32_t period_ms;  // 0: once
+  std::int64_t due_ns;
+  std::int64_t period_ns;  // 0: once
   EventTimerFunction function;
   void* data;
   bool ended;
@@ -206,7 +206,7 @@ bool end_source(Sources& s, std::vector<Source>& list, EventId id) {
 
 std::int64_t clock_now() {
   Backend* b = pc_backend();
-  return b != nullptr ? b->clock_ms() : 0;
+  return b != nullptr ? b->clock_ns() : 0;
 }
 
 // While a run is under way; what ended meanwhile is taken out at its end.
@@ -281,20 +281,20 @@ bool run_posts(Mailbox& m) {
 bool run_timers(Sources& s, std::int64_t now) {
   std::vector<std::size_t> due;
   for (std::size_t i = 0; i < s.timers.size(); ++i) {
-    if (!s.timers[i].ended && s.timers[i].due_ms <= now) due.push_back(i);
+    if (!s.timers[i].ended && s.timers[i].due_ns <= now) due.push_back(i);
   }
   std::sort(due.begin(), due.end(), [&s](std::size_t a, std::size_t b) {
     const Timer& x = s.timers[a];
     const Timer& y = s.timers[b];
-    return x.due_ms != y.due_ms ? x.due_ms < y.due_ms : x.id < y.id;
+    return x.due_ns != y.due_ns ? x.due_ns < y.due_ns : x.id < y.id;
   });
   bool ran = false;
   for (std::size_t i : due) {
     Timer& t = s.timers[i];  // the list only grows during the run
     if (t.ended) continue;   // cancelled by an earlier callback of this run
-    if (t.period_ms > 0) {
-      t.due_ms += t.period_ms;
-      if (t.due_ms <= now) t.due_ms += ((now - t.due_ms) / t.period_ms + 1) * t.period_ms;
+    if (t.period_ns > 0) {
+      t.due_ns += t.period_ns;
+      if (t.due_ns <= now) t.due_ns += ((now - t.due_ns) / t.period_ns + 1) * t.period_ns;
     } else {
       t.ended = true;
     }
@@ -352,9 +352,9 @@ bool run_watches(Sources& s, const std::vector<std::pair<EventId, short>>& ready
 
 }  // namespace
 
-std::int64_t Backend::clock_ms() {
+std::int64_t Backend::clock_ns() {
   const std::int64_t t = ticks();
-  return t >= 0 ? tick_start_ns(t) / 1'000'000 : -(tick_start_ns(-t) / 1'000'000);
+  return t >= 0 ? tick_start_ns(t) : -tick_start_ns(-t);
 }
 
 // ---- Watches and timers ----
@@ -380,7 +380,9 @@ EventId event_timer_add(std::int32_t delay_ms, std::int32_t period_ms, EventTime
   if (period_ms < 0 || function == nullptr) return 0;
   Sources& s = sources();
   const EventId id = next_id(s);
-  s.timers.push_back({id, clock_now() + std::max(delay_ms, 0), period_ms, function, data, false});
+  constexpr std::int64_t NS_PER_MS = 1'000'000;
+  s.timers.push_back({id, clock_now() + std::int64_t{std::max(delay_ms, 0)} * NS_PER_MS,
+                      std::int64_t{period_ms} * NS_PER_MS, function, data, false});
   return id;
 }
 
@@ -441,11 +443,13 @@ std::int32_t event_timeout_ms() {
   if (event_backend_pending()) return 0;
   Backend* b = pc_backend();
   if (b == nullptr) return -1;
-  std::int64_t due = event_backend_next_ms();
-  const std::int64_t action = b->next_action_ms();
+  std::int64_t due = event_backend_next_ns();
+  const std::int64_t action = b->next_action_ns();
   if (action >= 0 && (due < 0 || action < due)) due = action;
   if (due < 0) return -1;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(due - b->clock_ms(), 0, INT32_MAX));
+  // Rounded up: a loop that waits this long finds the time come.
+  const std::int64_t ms = (due - b->clock_ns() + 999'999) / 1'000'000;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(ms, 0, INT32_MAX));
 }
 
 // ---- For backends ----
@@ -465,7 +469,7 @@ void event_backend_fds(std::vector<pollfd>& fds) {
 // Called at every idle point: with nothing posted, stored, due or ready it costs a few loads.
 // The mailbox is looked into only when its flag is up (or the pipe had a byte): whatever is
 // put there raises the flag after it, so nothing waits there unseen past the next run.
-bool event_backend_run(std::int64_t now_ms, const pollfd* polled, std::size_t n, bool look) {
+bool event_backend_run(std::int64_t now_ns, const pollfd* polled, std::size_t n, bool look) {
   Sources& s = sources();
   if (s.running) return false;
   Mailbox& m = mailbox();
@@ -476,25 +480,25 @@ bool event_backend_run(std::int64_t now_ms, const pollfd* polled, std::size_t n,
   }
   if (mail) drain_pipe();
   const std::vector<std::pair<EventId, short>> ready = ready_watches(s, polled, n, look);
-  const bool timer_due = std::any_of(s.timers.begin(), s.timers.end(), [now_ms](const Timer& t) {
-    return !t.ended && t.due_ms <= now_ms;
+  const bool timer_due = std::any_of(s.timers.begin(), s.timers.end(), [now_ns](const Timer& t) {
+    return !t.ended && t.due_ns <= now_ns;
   });
   if (!mail && !s.keys_left && !timer_due && ready.empty()) return false;
   const Running run(s);
   bool any = false;
   if (mail || s.keys_left) any = store_keys(s, m);
   if (mail) any = run_posts(m) || any;
-  any = run_timers(s, now_ms) || any;
+  any = run_timers(s, now_ns) || any;
   any = run_watches(s, ready) || any;
   return any;
 }
 
-std::int64_t event_backend_next_ms() {
+std::int64_t event_backend_next_ns() {
   const Sources& s = sources();
   if (s.running) return -1;
   std::int64_t next = -1;
   for (const Timer& t : s.timers) {
-    if (!t.ended && (next < 0 || t.due_ms < next)) next = t.due_ms;
+    if (!t.ended && (next < 0 || t.due_ns < next)) next = t.due_ns;
   }
   return next;
 }

@@ -88,7 +88,7 @@ bool event_unwatch_fd(EventId watch);
 
 /// Adds a timer: `function` is called at the first idle point at least @p delay_ms
 /// milliseconds from now, and, with @p period_ms above 0, every @p period_ms after that. The
-/// time is the backend's clock (Backend::clock_ms()): real time in the terminal and the window,
+/// time is the backend's clock (Backend::clock_ns()): real time in the terminal and the window,
 /// the virtual clock headless, where it moves a tick at a time. A wait of the library ends when
 /// the timer falls due and no earlier for it. A repeating timer that falls behind (its function
 /// or the program took longer than a period) runs once and keeps its phase: runs missed are not
@@ -168,7 +168,7 @@ std::int32_t event_timeout_ms();
 /// @name For backends
 /// A backend makes the sources above work. At each idle point it calls event_backend_run(); a
 /// backend that waits adds event_backend_fds() to what it polls and waits no longer than
-/// event_backend_next_ms(), and not at all while event_backend_pending(). The headless, terminal
+/// event_backend_next_ns(), and not at all while event_backend_pending(). The headless, terminal
 /// and window backends do so.
 /// @{
 
@@ -177,18 +177,18 @@ std::int32_t event_timeout_ms();
 /// @param fds Gets the entries, after those already there.
 void event_backend_fds(std::vector<pollfd>& fds);
 /// At an idle point: stores the keys of key_store() while the keyboard buffer has room, runs the
-/// posts made so far, the timers due by @p now_ms and the watched descriptors ready. Does
+/// posts made so far, the timers due by @p now_ns and the watched descriptors ready. Does
 /// nothing while a callback runs.
-/// @param now_ms The backend's clock_ms() now.
+/// @param now_ns The backend's clock_ns() now.
 /// @param polled What the wait's poll() found for the entries event_backend_fds() gave last, in
 ///        that order; nullptr when it did not wait.
 /// @param n Entries in @p polled.
 /// @param look Without @p polled: poll the watched descriptors now, without waiting.
 /// @return Whether anything was stored or run.
-bool event_backend_run(std::int64_t now_ms, const pollfd* polled, std::size_t n, bool look);
-/// @return When the next timer falls due (clock_ms() time); -1 with none, or while a callback
+bool event_backend_run(std::int64_t now_ns, const pollfd* polled, std::size_t n, bool look);
+/// @return When the next timer falls due (clock_ns() time); -1 with none, or while a callback
 ///         runs.
-std::int64_t event_backend_next_ms();
+std::int64_t event_backend_next_ns();
 /// @return Whether something was posted or stored since the last event_backend_run(): a wait
 ///         must not block then. False while a callback runs.
 bool event_backend_pending();

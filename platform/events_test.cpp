@@ -256,7 +256,7 @@ struct TimerCalls {
 
 void record_time(EventId, void* data) {
   auto* c = static_cast<TimerCalls*>(data);
-  c->at_ms.push_back(c->pc->clock_ms());
+  c->at_ms.push_back(c->pc->clock_ns() / 1'000'000);
 }
 
 // On the virtual clock, which moves a tick (about 55 ms) an idle point here: each call comes at
@@ -265,13 +265,13 @@ TEST(Timers, OneShotAndRepeatingRunAtTheFirstIdlePointAfterTheyFallDue) {
   HeadlessPC pc;
   pc.set_polls_per_tick(1);
   TimerCalls once{&pc, {}}, every{&pc, {}};
-  const std::int64_t start = pc.clock_ms();
+  const std::int64_t start = pc.clock_ns() / 1'000'000;
   event_timer_add(300, 0, record_time, &once);
   const EventId repeating = event_timer_add(120, 200, record_time, &every);
   std::vector<std::int64_t> clock_at;  // the clock at each idle point
   for (int i = 0; i < 40; ++i) {
     idle_point();
-    clock_at.push_back(pc.clock_ms());  // what it was during the idle point
+    clock_at.push_back(pc.clock_ns() / 1'000'000);  // what it was during the idle point
   }
   auto first_idle_point_from = [&clock_at](std::int64_t t) {
     for (std::int64_t c : clock_at) {
@@ -592,7 +592,7 @@ TEST(OwnLoop, TheTimeoutIsTheNextTimerAndDispatchRunsWhatIsDue) {
   event_timer_add(500, 0, [](EventId, void*) { ++ran; }, nullptr);
   EXPECT_EQ(event_timeout_ms(), 500);
   pc.advance_ticks(5);  // 274 ms
-  EXPECT_EQ(event_timeout_ms(), 500 - pc.clock_ms());
+  EXPECT_EQ(event_timeout_ms(), (500'000'000 - pc.clock_ns() + 999'999) / 1'000'000);
   event_dispatch();
   EXPECT_EQ(ran, 0);
   pc.advance_ticks(5);

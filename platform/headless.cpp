@@ -334,7 +334,7 @@ void HeadlessPC::idle(IdleKind kind) {
   // What the outside sources bring (posts, stored keys, timers due on the virtual clock,
   // descriptors a test made ready) comes before the script's next step, as input that came
   // while the program was away.
-  event_backend_run(clock_ms(), nullptr, 0, true);
+  event_backend_run(clock_ns(), nullptr, 0, true);
   d.in_idle = true;
   struct Leave {
     bool& flag;
@@ -360,7 +360,7 @@ void HeadlessPC::work(std::int64_t ns) {
   }
 }
 
-std::int64_t HeadlessPC::next_action_ms() { return impl_->script.empty() ? -1 : clock_ms(); }
+std::int64_t HeadlessPC::next_action_ns() { return impl_->script.empty() ? -1 : clock_ns(); }
 
 // ---- Screen reading ----
 

@@ -163,8 +163,8 @@ class LiveBackend : public Backend {
   std::int32_t ticks() final { return ticks_at(session_.elapsed_ns()); }
   void after_service(std::uint8_t vector) final;
   void work(std::int64_t ns) final;
-  std::int64_t clock_ms() final { return session_.elapsed_ms(); }
-  std::int64_t next_action_ms() final;
+  std::int64_t clock_ns() final { return session_.elapsed_ns(); }
+  std::int64_t next_action_ns() final;
   int input_fds(int* fds, int max) final;
 
   ~LiveBackend() override = default;
@@ -244,11 +244,11 @@ inline void LiveBackend::idle(IdleKind kind) {
 }
 
 // A mouse event the program has not looked at yet is looked at with the next tick's check.
-inline std::int64_t LiveBackend::next_action_ms() {
+inline std::int64_t LiveBackend::next_action_ns() {
   if (!session_.active) return -1;
-  const std::int64_t mouse =
-      mouse_unseen() ? (next_tick_ns(session_.elapsed_ns()) + 999'999) / 1'000'000 : -1;
-  return live_earliest(own_deadline_ms(), mouse);
+  const std::int64_t own = own_deadline_ms();
+  const std::int64_t mouse = mouse_unseen() ? next_tick_ns(session_.elapsed_ns()) : -1;
+  return live_earliest(own < 0 ? -1 : own * 1'000'000, mouse);
 }
 
 inline int LiveBackend::input_fds(int* fds, int max) {
@@ -263,7 +263,7 @@ inline int LiveBackend::input_fds(int* fds, int max) {
 }
 
 inline void LiveBackend::run_events(const pollfd* polled, std::size_t n, bool look) {
-  if (event_backend_run(session_.elapsed_ms(), polled, n, look)) {
+  if (event_backend_run(session_.elapsed_ns(), polled, n, look)) {
     session_.pacing.input_arrived = true;  // the program runs on to see what they brought
   }
 }
@@ -275,7 +275,8 @@ inline void LiveBackend::wait(std::int64_t until_ns) {
   event_backend_fds(fds);
   std::int64_t until_ms = until_ns < 0 ? -1 : (until_ns + 999'999) / 1'000'000;
   until_ms = live_earliest(until_ms, own_deadline_ms());
-  until_ms = live_earliest(until_ms, event_backend_next_ms());
+  const std::int64_t timer_ns = event_backend_next_ns();
+  until_ms = live_earliest(until_ms, timer_ns < 0 ? -1 : (timer_ns + 999'999) / 1'000'000);
   int timeout = -1;
   if (input_at_hand() || event_backend_pending()) {
     timeout = 0;

@@ -163,9 +163,9 @@ TEST_F(LiveEvents, AWatchedPipeWrittenByAnotherThreadRunsItsFunctionInAKeyWait) 
 // A timer falls due while the program waits for a key with nothing else to wake it.
 TEST_F(LiveEvents, ATimerEndsAKeyWaitInRealTime) {
   start();
+  const auto before = Clock::now();
   event_timer_add(50, 0, [](EventId, void*) { key_store(OUTSIDE_WORD); }, nullptr);
   const Guard guard(master_, std::chrono::seconds(20));
-  const auto before = Clock::now();
   EXPECT_EQ(read_key(), OUTSIDE_WORD);
   EXPECT_FALSE(guard.fired()) << "the wait did not end of itself";
   EXPECT_GE(Clock::now() - before, std::chrono::milliseconds(50)) << "not before it was due";

@@ -324,14 +324,14 @@ class Backend {
   /// from inside the program's work, possibly between two screen writes of one operation, as
   /// a monitor may show the screen at any moment.
   virtual void work(std::int64_t /*ns*/) {}
-  /// The clock that timers (event_timer_add()) run by, in milliseconds since the backend's
-  /// start. The default is the start of the current tick of ticks(), in whole milliseconds:
-  /// the headless backend's virtual clock; the live backends count real time.
-  virtual std::int64_t clock_ms();
-  /// For a program with a loop of its own (event_timeout_ms()): when, in clock_ms() time, the
+  /// The clock that timers (event_timer_add()) run by, in nanoseconds since the backend's
+  /// start. The default is the start of the current tick of ticks(): the headless backend's
+  /// virtual clock; the live backends count real time.
+  virtual std::int64_t clock_ns();
+  /// For a program with a loop of its own (event_timeout_ms()): when, in clock_ns() time, the
   /// backend next has something to do with no input coming (a lone Esc to finish, a blink phase
   /// to show); -1 (the default) when it has nothing.
-  virtual std::int64_t next_action_ms() { return -1; }
+  virtual std::int64_t next_action_ns() { return -1; }
   /// For a program with a loop of its own (event_fd()): the descriptors the backend reads its
   /// input from and waits on, at most @p max of them into @p fds.
   /// @return How many it stored; the default has none.
