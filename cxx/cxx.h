@@ -15,6 +15,7 @@
 #pragma GCC visibility push(default)
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -24,6 +25,7 @@
 
 #include "../menu/menu.h"
 #include "../output/output.h"
+#include "../platform/events.h"
 #include "../window/window.h"
 
 namespace panelite {
@@ -383,6 +385,83 @@ int run_in_terminal(const std::function<void()>& program, int cols = 80, int row
 /// @return The chosen pull-down item's code, or 0 for nothing chosen.
 std::int16_t run_menu_tree(UniqueMenu& bar, std::initializer_list<UniqueMenu*> pulldowns,
                            bool open_bar = true);
+/// @}
+
+/// @name Outside events
+/// The watches, timers and posts of platform/events.h with any C++ function, and owners that end
+/// the watch or timer when they go. The functions run as those of events.h do: on the program's
+/// thread, at its idle points, never inside one another. An owner may be reset or destroyed
+/// from inside its own function (which then finishes first), and moved at any time.
+/// @{
+
+/// What UniqueTimer and UniqueWatch share: a move-only owner of one timer or watch of
+/// platform/events.h and of the C++ function it calls, which ends it when the owner goes (or on
+/// reset()). A moved-from owner is empty.
+class EventOwner {
+ public:
+  /// Ends the timer or watch (see reset()).
+  ~EventOwner();
+  EventOwner(const EventOwner&) = delete;
+  EventOwner& operator=(const EventOwner&) = delete;
+  /// Takes over another owner's timer or watch; @p other becomes empty.
+  /// @param other The owner moved from.
+  EventOwner(EventOwner&& other) noexcept;
+  /// Ends this owner's timer or watch, then takes over @p other's.
+  /// @param other The owner moved from; it becomes empty. @return *this.
+  EventOwner& operator=(EventOwner&& other) noexcept;
+  /// Ends the timer (event_timer_cancel()) or the watch (event_unwatch_fd()) now; the owner is
+  /// empty afterwards.
+  void reset() noexcept;
+  /// @return The timer or watch, or 0 for an empty owner.
+  EventId id() const noexcept;
+  /// @return Whether the owner holds a timer or a watch (a one-shot timer that has run still
+  ///         counts).
+  explicit operator bool() const noexcept { return id() != 0; }
+
+ protected:
+  /// An empty owner.
+  EventOwner() noexcept;
+  /// The function, the registration and how to end it; defined where the owners are made.
+  struct Owned;
+  /// What this owner holds; a call of its function holds it too while the function runs.
+  std::shared_ptr<Owned> owned_;
+};
+
+/// A move-only owner of a timer (event_timer_add()) that calls a C++ function.
+class UniqueTimer : public EventOwner {
+ public:
+  /// An empty owner: no timer.
+  UniqueTimer() noexcept = default;
+  /// Adds a timer that calls @p function once after @p delay, and with @p period above 0
+  /// every @p period after that.
+  /// @param delay Time to the first call (below 0 counts as 0).
+  /// @param period 0 for one call; above 0, the time between calls.
+  /// @param function Called on the program's thread.
+  /// @throws std::invalid_argument for a negative period, or one or a delay past 2^31 - 1 ms,
+  ///         or an empty function.
+  UniqueTimer(std::chrono::milliseconds delay, std::chrono::milliseconds period,
+              std::function<void()> function);
+};
+
+/// A move-only owner of a watched descriptor (event_watch_fd()) that calls a C++ function. The
+/// owner does not own the descriptor: close it after the watch has ended (see event_watch_fd()).
+class UniqueWatch : public EventOwner {
+ public:
+  /// An empty owner: no watch.
+  UniqueWatch() noexcept = default;
+  /// Watches @p fd for @p events.
+  /// @param fd An open descriptor. @param events EVENT_FD_READ, EVENT_FD_WRITE or both.
+  /// @param function Called with what the descriptor is ready for (EVENT_FD_ bits).
+  /// @throws std::invalid_argument when event_watch_fd() refuses the arguments, or for an
+  ///         empty function.
+  UniqueWatch(int fd, unsigned events, std::function<void(unsigned ready)> function);
+};
+
+/// Posts a C++ function to the program's thread (event_post()), from any thread. The function
+/// is destroyed on the program's thread once it has run, also when it throws.
+/// @param function Called once at the program's next idle point.
+/// @return false, posting nothing, for an empty function.
+bool post(std::function<void()> function);
 /// @}
 
 }  // namespace panelite

@@ -1,9 +1,9 @@
 // The desktop-window backend at work. Like the terminal backend it is a live backend: the core
 // the two share (platform/live.h) decides when input is taken, frames are shown and the
 // backend waits, and holds a machine speed to real time; this file feeds it the window's
-// events, draws its frames and waits in the window's event queue, waking for the next blink
-// phase as well. A frame that would look like the one shown (same cells, cursor and blink
-// phases) is not drawn again.
+// events and draws its frames. The core's waits poll the display connection (the X server's
+// socket) with everything else they wait on, and end for the next blink phase as well. A frame
+// that would look like the one shown (same cells, cursor and blink phases) is not drawn again.
 //
 // The picture is the renderer's image in a streaming texture, copied to the window at a whole
 // multiple of its size with nearest-pixel scaling, so every dot is a sharp square.
@@ -17,6 +17,7 @@
 #include <deque>
 
 #include "desktop/desktop.h"
+#include "desktop/display_fd.h"
 #include "platform/live.h"
 
 namespace panelite {
@@ -42,6 +43,7 @@ struct Session {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  int display_fd = -1;  // the display connection, which the wait polls; -1: none to poll
   int texture_w = 0, texture_h = 0;
   PixelFonts fonts;
   PixelScreen shown;          // the screen of the frame on show
@@ -251,19 +253,33 @@ class DesktopBackend final : public LiveBackend {
   // Button changes wait for the program's queries, one a query.
   bool mouse_unseen() override { return !session().buttons.empty(); }
 
-  // Waits in the event queue until an event comes, `until_ns` or the next blink phase, and
-  // takes the event (take_input takes any others).
-  void wait(std::int64_t until_ns) override {
-    Session& s = session();
-    const std::int64_t now = elapsed_ns();
-    int ms = ms_to_next_blink(now);
-    if (until_ns >= 0) {
-      const std::int64_t to_until = (until_ns + 999'999) / 1'000'000 - now / 1'000'000;
-      ms = static_cast<int>(std::clamp<std::int64_t>(to_until, 1, ms));
-    }
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::max(1, ms)) != 0) apply(s, e);
+  // The display connection: X events arrive through it.
+  std::size_t poll_fds(std::vector<pollfd>& fds) override {
+    const Session& s = session();
+    if (s.display_fd < 0) return 0;
+    fds.push_back({s.display_fd, POLLIN, 0});
+    return 1;
   }
+
+  void woke(const pollfd* /*own*/) override {}
+
+  // The next blink phase is shown when it comes. Without a connection to poll, the wait looks
+  // at the event queue every NO_FD_WAIT_MS.
+  std::int64_t own_deadline_ms() override {
+    const Session& s = session();
+    const std::int64_t now = elapsed_ns();
+    const std::int64_t at = now / 1'000'000 + ms_to_next_blink(now);
+    return s.display_fd >= 0 ? at : std::min(at, now / 1'000'000 + NO_FD_WAIT_MS);
+  }
+
+  // SDL reads the connection at other times too (while it draws a frame, say) and keeps what
+  // came in its queues, where no poll sees it: the queue is pumped before every wait.
+  bool input_at_hand() override {
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+  }
+
+  static constexpr std::int64_t NO_FD_WAIT_MS = 10;
 };
 
 Backend* desktop_backend() {
@@ -357,6 +373,7 @@ bool desktop_start_with(const DesktopOptions& options, std::string* error) {
     return fail(error, message);
   }
   SDL_StartTextInput();
+  s.display_fd = desktop_display_fd(s.window);
   s.live.begin();
   s.shown_valid = false;
   s.buttons.clear();
@@ -388,6 +405,7 @@ void desktop_stop() {
   s.texture = nullptr;
   s.renderer = nullptr;
   s.window = nullptr;
+  s.display_fd = -1;
   s.texture_w = s.texture_h = 0;
   SDL_Quit();
 }

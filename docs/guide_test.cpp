@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "tests/tests.h"
 
@@ -30,6 +31,11 @@ namespace cxx { void program(); }
 namespace headless { bool greet_says_hello(); }
 namespace terminal { int run_in_terminal(void (*program)()); }
 namespace readme { void hello(); }
+namespace outside { void program(int results); }
+namespace own_loop {
+void program(int my_fd);
+extern int keys;
+}  // namespace own_loop
 }  // namespace guide
 
 namespace panelite::testsupport {
@@ -253,6 +259,37 @@ TEST(GuideTerminalTest, WithoutATerminalTheProgramSaysSoAndFails) {
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(program_ran);
   EXPECT_FALSE(said.empty());
+}
+
+// The worker has written its three results and closed the pipe before the program starts, so
+// the run does not depend on how the threads interleave.
+TEST_F(GuideTest, TheResultsShowAsTheyComeAndThePipesEndEndsTheProgram) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::thread worker([write_end = fds[1]] {
+    for (const char* record : {"first result   ", "second result  ", "third result   "}) {
+      ASSERT_EQ(write(write_end, record, 16), 16);  // 15 characters and their NUL
+    }
+    close(write_end);
+  });
+  worker.join();
+  guide::outside::program(fds[0]);
+  EXPECT_EQ(machine().row_text(2, 2, 15), "first result   ");
+  EXPECT_EQ(machine().row_text(3, 2, 15), "second result  ");
+  EXPECT_EQ(machine().row_text(4, 2, 15), "third result   ");
+  EXPECT_EQ(window_count, 0);
+  close(fds[0]);
+}
+
+TEST_F(GuideTest, TheProgramsOwnLoopTakesTheKeys) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  guide::own_loop::keys = 0;
+  machine().key("a").key("b").key("Esc");
+  guide::own_loop::program(fds[0]);
+  EXPECT_EQ(guide::own_loop::keys, 2);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // Skipped where tmux is not installed.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,8 +83,55 @@ INSTANTIATE_TEST_SUITE_P(
                     {"End", "(following)"},
                     {"", "00041"},
                     {"Home", "Lines 1-22 of"},
+                    {"Escape", "exit="}}},
+        ExampleRun{"clock", PANELITE_EXAMPLE_CLOCK,
+                   {{"", "Type keys; Esc ends."}, {"a", "Key 1: code 97"}, {"Escape", "exit="}}},
+        ExampleRun{"worker", PANELITE_EXAMPLE_WORKER,
+                   {{"", "Done: 78498 primes. A key ends."}, {"x", "exit="}}},
+        ExampleRun{"epoll_loop", PANELITE_EXAMPLE_EPOLL_LOOP,
+                   {{"", "counted by the program's timer: 2"},
+                    {"a", "Key 1: code 97"},
+                    {"b", "Key 2: code 98"},
                     {"Escape", "exit="}}}),
     [](const ::testing::TestParamInfo<ExampleRun>& info) { return std::string(info.param.name); });
+
+// The log follower on a file that grows: 10,000 lines appended in one write all arrive, none
+// lost, while the keys keep working; lines written one at a time each appear, waited for.
+TEST(FollowInTmux, TakesTenThousandLinesAtOnceAndEachLineAsItComes) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  char name[] = "/tmp/panelite-follow-tmux-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string path = name;
+  shell("seq 1 5 | sed 's/^/line /' > " + shell_quoted(path));
+  TmuxPane pane;
+  pane.start(std::string(PANELITE_EXAMPLE_FOLLOW) + " " + shell_quoted(path));
+  ASSERT_TRUE(pane.wait_for_text("Lines 1-5 of 5  (following)")) << pane.last_screen();
+  shell("seq 6 10005 | sed 's/^/line /' >> " + shell_quoted(path));
+  ASSERT_TRUE(pane.wait_for_text("Lines 9985-10005 of 10005  (following)")) << pane.last_screen();
+  EXPECT_TRUE(pane.wait_for_text("line 10005")) << pane.last_screen();
+  pane.keys("Home");
+  ASSERT_TRUE(pane.wait_for_text("Lines 1-21 of 10005 ")) << pane.last_screen();
+  EXPECT_TRUE(pane.wait_for_text("line 1 ")) << pane.last_screen();
+  pane.keys("End");
+  ASSERT_TRUE(pane.wait_for_text("(following)")) << pane.last_screen();
+  for (int i = 1; i <= 3; ++i) {
+    const std::string line = "one at a time " + std::to_string(i);
+    shell("echo " + shell_quoted(line) + " >> " + shell_quoted(path));
+    ASSERT_TRUE(pane.wait_for_text(line)) << pane.last_screen();
+  }
+  EXPECT_TRUE(pane.wait_for_text("of 10008  (following)")) << pane.last_screen();
+  pane.keys("F10");
+  pane.keys("Enter");  // the File pull-down
+  ASSERT_TRUE(pane.wait_for_text("Quit  Alt-X")) << pane.last_screen();
+  shell("echo 'while the menu is open' >> " + shell_quoted(path));
+  EXPECT_TRUE(pane.wait_for_text("while the menu is open")) << pane.last_screen();
+  pane.keys("Enter");  // File/Quit
+  ASSERT_TRUE(pane.wait_for_text("exit=0")) << pane.last_screen();
+  EXPECT_TRUE(pane.wait_for_text("tty-same")) << pane.last_screen();
+  std::remove(path.c_str());
+}
 
 }  // namespace
 }  // namespace panelite::testsupport

@@ -113,6 +113,10 @@ void machine_power_on();
 // Tells the backend (if any) that the program reached an idle point.
 void pc_idle(IdleKind kind);
 
+// Power-on of the outside events (events.cpp): every watch and timer ends, stored keys that
+// have not reached the keyboard buffer are dropped.
+void events_power_on();
+
 // The services behind int86; each answers in `r`, which holds the registers going in.
 void bios_video_service(Regs& r);     // interrupt 10h
 void bios_keyboard_service(Regs& r);  // interrupt 16h

@@ -1,5 +1,6 @@
 // The headless backend: a deterministic PC for tests. Time and the script move only at idle
-// points, so a test replays exactly the same way every run.
+// points, so a test replays exactly the same way every run. The outside sources (events.h) run
+// at its idle points too, their timers on the virtual clock.
 #include <algorithm>
 #include <deque>
 #include <optional>
@@ -285,10 +286,16 @@ struct HeadlessPC::Impl {
       }
       finish_head();
     }
-    if (kind == IdleKind::KEY_WAIT && keyboard_pending() == 0)
+    // With a timer, a watch or a post about, the outside may still give the key: the clock
+    // runs on for it as long as the program may keep polling.
+    const bool outside = event_backend_active();
+    if (kind == IdleKind::KEY_WAIT && keyboard_pending() == 0 && !outside)
       exhausted("the program waits for a key");
     if (++idle_after_end > exhausted_limit) {
-      exhausted("the program kept polling for " + std::to_string(idle_after_end) + " idle points");
+      exhausted("the program kept " +
+                std::string(kind == IdleKind::KEY_WAIT ? "waiting for a key" : "polling") +
+                " for " + std::to_string(idle_after_end) + " idle points" +
+                (outside ? " with timers, watched descriptors or posts about" : ""));
     }
   }
 };
@@ -323,12 +330,16 @@ void HeadlessPC::idle(IdleKind kind) {
     return;
   }
   d.nested_idle_points = 0;
+  d.idle_tick();
+  // What the outside sources bring (posts, stored keys, timers due on the virtual clock,
+  // descriptors a test made ready) comes before the script's next step, as input that came
+  // while the program was away.
+  event_backend_run(clock_ns(), nullptr, 0, true);
   d.in_idle = true;
   struct Leave {
     bool& flag;
     ~Leave() { flag = false; }
   } leave{d.in_idle};
-  d.idle_tick();
   d.play(kind);
 }
 
@@ -348,6 +359,8 @@ void HeadlessPC::work(std::int64_t ns) {
     d.tick();
   }
 }
+
+std::int64_t HeadlessPC::next_action_ns() { return impl_->script.empty() ? -1 : clock_ns(); }
 
 // ---- Screen reading ----
 

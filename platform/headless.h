@@ -180,6 +180,10 @@ class HeadlessPC final : public Backend {
   void display_size(int* cols, int* rows) override;
   /// @param ns Emulated nanoseconds of work since the last call.
   void work(std::int64_t ns) override;
+  /// While steps wait to be played, the backend acts at the next idle point: a program with
+  /// its own loop (event_timeout_ms()) does not wait then.
+  /// @return clock_ns() while the script runs, else -1.
+  std::int64_t next_action_ns() override;
 
   struct Impl;  ///< The backend's state.
 

@@ -1,4 +1,5 @@
-// The keyboard BIOS (interrupt 16h) and its type-ahead buffer.
+// The keyboard BIOS (interrupt 16h) and its type-ahead buffer: reading, peeking, the shift
+// state, and storing a key word as the AT BIOS does.
 #include "platform/devices.h"
 
 namespace panelite {
@@ -41,6 +42,11 @@ void peek_key(Regs& r) {
   r.ax = k.words[k.head];
 }
 
+// Function 05h: stores CH (scan code) and CL (character) as one word at the end of the buffer,
+// as the AT BIOS's store-keystroke call does; AL = 00h when stored, 01h when the buffer is full
+// (nothing stored). AH comes back as it went in.
+void store_key(Regs& r) { reg_set_lo(r.ax, keyboard_push(r.cx) ? 0x00 : 0x01); }
+
 }  // namespace
 
 [[gnu::hot]]
@@ -49,6 +55,7 @@ void bios_keyboard_service(Regs& r) {
     case 0x00: read_key(r); break;
     case 0x01: peek_key(r); break;
     case 0x02: reg_set_lo(r.ax, keyboard().shift); break;
+    case 0x05: store_key(r); break;
     default: break;
   }
 }

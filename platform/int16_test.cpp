@@ -1,4 +1,5 @@
-// The keyboard BIOS: the 15-word type-ahead buffer, reading, peeking and the shift byte.
+// The keyboard BIOS: the 15-word type-ahead buffer, reading, peeking, the shift byte and
+// storing a key word.
 #include <gtest/gtest.h>
 
 #include "platform/test_calls.h"
@@ -47,6 +48,24 @@ TEST(KeyboardBios, ShiftByte) {
   HeadlessPC pc;
   keyboard_set_shift(0x0C);
   EXPECT_EQ(call_ax(0x16, 0x02FF).ax, 0x020C);
+}
+
+// Function 05h puts CH:CL after the words already there: AL 00h while the buffer has room, 01h
+// (nothing stored) once it is full; AH and the other registers come back as they went in.
+TEST(KeyboardBios, StoreKeystrokePutsCxAtTheEndUntilTheBufferIsFull) {
+  HeadlessPC pc;
+  keyboard_push(0x1E61);  // typed before
+  for (int i = 1; i < KEYBOARD_BUFFER_WORDS; ++i) {
+    const Regs r = call_ax(0x16, 0x05FF, 0x1234, static_cast<std::uint16_t>(0xFE00 + i));
+    EXPECT_EQ(r.ax, 0x0500) << "word " << i;
+    EXPECT_EQ(r.bx, 0x1234);
+    EXPECT_EQ(r.cx, 0xFE00 + i);
+  }
+  const Regs full = call_ax(0x16, 0x05FF, 0, 0x011B);
+  EXPECT_EQ(full.ax, 0x0501) << "a full buffer stores nothing";
+  EXPECT_EQ(call_ax(0x16, 0x0000).ax, 0x1E61);
+  for (int i = 1; i < KEYBOARD_BUFFER_WORDS; ++i) EXPECT_EQ(call_ax(0x16, 0x0000).ax, 0xFE00 + i);
+  EXPECT_EQ(keyboard_pending(), 0);
 }
 
 TEST(KeyboardBios, ReadWaitsForTheScriptAndFailsWhenItRunsOut) {

@@ -17,17 +17,27 @@
 // waits for input alone; a program that says it waits for input and nothing else (INPUT_WAIT)
 // sleeps until input arrives, or until the next tick while a mouse event it has not looked at
 // waits in the backend.
+//
+// Waits and outside events: every wait is one poll() on the backend's own descriptors (the
+// terminal, the window's display connection), the wake-up pipe of posts and stored keys, and
+// the watched descriptors, until the earliest of what the wait waits for, the backend's own next
+// action and the next timer; it does not block while something posted waits. What those sources
+// bring runs at each idle point's start and after each wait (events.h).
 #pragma once
 
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/events.h"
 #include "platform/platform.h"
 
 namespace panelite {
@@ -121,6 +131,8 @@ struct LiveSession {
   std::int64_t machine_ns = 0;  // how far the machine's work has brought it (machine speed)
   PollPacing pacing;
   TypedKeys keys;
+  std::int64_t last_look_ms = -1;  // when the idle points last looked at the watched descriptors
+  std::vector<pollfd> fds;         // the wait's, kept to save an allocation a wait
 
   // The session starts now: the clock at tick 0, a frame due at once, nothing paced or typed yet.
   void begin() {
@@ -130,6 +142,7 @@ struct LiveSession {
     machine_ns = 0;
     pacing = PollPacing{};
     keys.clear();
+    last_look_ms = -1;
   }
   std::int64_t elapsed_ns() const { return monotonic_ns() - start_ns; }
   std::int64_t elapsed_ms() const { return elapsed_ns() / 1'000'000; }
@@ -150,6 +163,9 @@ class LiveBackend : public Backend {
   std::int32_t ticks() final { return ticks_at(session_.elapsed_ns()); }
   void after_service(std::uint8_t vector) final;
   void work(std::int64_t ns) final;
+  std::int64_t clock_ns() final { return session_.elapsed_ns(); }
+  std::int64_t next_action_ns() final;
+  int input_fds(int* fds, int max) final;
 
   ~LiveBackend() override = default;
 
@@ -163,14 +179,26 @@ class LiveBackend : public Backend {
   virtual void show() = 0;
   // A mouse event waits that the program has not yet asked the driver about.
   virtual bool mouse_unseen() = 0;
-  // Waits until input arrives or session time `until_ns` (-1: no limit) has come, or earlier
-  // when the backend has a time of its own to act at.
-  virtual void wait(std::int64_t until_ns) = 0;
+  // Appends what the backend's wait polls for its own input; returns how many.
+  virtual std::size_t poll_fds(std::vector<pollfd>& fds) = 0;
+  // After the wait's poll(): what it found for the entries poll_fds() gave (revents 0 after a
+  // time-out or an interruption).
+  virtual void woke(const pollfd* own) = 0;
+  // When (session milliseconds) the backend next acts with no input coming; -1 for never.
+  virtual std::int64_t own_deadline_ms() = 0;
+  // Input the backend has at hand that its descriptors no longer show: the wait must not block.
+  virtual bool input_at_hand() = 0;
 
  private:
   void wait_for_key();
   void sleep_until_input();
   void poll_point();
+  void dispatch();
+  // Waits until input arrives or session time `until_ns` (-1: no limit) has come, or earlier
+  // for the backend's own next action or a timer, and runs what the outside sources brought.
+  void wait(std::int64_t until_ns);
+  // Runs what the outside sources have; `polled`: what the wait found for their descriptors.
+  void run_events(const pollfd* polled, std::size_t n, bool look);
 
   LiveSession& session_;
 };
@@ -188,18 +216,88 @@ inline bool live_idle_begins(bool active, bool keys_queued, IdleKind kind) {
   return true;
 }
 
+// The earlier of two times, where -1 is never.
+inline std::int64_t live_earliest(std::int64_t a, std::int64_t b) {
+  return a < 0 ? b : b < 0 ? a : std::min(a, b);
+}
+
 [[gnu::hot]]
 inline void LiveBackend::idle(IdleKind kind) {
   if (!live_idle_begins(session_.active, !session_.keys.empty(), kind)) return;
   idle_input(kind);
+  // The watched descriptors are looked at once a millisecond at the most between waits: a
+  // program that polls in a tight loop makes no system call a poll for them.
+  const std::int64_t now_ms = session_.elapsed_ms();
+  const bool look = kind == IdleKind::DISPATCH || now_ms != session_.last_look_ms;
+  if (look) session_.last_look_ms = now_ms;
+  run_events(nullptr, 0, look);
   if (kind == IdleKind::KEY_WAIT) {
     wait_for_key();
   } else if (kind == IdleKind::INPUT_WAIT) {
     sleep_until_input();
+  } else if (kind == IdleKind::DISPATCH) {
+    dispatch();
   } else {
     poll_point();
   }
   session_.pacing.returned(session_.elapsed_ns());
+}
+
+// A mouse event the program has not looked at yet is looked at with the next tick's check.
+inline std::int64_t LiveBackend::next_action_ns() {
+  if (!session_.active) return -1;
+  const std::int64_t own = own_deadline_ms();
+  const std::int64_t mouse = mouse_unseen() ? next_tick_ns(session_.elapsed_ns()) : -1;
+  return live_earliest(own < 0 ? -1 : own * 1'000'000, mouse);
+}
+
+inline int LiveBackend::input_fds(int* fds, int max) {
+  if (!session_.active) return 0;
+  std::vector<pollfd> own;
+  poll_fds(own);
+  int n = 0;
+  for (const pollfd& p : own) {
+    if (n < max) fds[n++] = p.fd;
+  }
+  return n;
+}
+
+inline void LiveBackend::run_events(const pollfd* polled, std::size_t n, bool look) {
+  if (event_backend_run(session_.elapsed_ns(), polled, n, look)) {
+    session_.pacing.input_arrived = true;  // the program runs on to see what they brought
+  }
+}
+
+inline void LiveBackend::wait(std::int64_t until_ns) {
+  std::vector<pollfd>& fds = session_.fds;
+  fds.clear();
+  const std::size_t own = poll_fds(fds);
+  event_backend_fds(fds);
+  std::int64_t until_ms = until_ns < 0 ? -1 : (until_ns + 999'999) / 1'000'000;
+  until_ms = live_earliest(until_ms, own_deadline_ms());
+  const std::int64_t timer_ns = event_backend_next_ns();
+  until_ms = live_earliest(until_ms, timer_ns < 0 ? -1 : (timer_ns + 999'999) / 1'000'000);
+  int timeout = -1;
+  if (input_at_hand() || event_backend_pending()) {
+    timeout = 0;
+  } else if (until_ms >= 0) {
+    timeout = static_cast<int>(std::clamp<std::int64_t>(until_ms - session_.elapsed_ms(), 0, INT_MAX));
+  }
+  if (poll(fds.data(), fds.size(), timeout) <= 0) {
+    for (pollfd& p : fds) p.revents = 0;
+  }
+  woke(fds.data());
+  run_events(fds.data() + own, fds.size() - own, false);
+}
+
+// A program with a loop of its own: what has come is taken (idle_input) and run, and the screen
+// shown; the program's loop does the waiting. Input the backend holds that its descriptors no
+// longer show, and keys waiting in the buffer for the program, keep the program's descriptor
+// readable.
+inline void LiveBackend::dispatch() {
+  show();
+  if (input_at_hand() || keyboard_pending() != 0) event_backend_wake();
+  session_.pacing.waited();  // the program's loop waits between its calls
 }
 
 [[gnu::hot]]

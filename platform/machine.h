@@ -298,6 +298,8 @@ enum class IdleKind : std::uint8_t {
   CLOCK_READ,    ///< int 1Ah 00h
   INPUT_WAIT,    ///< int 2Fh 1680h: the program has nothing to do until a key or a mouse event
                  ///< arrives, so a backend may sleep until one does (no clock tick is awaited)
+  DISPATCH,      ///< event_dispatch(): a program with a loop of its own has the backend take
+                 ///< what has come, run what is due and show the screen, and never wait
 };
 
 /// What feeds the devices and shows the screen: the headless PC or the terminal backend.
@@ -322,6 +324,18 @@ class Backend {
   /// from inside the program's work, possibly between two screen writes of one operation, as
   /// a monitor may show the screen at any moment.
   virtual void work(std::int64_t /*ns*/) {}
+  /// The clock that timers (event_timer_add()) run by, in nanoseconds since the backend's
+  /// start. The default is the start of the current tick of ticks(): the headless backend's
+  /// virtual clock; the live backends count real time.
+  virtual std::int64_t clock_ns();
+  /// For a program with a loop of its own (event_timeout_ms()): when, in clock_ns() time, the
+  /// backend next has something to do with no input coming (a lone Esc to finish, a blink phase
+  /// to show); -1 (the default) when it has nothing.
+  virtual std::int64_t next_action_ns() { return -1; }
+  /// For a program with a loop of its own (event_fd()): the descriptors the backend reads its
+  /// input from and waits on, at most @p max of them into @p fds.
+  /// @return How many it stored; the default has none.
+  virtual int input_fds(int* /*fds*/, int /*max*/) { return 0; }
 };
 
 /// The machine as a test or a program sets it up before the library starts.

@@ -13,6 +13,7 @@ void pc_power_on(const PcConfig& config, Backend* backend) {
   pc.log.clear();
   pc.multitasker = {config.multitasker, config.multitasker_buffer};
   machine_power_on();
+  events_power_on();
   video_device_power_on(config);  // after the multitasker: the mode set clears its buffer
   keyboard_device_power_on();
   mouse_device_power_on(config);  // after the video: the driver's ranges follow the screen

@@ -352,25 +352,6 @@ void drain_wake_pipe(Session& s) {
   }
 }
 
-// Waits until input arrives, a signal wakes the backend, or the session's clock reaches
-// `until_ms` (-1: no limit). A pending Esc shortens the wait to its timeout.
-void wait_for_input(Session& s, std::int64_t until_ms) {
-  const std::int64_t esc = terminal_decoder_deadline(s.decoder);
-  if (esc >= 0 && (until_ms < 0 || esc < until_ms)) until_ms = esc;
-  // Frames held for a new layout are drawn when the hold ends, whatever else comes.
-  if (holding_for_new_layout(s)) {
-    const std::int64_t hold = s.resize_hold_until_ns / 1'000'000 + 1;
-    if (until_ms < 0 || hold < until_ms) until_ms = hold;
-  }
-  int timeout = -1;
-  if (until_ms >= 0) timeout = static_cast<int>(std::clamp<std::int64_t>(until_ms - elapsed_ms(), 0, 1000));
-  pollfd fds[2] = {{s.in_fd, POLLIN, 0}, {s.wake_fd, POLLIN, 0}};
-  const int n = poll(fds, s.wake_fd >= 0 ? 2 : 1, timeout);
-  // A hung-up terminal reports POLLHUP, often together with POLLIN (reads then give 0 or EIO).
-  if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hang_up();
-  if (n > 0 && (fds[1].revents & POLLIN) != 0) drain_wake_pipe(s);
-}
-
 // A press that came while the program asked about another button (each query lets input in)
 // is still uncounted after the query: the program's next pass must find it.
 bool press_uncounted() {
@@ -395,10 +376,10 @@ class TerminalBackend final : public LiveBackend {
 
  private:
   [[gnu::hot]]
-  void idle_input(IdleKind /*kind*/) override {
+  void idle_input(IdleKind kind) override {
     Session& s = session();
     end_hold_after_new_layout(s);
-    take_input(false);
+    take_input(kind == IdleKind::DISPATCH);  // the program's own loop saw the input come
   }
 
   [[gnu::hot]]
@@ -419,9 +400,35 @@ class TerminalBackend final : public LiveBackend {
     return s.mouse_unseen;
   }
 
-  void wait(std::int64_t until_ns) override {
-    wait_for_input(session(), until_ns < 0 ? -1 : (until_ns + 999'999) / 1'000'000);
+  // The terminal's input, and the pipe its signal handlers write to.
+  std::size_t poll_fds(std::vector<pollfd>& fds) override {
+    const Session& s = session();
+    fds.push_back({s.in_fd, POLLIN, 0});
+    if (s.wake_fd < 0) return 1;
+    fds.push_back({s.wake_fd, POLLIN, 0});
+    return 2;
   }
+
+  void woke(const pollfd* own) override {
+    Session& s = session();
+    // A hung-up terminal reports POLLHUP, often together with POLLIN (reads then give 0 or EIO).
+    if ((own[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hang_up();
+    if (s.wake_fd >= 0 && (own[1].revents & POLLIN) != 0) drain_wake_pipe(s);
+  }
+
+  // A pending Esc is finished at its timeout; frames held for a new layout are drawn when the
+  // hold ends, whatever else comes.
+  std::int64_t own_deadline_ms() override {
+    const Session& s = session();
+    std::int64_t at = terminal_decoder_deadline(s.decoder);
+    if (holding_for_new_layout(s)) {
+      const std::int64_t hold = s.resize_hold_until_ns / 1'000'000 + 1;
+      if (at < 0 || hold < at) at = hold;
+    }
+    return at;
+  }
+
+  bool input_at_hand() override { return false; }
 };
 
 }  // namespace
