@@ -334,7 +334,9 @@ std::vector<std::pair<EventId, short>> ready_watches(Sources& s, const pollfd* p
 
 bool run_watches(Sources& s, const std::vector<std::pair<EventId, short>>& ready) {
   bool ran = false;
-  for (const auto& [id, revents] : ready) {
+  for (const auto& entry : ready) {
+    const EventId id = entry.first;
+    const short revents = entry.second;
     auto it = std::find_if(s.watches.begin(), s.watches.end(),
                            [id](const Watch& w) { return w.id == id; });
     if (it == s.watches.end() || it->ended) continue;  // unwatched by an earlier callback
