@@ -14,6 +14,8 @@ namespace machine {
 void program();
 std::string run_headless();
 }  // namespace machine
+// By hand: one line for each chapter's program.
+// clang-format off
 namespace screen { void program(); }
 namespace stack { void program(); }
 namespace output { void program(); }
@@ -32,6 +34,7 @@ namespace headless { bool greet_says_hello(); }
 namespace terminal { int run_in_terminal(void (*program)()); }
 namespace readme { void hello(); }
 namespace outside { void program(int results); }
+// clang-format on
 namespace own_loop {
 void program(int my_fd);
 extern int keys;

@@ -82,6 +82,8 @@ TEST_F(EntryUtf8, AnUnchangedValueKeepsTheCallersBytes) {
     const char* given;
     const char* back;
   } const rows[] = {
+      // One row a case, by hand: the tool would split each "\xE2\x82\xAC" "5" over three lines.
+      // clang-format off
       {__LINE__, {"Esc"}, 0, KEY_ESC, "\xE2\x82\xAC" "5", "\xE2\x82\xAC" "5"},
       {__LINE__, {"Del", "Esc"}, 0, KEY_ESC, "\xE2\x82\xAC" "5", "\xE2\x82\xAC" "5"},
       {__LINE__, {"Right", "Enter"}, 1, KEY_ENTER, "\xE2\x82\xAC" "5", "\xE2\x82\xAC" "5"},
@@ -90,6 +92,7 @@ TEST_F(EntryUtf8, AnUnchangedValueKeepsTheCallersBytes) {
       // Given back formatted (strip 0): a change, so the field's own characters come back.
       {__LINE__, {"Enter"}, 0, KEY_ENTER, "\xE2\x82\xAC" "5", "?5___"},
       {__LINE__, {"Del", "Enter"}, 1, KEY_ENTER, "\xE2\x82\xAC" "5", "5"},
+      // clang-format on
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);

@@ -36,6 +36,8 @@ constexpr char ASCII_OF[257] =
 // The VT100 line-drawing letter for codes that have one, or 0.
 char acs_letter(std::uint8_t c) {
   switch (c) {
+    // By hand, one line a letter: its codes, then the glyphs they draw.
+    // clang-format off
     case 0xC4: case 0xCD: return 'q';                                      // ─ ═
     case 0xB3: case 0xBA: return 'x';                                      // │ ║
     case 0xDA: case 0xC9: case 0xD5: case 0xD6: return 'l';                // ┌ ╔ ╒ ╓
@@ -60,6 +62,7 @@ char acs_letter(std::uint8_t c) {
     case 0x11: return ',';                                                 // ◄
     case 0x18: case 0x1E: return '-';                                      // ↑ ▲
     case 0x19: case 0x1F: return '.';                                      // ↓ ▼
+    // clang-format on
     default: return 0;
   }
 }

@@ -649,6 +649,8 @@ TEST(TerminalDecode, ReadBoundariesNeverChangeTheKeys) {
 // parameter and intermediate bytes in any order, and runs of them that grow a sequence
 // over-long; UTF-8 whole, cut and broken; bytes of an 8-bit character set; controls.
 std::string random_burst(std::mt19937& rng) {
+  // Packed by hand to read as bytes on the wire; the tool would give each piece a line (70).
+  // clang-format off
   static const char* const PIECES[] = {
       "\x1b[A", "\x1bOB", "\x1b[1;5C", "\x1b[3~", "\x1b[15;2~", "\x1b[5^", "\x1b[2$", "\x1b[[A",
       "\x1b[Z", "\x1bOp", "\x1bO5R", "\x1b[97;5u", "\x1b[27u", "\x1b[57417;5u", "\x1b[57399u",
@@ -658,6 +660,7 @@ std::string random_burst(std::mt19937& rng) {
       "<", "?", "$", " ", "!", "\"", "/", "~", "u", "M", "A", "0", "1", "27", "57417",
       "a", "q", "\r", "\n", "\t", "\x7f", "\x01", "\x03", "\xC3\xA9", "\xE2\x96\x91", "\xC3",
       "\xE2\x96", "\xF0\x9F\x98\x80", "\x80", "\xFF", "\xE9", "\xC7", "\x9B"};
+  // clang-format on
   // Parameter bytes, intermediate bytes and '$' (urxvt's final after digits), mixed.
   static const std::string MIDDLE = "0123456789;;:<?  !\"#$$/";
   std::string s;

@@ -23,6 +23,8 @@ const MenuItemText BAR_ITEMS[4] = {
     {"   Files   ", 3}, {" Terminals ", 1}, {"   Setup   ", 3}, {"  Windows  ", 2}};
 
 const PulldownLayout& pulldown_layout(int k) {
+  // By hand: each pull-down's box, then its items, as the screen shows them.
+  // clang-format off
   static const PulldownLayout layouts[4] = {
       {0, 5, 21, 12,
        {{" Text Editor   Alt-E", 6}, {" Hex Editor    Alt-H", 1}, {" File Manager  Alt-F", 1},
@@ -35,6 +37,7 @@ const PulldownLayout& pulldown_layout(int k) {
         {" Border Color  Alt-B", 1}}},
       {33, 5, 48, 9, {{" Delete  Alt-D", 1}, {" Size    Alt-S", 1}, {" Move    Alt-M", 1}}},
   };
+  // clang-format on
   return layouts[k];
 }
 
