@@ -105,7 +105,10 @@ void track_bar(Dialog& d, std::int16_t /*id*/, int sx, int sy, Hold hold, void* 
   const Bar b = bar_of(*c, h.list);
   const int along = along_of(d, b, sx, sy);
   if (h.part == Part::THUMB) {
+    // A cell stands for a run of values: the value changes only when the thumb goes to
+    // another cell, so a press that does not move it leaves the value alone.
     const int cell = std::clamp(along - 1 - h.grip, 0, std::max(0, b.length - 3));
+    if (cell == bar_thumb(b.length, b.minimum, b.maximum, b.value)) return;
     h.changed |= set_bar_value(d, h.id, h.list, bar_value_at(b.length, b.minimum, b.maximum, cell));
     return;
   }
