@@ -166,6 +166,8 @@ struct Dialog {
   std::int16_t held;     ///< The button the mouse holds down (drawn pressed), or -1.
   /// 1 when the last dialog_run() ended with the terminal's resize, else 0.
   std::int16_t resized;
+  /// 1 while the mouse reports its wheel to the dialog (asked for when it opens), else 0.
+  std::int16_t wheel;
   std::int16_t saved_cursor_x;       ///< The hardware cursor's column when the dialog opened.
   std::int16_t saved_cursor_y;       ///< Its row.
   std::uint16_t saved_cursor_shape;  ///< Its shape (first scan line << 8 | last).

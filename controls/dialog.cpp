@@ -170,6 +170,7 @@ void dialog_open(Dialog& d) {
   d.open = 1;
   d.held = -1;
   d.resized = 0;
+  d.wheel = mouse_wheel_enable();
   const Control* focused = control_of(d.focus, d);
   if (focused == nullptr || !control_focusable(*focused)) {
     d.focus = -1;

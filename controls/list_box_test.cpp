@@ -223,6 +223,42 @@ TEST_F(DialogTest, TheListsScrollBarScrollsTheViewNotTheSelection) {
   EXPECT_EQ(list_box_top(list, d), 1);
 }
 
+TEST_F(DialogTest, TheWheelScrollsTheListUnderThePointerOrElseTheFocusedOne) {
+  create();
+  Numbered items;
+  const std::int16_t list = list_box_add_source(2, 1, 14, 5, numbered, &items, 100, d);
+  const std::int16_t other = list_box_add(20, 1, 14, 5, FRUIT, 10, d);
+  const std::int16_t ok = button_add(2, 8, 8, "OK", 0, d);
+  dialog_open(d);
+  ASSERT_EQ(d.focus, list);
+  machine().mouse_move(sx(4), sy(2)).mouse_wheel(2);  // over the list: three items a turn
+  EXPECT_EQ(step().kind, DIALOG_NONE);
+  EXPECT_EQ(list_box_top(list, d), 6);
+  EXPECT_EQ(list_box_selection(list, d), 0);
+  EXPECT_EQ(shown(2, 1, 7), "Item 6 ");
+  machine().mouse_wheel(-1);
+  step();
+  EXPECT_EQ(list_box_top(list, d), 3);
+  machine().mouse_wheel(-5);  // not past the first item
+  step();
+  EXPECT_EQ(list_box_top(list, d), 0);
+  machine().mouse_wheel(100);  // nor past the last page
+  step();
+  EXPECT_EQ(list_box_top(list, d), 95);
+  machine().mouse_move(sx(22), sy(2)).mouse_wheel(1);  // over the other list, focus stays
+  step();
+  EXPECT_EQ(list_box_top(other, d), 3);
+  EXPECT_EQ(d.focus, list);
+  machine().mouse_move(sx(30), sy(8)).mouse_wheel(-1);  // over nothing: the focused list
+  step();
+  EXPECT_EQ(list_box_top(list, d), 92);
+  dialog_focus(ok, d);
+  machine().mouse_wheel(1);  // over nothing, and a button has the focus
+  EXPECT_EQ(step().kind, DIALOG_NONE);
+  EXPECT_EQ(list_box_top(list, d), 92);
+  EXPECT_EQ(list_box_top(other, d), 3);
+}
+
 TEST_F(DialogTest, ADisabledListIgnoresThePressAndIsSkipped) {
   create();
   const std::int16_t list = list_box_add(2, 1, 14, 4, FRUIT, 10, d);

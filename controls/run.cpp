@@ -217,6 +217,33 @@ DialogEvent handle_press(Dialog& d) {
   return ev;
 }
 
+// A turn of the wheel goes to the list or scroll bar under the pointer, else to the focused
+// one; the focus stays where it is.
+DialogEvent handle_wheel(Dialog& d, int turns) {
+  MouseState m = {};
+  mouse_get_status(m);
+  std::int16_t id = -1;
+  if (manager_window_at(m.x, m.y) == &d.window) id = dialog_control_at(m.x, m.y, d);
+  const auto takes_wheel = [&](std::int16_t k) {
+    const Control* c = control_of(k, d);
+    return c != nullptr && control_focusable(*c) &&
+           (c->kind == CONTROL_LIST_BOX || c->kind == CONTROL_SCROLL_BAR);
+  };
+  if (!takes_wheel(id)) id = d.focus;
+  if (!takes_wheel(id)) return none();
+  Control& c = at(d, id);
+  const std::int16_t kind = c.kind == CONTROL_LIST_BOX ? list_box_wheel(d, id, c, turns)
+                                                       : scroll_bar_wheel(d, id, c, turns);
+  return {kind, kind == DIALOG_NONE ? static_cast<std::int16_t>(-1) : id};
+}
+
+// Gives up the program's time until input arrives (int 2Fh AX = 1680h), as event_wait() does.
+void release_time() {
+  Regs r = {};
+  r.ax = 0x1680;
+  int86(0x2F, r, r);
+}
+
 }  // namespace
 
 void follow_mouse(Dialog& d, std::int16_t id, MouseTracker track, void* state, int* x, int* y) {
@@ -254,8 +281,21 @@ DialogEvent dialog_handle_event(Dialog& d) {
 DialogEvent dialog_step(Dialog& d) {
   if (d.controls == nullptr) return none();
   if (d.open == 0) dialog_open(d);
-  event_wait();
-  return dialog_handle_event(d);
+  if (d.open == 0) return none();
+  // event_wait(), and the wheel beside the keys and the presses.
+  for (;;) {
+    if (idle_hook != nullptr) idle_hook();
+    if (event_check() != 0) return dialog_handle_event(d);
+    if (d.wheel != 0) {
+      const std::int16_t turns = mouse_get_wheel();
+      if (turns != 0) {
+        const DialogEvent ev = handle_wheel(d, turns);
+        place_dialog_cursor(d);
+        return ev;
+      }
+    }
+    if (idle_hook == nullptr) release_time();
+  }
 }
 
 std::int16_t dialog_run(Dialog& d) {

@@ -131,6 +131,17 @@ TEST_F(ScrollBarTest, TheThumbFollowsADrag) {
   EXPECT_EQ(value(), bar_value_at(8, 0, 50, 2));
 }
 
+TEST_F(ScrollBarTest, TheWheelStepsItsValue) {
+  machine().mouse_move(sx(30), sy(3)).mouse_wheel(3);
+  const DialogEvent ev = step();
+  EXPECT_EQ(ev.kind, DIALOG_CHANGED);
+  EXPECT_EQ(ev.control, bar);
+  EXPECT_EQ(value(), 23);
+  machine().mouse_wheel(-40);
+  step();
+  EXPECT_EQ(value(), 0);
+}
+
 TEST_F(ScrollBarTest, AHorizontalBarAndTheProgramsSetters) {
   const std::int16_t across = scroll_bar_add(2, 9, 12, 0, -10, 10, 5, 0, d);
   dialog_focus(across, d);
