@@ -282,11 +282,13 @@ DialogEvent dialog_step(Dialog& d) {
   if (d.controls == nullptr) return none();
   if (d.open == 0) dialog_open(d);
   if (d.open == 0) return none();
-  // event_wait(), and the wheel beside the keys and the presses.
+  // event_wait(), and the wheel beside the keys and the presses: the wheel is read right
+  // after event_check() has asked about the buttons, and as often.
   for (;;) {
     if (idle_hook != nullptr) idle_hook();
+    const std::int32_t polled = mouse_poll_time;
     if (event_check() != 0) return dialog_handle_event(d);
-    if (d.wheel != 0) {
+    if (d.wheel != 0 && mouse_present != 0 && mouse_poll_time != polled) {
       const std::int16_t turns = mouse_get_wheel();
       if (turns != 0) {
         const DialogEvent ev = handle_wheel(d, turns);
