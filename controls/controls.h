@@ -20,7 +20,9 @@
 /// Dialog last, as window operations take the Window last; an id that names no control of the
 /// dialog, or a control of another kind, is ignored (a query answers 0, -1 or "").
 ///
-/// Positions are the dialog's interior coordinates: column and row from 0 inside the border.
+/// Positions are the dialog's interior coordinates: column and row from 0 inside the border; a
+/// control (or the part of it) outside the interior is not shown. Widths and heights are
+/// clamped to 1 to 256 cells, as no screen is larger.
 /// Texts are code page 437, as the screen holds them; the dialog keeps copies, so they may be
 /// temporaries. UTF-8 goes through utf8_to_cp437() first (the input line has UTF-8 forms of
 /// its own).
@@ -430,7 +432,8 @@ void masked_field_set_text(std::int16_t id, const char* value, Dialog& d);
 /// A list of items, one of them selected, in a box of width by height cells; while the items
 /// do not fit, the box's last column is a vertical scroll bar. Keys: Up, Down, PgUp, PgDn,
 /// Home, End move the selection, the view following; typed characters select the next item
-/// that starts with them (type-ahead: characters typed within a second of each other add up).
+/// that starts with them (type-ahead: characters typed within a second of each other add up;
+/// letters match in either case).
 /// Mouse: a press selects the item under it (a double press also presses the default button),
 /// the scroll bar scrolls the view, and so does the wheel (three items a turn).
 /// @{
@@ -441,6 +444,9 @@ void masked_field_set_text(std::int16_t id, const char* value, Dialog& d);
 using ListBoxSource = void (*)(std::int32_t index, char* text, std::int16_t size, void* context);
 /// Longest item text that a list box reads from a source, in characters.
 inline constexpr std::int16_t LIST_BOX_ITEM_TEXT = 255;
+/// Most items type-ahead looks at for one key, from the selection on: in a longer list it finds
+/// what lies that near.
+inline constexpr std::int32_t LIST_BOX_SEARCH = 100000;
 
 /// Adds a list box of given texts (the dialog keeps copies).
 /// @param x Interior column. @param y Interior row.

@@ -87,8 +87,9 @@ const Control* control_of_kind(std::int16_t id, std::int16_t kind, const Dialog&
 
 std::int16_t control_add(Control&& c, Dialog& d) {
   if (d.controls == nullptr || d.controls->list.size() >= DIALOG_MAX_CONTROLS) return -1;
-  c.width = std::max<std::int16_t>(c.width, 1);
-  c.height = std::max<std::int16_t>(c.height, 1);
+  // No screen is wider or taller than 255 cells: a control is never larger than one.
+  c.width = std::clamp<std::int16_t>(c.width, 1, CONTROL_MAX_CELLS);
+  c.height = std::clamp<std::int16_t>(c.height, 1, CONTROL_MAX_CELLS);
   d.controls->list.push_back(std::move(c));
   const auto id = static_cast<std::int16_t>(d.controls->list.size() - 1);
   if (d.open != 0) {

@@ -13,6 +13,8 @@ namespace panelite {
 
 // Control::flags.
 inline constexpr std::uint16_t CONTROL_DISABLED = 0x0001;
+// The most cells a control spans either way: a screen has at most 255.
+inline constexpr std::int16_t CONTROL_MAX_CELLS = 256;
 
 // One control. Which fields count depends on the kind; the others stay as constructed.
 // Invariants, kept by every operation: for a list, 0 <= top, and selection is -1 exactly when

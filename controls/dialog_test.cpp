@@ -467,6 +467,19 @@ TEST_F(DialogTest, OperationsOnANeverCreatedDialogOrBadIdsDoNothing) {
   EXPECT_EQ(list_box_selection(box, d), -1);
 }
 
+TEST_F(DialogTest, AControlIsNeverLargerThanAScreen) {
+  create();
+  const std::int16_t text = static_text_add(0, 0, 32767, 32767, "x", JUSTIFY_BOTH, d);
+  const std::int16_t line = input_line_add(0, 5, -5, 10, "", d);
+  const Rect r = dialog_control_rect(text, d);
+  EXPECT_EQ(r.x2 - r.x1 + 1, 256);
+  EXPECT_EQ(r.y2 - r.y1 + 1, 256);
+  const Rect l = dialog_control_rect(line, d);
+  EXPECT_EQ(l.x2 - l.x1 + 1, 1);
+  dialog_open(d);  // drawn as far as the interior goes
+  EXPECT_EQ(shown(0, 0, 2), "x ");
+}
+
 TEST_F(DialogTest, ADialogHoldsAtMostItsMostControls) {
   create();
   for (int i = 0; i < DIALOG_MAX_CONTROLS; ++i) {

@@ -68,9 +68,11 @@ bool starts_with(const std::string& text, const std::string& prefix) {
   return true;
 }
 
-// The first item from `from` on (wrapping) that starts with `prefix`, or -1.
+// The first item from `from` on (wrapping) that starts with `prefix`, or -1; at most
+// LIST_BOX_SEARCH items are looked at, so a key costs the same in a list of any length.
 std::int32_t find_prefix(const Control& c, std::int32_t from, const std::string& prefix) {
-  for (std::int32_t k = 0; k < c.count; ++k) {
+  const std::int32_t n = std::min(c.count, LIST_BOX_SEARCH);
+  for (std::int32_t k = 0; k < n; ++k) {
     const std::int32_t i = static_cast<std::int32_t>((static_cast<std::int64_t>(from) + k) % c.count);
     if (starts_with(item_text(c, i), prefix)) return i;
   }
