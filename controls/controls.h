@@ -86,7 +86,8 @@ enum : std::int16_t {
 };
 
 /// What dialog_run() returns when the dialog ended without a button: Esc in a dialog without a
-/// cancel button, or the terminal's resize (then Dialog::resized is 1).
+/// cancel button, or the terminal's resize (then Dialog::resized is 1 and KEY_RESIZE still
+/// waits in the keyboard buffer).
 inline constexpr std::int16_t DIALOG_CANCEL = -1;
 
 /// Justification of static text (static_text_add()) beside JUSTIFY_LEFT, JUSTIFY_CENTER and
@@ -102,9 +103,10 @@ enum : std::int16_t {
   DIALOG_CHANGED = 2,    ///< DialogEvent::control's value changed (it has the focus now).
   DIALOG_PRESSED = 3,    ///< The button DialogEvent::control was pressed; dialog_run() ends.
   DIALOG_CANCELLED = 4,  ///< Esc without a cancel button; dialog_run() ends with DIALOG_CANCEL.
-  /// The terminal changed size (KEY_RESIZE, for a program that turned resize events on);
-  /// dialog_run() ends with DIALOG_CANCEL and Dialog::resized set, so the program can set its
-  /// mode again and open the dialog anew.
+  /// The terminal changed size (KEY_RESIZE, for a program that turned resize events on).
+  /// dialog_step() takes the key (event_key is KEY_RESIZE) and returns this, so the program can
+  /// set its mode again and open the dialog anew. dialog_run() ends with DIALOG_CANCEL and
+  /// Dialog::resized set, and leaves KEY_RESIZE waiting for the program's own loop.
   DIALOG_RESIZED = 5,
 };
 
@@ -166,7 +168,8 @@ struct Dialog {
   /// toggles it. The cursor shows it: half a cell inserting, an underline overwriting.
   std::int16_t insert;
   std::int16_t held;     ///< The button the mouse holds down (drawn pressed), or -1.
-  /// 1 when the last dialog_run() ended with the terminal's resize, else 0.
+  /// 1 when the last dialog_run() ended with the terminal's resize (left waiting as KEY_RESIZE
+  /// for the program), else 0.
   std::int16_t resized;
   /// 1 while the mouse reports its wheel to the dialog (asked for when it opens), else 0.
   std::int16_t wheel;
@@ -226,7 +229,11 @@ DialogEvent dialog_handle_event(Dialog& d);
 /// @return What the event did.
 DialogEvent dialog_step(Dialog& d);
 /// Runs the dialog modally: opens it, takes events until a button is pressed, Esc cancels it
-/// or the terminal is resized, and closes it.
+/// or the terminal is resized, and closes it. A resize ends it as Esc without a cancel button
+/// does and is not taken: it stays waiting in the keyboard buffer, so the program's next
+/// event_wait() or key_read() gets KEY_RESIZE (and key_poll() == KEY_RESIZE right after the
+/// run tells it from Esc, as Dialog::resized does). A run started while a resize waits ends at
+/// once: take the resize first.
 /// @param d The dialog.
 /// @return The id of the button pressed (the cancel button's for Esc when it has one), or
 ///         DIALOG_CANCEL; also DIALOG_CANCEL for a record without a dialog.
@@ -477,7 +484,8 @@ std::int16_t list_box_add_source(std::int16_t x, std::int16_t y, std::int16_t wi
 /// @param d The dialog.
 void list_box_set_items(std::int16_t id, const char* const* items, std::int32_t count, Dialog& d);
 /// Changes the number of items of a source-fed list (its source gives their texts); the
-/// selection is kept where it still names an item, else it goes to the last.
+/// selection is kept where it still names an item, else it goes to the last. A list of texts
+/// loses the texts past its new end, and the items it gains are blank.
 /// @param id The list box. @param count Number of items; 0 or less empties it.
 /// @param d The dialog.
 void list_box_set_count(std::int16_t id, std::int32_t count, Dialog& d);

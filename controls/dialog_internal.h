@@ -18,9 +18,11 @@ inline constexpr std::int16_t CONTROL_MAX_CELLS = 256;
 
 // One control. Which fields count depends on the kind; the others stay as constructed.
 // Invariants, kept by every operation: for a list, 0 <= top, and selection is -1 exactly when
-// count is 0, else 0 <= selection < count; a radio group's value indexes items; a scroll bar's
-// value lies in minimum..maximum; an input line's cursor and scroll lie in 0..text.size(); a
-// masked field's work holds len characters and its terminator, 0 <= pos, end <= len.
+// count is 0, else 0 <= selection < count; a list of texts holds at most count texts, its first
+// items, and the items past them are blank (so a count costs no storage); a radio group's
+// value indexes items; a scroll bar's value lies in minimum..maximum; an input line's cursor
+// and scroll lie in 0..text.size(); a masked field's work holds len characters and its
+// terminator, 0 <= pos, end <= len.
 struct Control {
   std::int16_t kind = CONTROL_NONE;
   std::int16_t x = 0, y = 0;           // interior cell of its first cell
@@ -33,7 +35,7 @@ struct Control {
   std::int16_t target = -1;     // a label's control
   std::int32_t value = 0;       // check box 0/1, radio item, list selection, scroll bar value
 
-  // Radio items, or the texts of a list of texts.
+  // Radio items, or the texts of a list of texts (its first items: the others are blank).
   std::vector<std::string> items;
   std::vector<std::int16_t> item_hot;  // radio items' hot-key indices
 

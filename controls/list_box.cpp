@@ -190,8 +190,9 @@ std::int16_t list_box_add_source(std::int16_t x, std::int16_t y, std::int16_t wi
   Control c;
   c.source = source;
   c.context = context;
+  // Without a source every item is blank, and a blank item is one past the texts held: none
+  // is stored, so a list of any count costs nothing to make.
   c.count = std::max<std::int32_t>(count, 0);
-  if (source == nullptr) c.items.assign(static_cast<std::size_t>(c.count), std::string());
   return add(std::move(c), x, y, width, height, d);
 }
 
@@ -208,7 +209,11 @@ void list_box_set_count(std::int16_t id, std::int32_t count, Dialog& d) {
   Control* c = control_of_kind(id, CONTROL_LIST_BOX, d);
   if (c == nullptr) return;
   c->count = std::max<std::int32_t>(count, 0);
-  if (c->source == nullptr) c->items.resize(static_cast<std::size_t>(c->count));
+  // A list of texts drops the texts past its new end; the items it gains are blank, read as
+  // "" past the texts held, and take no storage.
+  if (c->source == nullptr && c->items.size() > static_cast<std::size_t>(c->count)) {
+    c->items.resize(static_cast<std::size_t>(c->count));
+  }
   if (c->value < 0) c->value = 0;
   keep_in_view(*c);
   draw_control(d, id);

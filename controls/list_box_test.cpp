@@ -1,6 +1,8 @@
 // List boxes at their edges (empty, one item, 100,000 items, a selection past the end), by the
 // keyboard (moves, type-ahead) and the mouse (items, the scroll bar).
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "controls/dialog_fixture.h"
@@ -128,6 +130,36 @@ TEST_F(DialogTest, AHundredThousandItemsCostOnlyTheRowsShown) {
   EXPECT_EQ(machine().char_at(sx(17), sy(2)), 0xFE);
   EXPECT_EQ(list_box_item_text(list, 123456, d), "");
   EXPECT_EQ(list_box_item_text(list, 54321, d), "Item 54321");
+}
+
+// A list of blank items, or a list of texts grown by its count, holds no storage per item: the
+// longest list a count can name (2^31 - 1 items) is made, scrolled and shrunk at once.
+TEST_F(DialogTest, TheLongestListOfBlankItemsTakesNoStoragePerItem) {
+  create();
+  const std::int16_t blank = list_box_add_source(2, 1, 16, 4, nullptr, nullptr, INT32_MAX, d);
+  ASSERT_GE(blank, 0);
+  const std::int16_t texts = list_box_add(20, 1, 16, 4, FRUIT, 10, d);
+  list_box_set_count(texts, INT32_MAX, d);
+  dialog_open(d);
+  EXPECT_EQ(list_box_count(blank, d), INT32_MAX);
+  dialog_focus(blank, d);
+  machine().key("End");
+  step();
+  EXPECT_EQ(list_box_selection(blank, d), INT32_MAX - 1);
+  EXPECT_EQ(list_box_top(blank, d), INT32_MAX - 4);
+  EXPECT_EQ(list_box_item_text(blank, INT32_MAX - 1, d), "");
+  EXPECT_EQ(shown(2, 4, 15), std::string(15, ' '));
+  // The texts keep theirs, the items past them are blank; shrunk and grown again, the texts
+  // cut off stay gone.
+  EXPECT_EQ(list_box_count(texts, d), INT32_MAX);
+  EXPECT_EQ(list_box_item_text(texts, 9, d), FRUIT[9]);
+  EXPECT_EQ(list_box_item_text(texts, 10, d), "");
+  list_box_select(texts, INT32_MAX - 1, d);
+  EXPECT_EQ(shown(20, 4, 15), std::string(15, ' '));
+  list_box_set_count(texts, 3, d);
+  list_box_set_count(texts, 6, d);
+  EXPECT_EQ(list_box_item_text(texts, 2, d), FRUIT[2]);
+  EXPECT_EQ(list_box_item_text(texts, 3, d), "");
 }
 
 TEST_F(DialogTest, AShrinkingListKeepsItsSelectionWithinIt) {
