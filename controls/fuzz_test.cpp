@@ -7,7 +7,9 @@
 // down and number window_count; an open dialog's window is in the stack and a closed one's is
 // not; a dialog's focus is -1 or a control that takes the focus; no byte of memory outside the
 // screen changed. The sanitizer build checks the reads and writes (every text the calls get is
-// a heap block of its exact size) and the leaks.
+// a heap block of its exact size) and the leaks. Every call's arguments are drawn one by one
+// before it, never two in one argument list, whose order of evaluation each compiler picks:
+// so a seed names the same run in every build.
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -85,58 +87,105 @@ class DialogFuzzTest : public DialogTest, public ::testing::WithParamInterface<s
     note(say.str());
     switch (which) {
       case 0:
-        if (x.controls == nullptr) dialog_create(pick16(), pick16(), texts.pick(r), x);
+        if (x.controls == nullptr) {
+          const std::int16_t w = pick16(), h = pick16();
+          dialog_create(w, h, texts.pick(r), x);
+        }
         break;
-      case 1: dialog_place(pick16(), pick16(), x); break;
+      case 1: {
+        const std::int16_t px = pick16(), py = pick16();
+        dialog_place(px, py, x);
+        break;
+      }
       case 2: dialog_open(x); break;
       case 3: dialog_close(x); break;
       case 4: if (r.chance(30)) dialog_destroy(x); break;
       case 5: dialog_redraw(x); break;
       case 6: dialog_focus(id(x), x); break;
-      case 7: dialog_enable(id(x), static_cast<std::int16_t>(r.below(2)), x); break;
+      case 7: {
+        const std::int16_t k = id(x);
+        dialog_enable(k, static_cast<std::int16_t>(r.below(2)), x);
+        break;
+      }
       case 8: {
         const std::int16_t k = id(x);
         dialog_control_kind(k, x);
         dialog_control_text(k, x);
         dialog_control_hot_key(k, x);
         dialog_control_rect(k, x);
-        dialog_control_at(pick16(), pick16(), x);
+        const std::int16_t ax = pick16(), ay = pick16();
+        dialog_control_at(ax, ay, x);
         dialog_enabled(k, x);
         break;
       }
-      case 9: static_text_add(pick16(), pick16(), pick16(), pick16(), texts.pick(r), pick16(), x); break;
-      case 10: label_add(pick16(), pick16(), texts.pick(r), id(x), x); break;
-      case 11: button_add(pick16(), pick16(), pick16(), texts.pick(r), pick16(), x); break;
-      case 12: check_box_add(pick16(), pick16(), texts.pick(r), pick16(), x); break;
+      case 9: {
+        const std::int16_t ax = pick16(), ay = pick16(), w = pick16(), h = pick16();
+        const char* text = texts.pick(r);
+        static_text_add(ax, ay, w, h, text, pick16(), x);
+        break;
+      }
+      case 10: {
+        const std::int16_t ax = pick16(), ay = pick16();
+        const char* text = texts.pick(r);
+        label_add(ax, ay, text, id(x), x);
+        break;
+      }
+      case 11: {
+        const std::int16_t ax = pick16(), ay = pick16(), w = pick16();
+        const char* text = texts.pick(r);
+        button_add(ax, ay, w, text, pick16(), x);
+        break;
+      }
+      case 12: {
+        const std::int16_t ax = pick16(), ay = pick16();
+        const char* text = texts.pick(r);
+        check_box_add(ax, ay, text, pick16(), x);
+        break;
+      }
       case 13: {
         const char* items[5] = {texts.pick(r), texts.pick(r), texts.pick(r), texts.pick(r),
                                 texts.pick(r)};
-        radio_add(pick16(), pick16(), r.chance(10) ? nullptr : items,
-                  static_cast<std::int16_t>(r.between(-1, 5)), pick16(), x);
+        const std::int16_t ax = pick16(), ay = pick16();
+        const char* const* given = r.chance(10) ? nullptr : items;
+        const auto n = static_cast<std::int16_t>(r.between(-1, 5));
+        radio_add(ax, ay, given, n, pick16(), x);
         break;
       }
-      case 14: input_line_add(pick16(), pick16(), pick16(), pick16(), texts.pick(r), x); break;
-      case 15:
-        masked_field_add(pick16(), pick16(), texts.pick(r), texts.pick(r), texts.pick(r), pick16(), x);
+      case 14: {
+        const std::int16_t ax = pick16(), ay = pick16(), w = pick16(), most = pick16();
+        input_line_add(ax, ay, w, most, texts.pick(r), x);
         break;
+      }
+      case 15: {
+        const std::int16_t ax = pick16(), ay = pick16();
+        const char *tmpl = texts.pick(r), *mask = texts.pick(r), *value = texts.pick(r);
+        masked_field_add(ax, ay, tmpl, mask, value, pick16(), x);
+        break;
+      }
       case 16: {
         const char* items[4] = {texts.pick(r), texts.pick(r), texts.pick(r), texts.pick(r)};
-        list_box_add(pick16(), pick16(), pick16(), pick16(), r.chance(10) ? nullptr : items,
-                     r.between(-1, 4), x);
+        const std::int16_t ax = pick16(), ay = pick16(), w = pick16(), h = pick16();
+        const char* const* given = r.chance(10) ? nullptr : items;
+        list_box_add(ax, ay, w, h, given, r.between(-1, 4), x);
         break;
       }
-      case 17:
-        list_box_add_source(pick16(), pick16(), pick16(), pick16(), r.chance(10) ? nullptr : source,
-                            nullptr, pick32(), x);
+      case 17: {
+        const std::int16_t ax = pick16(), ay = pick16(), w = pick16(), h = pick16();
+        const ListBoxSource from = r.chance(10) ? nullptr : source;
+        list_box_add_source(ax, ay, w, h, from, nullptr, pick32(), x);
         break;
-      case 18:
-        scroll_bar_add(pick16(), pick16(), pick16(), pick16(), pick32(), pick32(), pick32(),
-                       pick32(), x);
+      }
+      case 18: {
+        const std::int16_t ax = pick16(), ay = pick16(), length = pick16(), vertical = pick16();
+        const std::int32_t lo = pick32(), hi = pick32(), page = pick32(), value = pick32();
+        scroll_bar_add(ax, ay, length, vertical, lo, hi, page, value, x);
         break;
+      }
       case 19: {  // every setter, on any id
         const std::int16_t k = id(x);
         static_text_set(k, texts.pick(r), x);
-        label_set_target(k, id(x), x);
+        const std::int16_t target = id(x);
+        label_set_target(k, target, x);
         check_box_set(k, pick16(), x);
         radio_select(k, pick16(), x);
         input_line_set_text(k, texts.pick(r), x);
@@ -147,12 +196,16 @@ class DialogFuzzTest : public DialogTest, public ::testing::WithParamInterface<s
       case 20: {
         const std::int16_t k = id(x);
         const char* items[2] = {texts.pick(r), texts.pick(r)};
-        if (r.chance(50)) list_box_set_items(k, r.chance(10) ? nullptr : items, r.between(-1, 2), x);
+        if (r.chance(50)) {
+          const char* const* given = r.chance(10) ? nullptr : items;
+          list_box_set_items(k, given, r.between(-1, 2), x);
+        }
         list_box_set_count(k, pick32(), x);
         list_box_select(k, pick32(), x);
         list_box_item_text(k, pick32(), x);
         scroll_bar_set_value(k, pick32(), x);
-        scroll_bar_set_range(k, pick32(), pick32(), pick32(), x);
+        const std::int32_t lo = pick32(), hi = pick32();
+        scroll_bar_set_range(k, lo, hi, pick32(), x);
         break;
       }
       case 21: {  // the readers
@@ -188,9 +241,11 @@ class DialogFuzzTest : public DialogTest, public ::testing::WithParamInterface<s
         if (r.chance(50)) {
           machine().key_word(key_word_for_char(static_cast<std::uint8_t>(r.between(32, 126))));
         } else if (r.chance(50)) {
-          machine().mouse_move(r.between(0, 79), r.between(0, 24)).click().ticks(12);
+          const int mx = r.between(0, 79), my = r.between(0, 24);
+          machine().mouse_move(mx, my).click().ticks(12);
         } else {
-          machine().mouse_move(r.between(0, 79), r.between(0, 24)).mouse_wheel(r.between(-3, 3)).key("Esc");
+          const int mx = r.between(0, 79), my = r.between(0, 24);
+          machine().mouse_move(mx, my).mouse_wheel(r.between(-3, 3)).key("Esc");
         }
         dialog_step(x);
         break;
@@ -204,7 +259,8 @@ class DialogFuzzTest : public DialogTest, public ::testing::WithParamInterface<s
       case 28:  // a window over everything, or gone
         if (r.chance(50)) {
           if (over.text_buf == nullptr) {
-            window_create(pick16(), pick16(), pick16(), pick16(), 1, 0, over);
+            const std::int16_t x1 = pick16(), y1 = pick16(), x2 = pick16(), y2 = pick16();
+            window_create(x1, y1, x2, y2, 1, 0, over);
             window_show(over);
           }
         } else {
