@@ -351,17 +351,38 @@ TEST_F(DialogTest, OneEventAtATimeTheProgramReadsAndSetsValuesWhileOpen) {
   EXPECT_EQ(input_line_text(name, d), "Bob");  // the values outlive the close
 }
 
-TEST_F(DialogTest, AResizeEndsTheRunAsCancelAndSaysSo) {
+// The run leaves the resize waiting for the program's loop, as the library's other loops do.
+TEST_F(DialogTest, AResizeEndsTheRunAsCancelSaysSoAndStaysForTheProgram) {
+  create();
+  button_add(2, 6, 8, "OK", BUTTON_DEFAULT, d);
+  keyboard_resize_events(true);
+  machine().resize(100, 30).key("Enter");
+  EXPECT_EQ(dialog_run(d), DIALOG_CANCEL);
+  EXPECT_EQ(d.resized, 1);
+  EXPECT_EQ(d.open, 0);
+  EXPECT_EQ(key_poll(), KEY_RESIZE);
+  // A run started while it waits ends at once, and leaves it still.
+  EXPECT_EQ(dialog_run(d), DIALOG_CANCEL);
+  EXPECT_EQ(key_poll(), KEY_RESIZE);
+  event_wait();
+  EXPECT_EQ(event_key, KEY_RESIZE);
+  EXPECT_EQ(dialog_run(d), 0);  // the Enter after it; the flag goes with the next run
+  EXPECT_EQ(d.resized, 0);
+}
+
+// One event at a time, the program's loop is the dialog's: the step takes the resize.
+TEST_F(DialogTest, AStepTakesTheResizeAndSaysSo) {
   create();
   button_add(2, 6, 8, "OK", BUTTON_DEFAULT, d);
   keyboard_resize_events(true);
   machine().resize(100, 30);
-  EXPECT_EQ(dialog_run(d), DIALOG_CANCEL);
-  EXPECT_EQ(d.resized, 1);
+  const DialogEvent ev = step();
+  EXPECT_EQ(ev.kind, DIALOG_RESIZED);
+  EXPECT_EQ(ev.control, -1);
   EXPECT_EQ(event_key, KEY_RESIZE);
-  machine().key("Enter");
-  EXPECT_EQ(dialog_run(d), 0);  // it opens again, and the flag goes with the next run
-  EXPECT_EQ(d.resized, 0);
+  EXPECT_EQ(keyboard_pending(), 0);
+  EXPECT_EQ(d.open, 1);
+  dialog_close(d);
 }
 
 // The screen as the headless PC shows it: every cell, character and attribute.

@@ -2,6 +2,7 @@
 // keys, Enter, Esc and the hot keys; presses to the control under the pointer), and the modal
 // run around it.
 #include "controls/dialog_internal.h"
+#include "input/events_internal.h"
 #include "input/input.h"
 #include "video/video.h"
 
@@ -278,16 +279,19 @@ DialogEvent dialog_handle_event(Dialog& d) {
   return ev;
 }
 
-DialogEvent dialog_step(Dialog& d) {
-  if (d.controls == nullptr) return none();
-  if (d.open == 0) dialog_open(d);
-  if (d.open == 0) return none();
-  // event_wait(), and the wheel beside the keys and the presses: the wheel is read right
-  // after event_check() has asked about the buttons, and as often.
+namespace {
+
+// Waits for one event and acts on it, as event_wait() waits, with the wheel beside the keys and
+// the presses: the wheel is read right after the event check has asked about the buttons, and
+// as often. With `leave_resize`, a resize at the head of the keyboard buffer is not taken: it
+// comes back as DIALOG_RESIZED and stays waiting for the program's own loop.
+DialogEvent wait_and_handle(Dialog& d, bool leave_resize) {
   for (;;) {
     if (idle_hook != nullptr) idle_hook();
     const std::int32_t polled = mouse_poll_time;
-    if (event_check() != 0) return dialog_handle_event(d);
+    const std::int16_t got = leave_resize ? event_check_until_resize() : event_check();
+    if (got == EVENT_RESIZE_WAITING) return {DIALOG_RESIZED, -1};
+    if (got != 0) return dialog_handle_event(d);
     if (d.wheel != 0 && mouse_present != 0 && mouse_poll_time != polled) {
       const std::int16_t turns = mouse_get_wheel();
       if (turns != 0) {
@@ -300,6 +304,15 @@ DialogEvent dialog_step(Dialog& d) {
   }
 }
 
+}  // namespace
+
+DialogEvent dialog_step(Dialog& d) {
+  if (d.controls == nullptr) return none();
+  if (d.open == 0) dialog_open(d);
+  if (d.open == 0) return none();
+  return wait_and_handle(d, false);
+}
+
 std::int16_t dialog_run(Dialog& d) {
   if (d.controls == nullptr) return DIALOG_CANCEL;
   dialog_open(d);
@@ -307,7 +320,9 @@ std::int16_t dialog_run(Dialog& d) {
   d.resized = 0;
   std::int16_t result = DIALOG_CANCEL;
   for (;;) {
-    const DialogEvent ev = dialog_step(d);
+    // A resize ends the run as Esc without a cancel button does, and stays waiting in the
+    // keyboard buffer: the program's next event_wait() or key_read() takes it.
+    const DialogEvent ev = wait_and_handle(d, true);
     if (ev.kind == DIALOG_PRESSED) {
       result = ev.control;
       break;

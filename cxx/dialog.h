@@ -183,7 +183,8 @@ class DialogBox {
   /// Writes the controls' values to the variables (run() does it after a button that does not
   /// cancel).
   void store();
-  /// @return Whether the last run() ended with the terminal's resize.
+  /// @return Whether the last run() ended with the terminal's resize, which then still waits
+  /// as KEY_RESIZE for the program's next event_wait() or key_read() (dialog_run()).
   bool resized() const noexcept;
   /// Places the dialog's corner at a screen cell instead of centring it (dialog_place()).
   /// @param x Screen column. @param y Screen row.
