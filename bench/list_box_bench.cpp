@@ -9,11 +9,28 @@
 // beside them, the bytes of one line (a row of the list painted afresh, border to border), of
 // a line's text (a frame in which only the list's last row takes a new item's text, in the
 // same colours) and of a page (a frame after the list moved on by all its rows). The renderer
-// scrolls the list's rows on the terminal and writes what the scroll cannot bring: the new
-// last line, the line the selection left, the row under the scroll bar's top arrow and the
-// thumb where it moved; so a scroll costs a few lines' bytes, never the page's. BM_ScrollCostRatio scrolls both lists in one run and reports the cost
-// of a scroll of the long list over that of the short one: near 1 when scrolling does not
-// depend on the number of items. Where perf events are not allowed, count instructions with
+// scrolls the list's rows on the terminal and writes what the scroll cannot bring, so a scroll
+// costs about two lines' bytes, never the page's. Measured in 24-bit colour, a scroll of 320
+// bytes against a line of 142 is:
+//   - the region's scroll: DECSTBM, SU and the reset (13 bytes);
+//   - the line the selection left, written whole (143): the terminal shows its text only in
+//     the highlight, and no sequence that real terminals share recolours cells, so it is
+//     written again in the list's colours;
+//   - the new item's text on the last row where it differs from the item before (43): the
+//     highlight stays on that row, only the text changes;
+//   - the list's first row, where its new item differs from the old (55): the scroll bar's top
+//     arrow keeps that row out of the scrolled block (which is made of rows that moved whole),
+//     and the text is what the scroll would have brought;
+//   - the scroll bar's thumb, back where it was (63): the scroll moved it up a row with the
+//     rest, so the cell it left becomes track again and it is drawn where it stays.
+// The numbers of neighbouring items share their first digits, which the renderer does not send
+// again; items wholly unlike each other cost a whole text on the first and the last row. The
+// first row's text is the only part with a cheaper way (the arrow cell alone, some 30 to 40
+// bytes, were a block allowed edge rows that moved but for a cell); the rest is what the
+// screen needs.
+// BM_ScrollCostRatio scrolls both lists in one run and reports the cost of a scroll of the long
+// list over that of the short one: near 1 when scrolling does not depend on the number of
+// items. Where perf events are not allowed, count instructions with
 //   valgrind --tool=callgrind build-rel/bench/list_box_bench --benchmark_filter=BM_ScrollByALine
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
@@ -72,8 +89,8 @@ class InstructionCounter {
 };
 
 // What the headless PC's display shows, as the terminal backend would capture it.
-TerminalPicture snapshot(const HeadlessPC& pc) {
-  TerminalPicture p;
+DisplayPicture snapshot(const HeadlessPC& pc) {
+  DisplayPicture p;
   p.cols = pc.cols();
   p.rows = pc.rows();
   p.cells.resize(static_cast<std::size_t>(p.cols * p.rows));
@@ -136,8 +153,8 @@ class ListScreen {
 
 // The bytes of one line painted afresh: the frame that shows `now`'s row `y` after the
 // terminal showed that row blank.
-std::size_t row_bytes(const TerminalRenderer& shown, const TerminalPicture& now, int y) {
-  TerminalPicture blank = now;
+std::size_t row_bytes(const TerminalRenderer& shown, const DisplayPicture& now, int y) {
+  DisplayPicture blank = now;
   for (int x = 0; x < blank.cols; ++x) blank.cells[static_cast<std::size_t>(y * blank.cols + x)] = 0x0720;
   TerminalRenderer r = shown;
   std::string out;
@@ -149,9 +166,9 @@ std::size_t row_bytes(const TerminalRenderer& shown, const TerminalPicture& now,
 
 // The bytes of a line's new text: the renderer's frame for `before` with only the list's last
 // row showing item `index` instead, in the same colours.
-std::size_t text_bytes(const TerminalRenderer& shown, const TerminalPicture& before,
+std::size_t text_bytes(const TerminalRenderer& shown, const DisplayPicture& before,
                        std::int32_t index) {
-  TerminalPicture after = before;
+  DisplayPicture after = before;
   char text[LIST_BOX_ITEM_TEXT + 1];
   numbered(index, text, sizeof text, nullptr);
   const int y = ROWS;  // the dialog's border row, then the list's rows 1 to 23
