@@ -25,9 +25,10 @@
 //     rest, so the cell it left becomes track again and it is drawn where it stays.
 // The numbers of neighbouring items share their first digits, which the renderer does not send
 // again; items wholly unlike each other cost a whole text on the first and the last row. The
-// first row's text is the only part with a cheaper way (the arrow cell alone, some 30 to 40
-// bytes, were a block allowed edge rows that moved but for a cell); the rest is what the
-// screen needs.
+// first row's text is the only part with a cheaper way: the arrow cell alone (a move, the
+// glyph and, when the pen has other colours, its colours: 12 to some 40 bytes), were a
+// scrolled block allowed edge rows that moved but for a cell. The rest is what the screen
+// needs.
 // BM_ScrollCostRatio scrolls both lists in one run and reports the cost of a scroll of the long
 // list over that of the short one: near 1 when scrolling does not depend on the number of
 // items. Where perf events are not allowed, count instructions with
