@@ -5,6 +5,7 @@
 
 #include <panelite/version.h>
 
+#include "controls/controls.h"
 #include "entry/entry.h"
 #include "input/input.h"
 #include "menu/menu.h"

@@ -1,7 +1,8 @@
 /// @file
 /// C++ conveniences over the plain records and free functions: named colours and an attribute
 /// maker, named key codes, and move-only owners of a Window and of a Menu that create them, keep
-/// their texts as their own strings and free them when they go.
+/// their texts as their own strings and free them when they go; and, through cxx/dialog.h,
+/// dialogs whose controls are bound to the program's variables.
 ///
 /// The free functions stay the interface; the owners hand out the record they own (`*w`,
 /// `w->`, `w.get()`) so every operation takes it as before:
@@ -27,6 +28,7 @@
 #include "../output/output.h"
 #include "../platform/events.h"
 #include "../window/window.h"
+#include "dialog.h"  // the dialogs bound to a program's variables (panelite::ui)
 
 namespace panelite {
 

@@ -195,6 +195,11 @@ void apply(Session& s, const SDL_Event& e) {
         s.buttons.push_back({b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y});
       }
       break;
+    case SDL_MOUSEWHEEL:
+      // SDL counts a turn away from the user as positive y, the PC's driver the other way.
+      s.live.pacing.input_arrived = true;
+      mouse_device_wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y);
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

@@ -305,6 +305,39 @@ TEST_F(WindowWalk, EveryScreenIsTheRenderersPicture) {
               screens_compared_, scale_);
 }
 
+// The dialog example in the window, as the tmux walk drives it in a terminal: keys typed, a
+// click on the box of "Open when done" and a drag of the quality bar's thumb by the pointer,
+// and every screen on the way the renderer's picture. The dialog's interior starts at column
+// 9, row 3.
+TEST_F(WindowWalk, TheDialogExampleByKeysAndThePointer) {
+  start(PANELITE_DIALOG_PROBE, true);
+  see("the dialog", [](const Frame& f) { return f.shows(7, "[X] Header row"); });
+  point_at(5, 22);  // the pointer in the window (the keyboard follows it), away from the dialog
+  key("End");
+  key("minus");  // as a key: xdotool would take "-x" typed for an option
+  key("x");
+  see("the file name typed", [](const Frame& f) { return f.shows(3, "report.csv-x"); });
+  key("alt+j");
+  see("JSON chosen", [](const Frame& f) { return f.shows(8, "(\x07) JSON"); });
+  point_at(42, 8);
+  click();
+  see("the box checked", [](const Frame& f) { return f.shows(8, "[X] Open when done"); });
+  point_at(57, 12);  // the thumb at 80%
+  xdotool({"mousedown", "1"});
+  point_at(50, 12);
+  point_at(42, 12);  // the track's first cell
+  xdotool({"mouseup", "1"});
+  see("the thumb dragged to 0%", [](const Frame& f) { return f.shows(12, "\x10    0%"); });
+  key("Return");
+  see("the report", [](const Frame& f) {
+    return f.shows(19, "Exported sheet 1 as JSON, quality 0%.") && f.shows(20, "report.csv-x");
+  });
+  key("Return");
+  int status = 0;
+  ASSERT_TRUE(program_.wait(&status)) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 // Closing the window and Ctrl-C in it end the program as the break key does: by SIGINT.
 TEST_F(WindowWalk, ClosingTheWindowOrCtrlCEndsTheProgram) {
   for (const bool close : {true, false}) {

@@ -39,6 +39,17 @@ namespace own_loop {
 void program(int my_fd);
 extern int keys;
 }  // namespace own_loop
+namespace question { bool ask_to_save(); }
+namespace stepping { int choose_invoice(); }
+namespace bound {
+struct Settings {  // as the guide defines it
+  std::string name = "Ada";
+  bool wrap = true;
+  int colour = 0;
+};
+bool edit(Settings& s);
+}  // namespace bound
+namespace kit { std::string signs_in(); }
 }  // namespace guide
 
 namespace panelite::testsupport {
@@ -226,6 +237,58 @@ TEST_F(GuideTest, TheShortestProgramOfTheReadme) {
   EXPECT_EQ(row.substr(0, 1), "\xDA");
   EXPECT_NE(row.find(" Hello "), std::string::npos);
   EXPECT_EQ(window_count, 0);
+}
+
+TEST_F(GuideTest, TheQuestionsButtonsAnswerByEnterEscAndTheirLetters) {
+  struct Case {
+    const char* key;
+    bool save;
+  };
+  for (const Case& c : {Case{"Enter", true}, Case{"Esc", false}, Case{"d", false}, Case{"s", true}}) {
+    std::string asked;
+    machine()
+        .until_text(9, "changed")  // the dialog is centred: its interior from column 19, row 9
+        .do_now([&] { asked = machine().row_text(9, 19, 41) + "|" + machine().row_text(10, 19, 41); })
+        .key(c.key);
+    EXPECT_EQ(guide::question::ask_to_save(), c.save) << c.key;
+    EXPECT_EQ(asked, "        The document has changed.        |         Save it before closing?         ")
+        << c.key;
+    EXPECT_EQ(window_count, 0);
+  }
+}
+
+TEST_F(GuideTest, TheInvoiceListFollowsItsSelectionStepByStep) {
+  std::string first, last;
+  machine()
+      .until_text(8, "Invoice 00001 is")  // interior from column 16, row 7
+      .do_now([&] { first = machine().row_text(8, 39, 24); })
+      .key("End")
+      .until_text(8, "Invoice 100000 is")
+      .do_now([&] { last = machine().row_text(15, 17, 20); })
+      .key("Enter");
+  EXPECT_EQ(guide::stepping::choose_invoice(), 100000);
+  EXPECT_EQ(first, "Invoice 00001 is        ");
+  EXPECT_EQ(last.substr(0, 12), "Invoice 1000");
+  machine().key("Down").key("Esc");
+  EXPECT_EQ(guide::stepping::choose_invoice(), 0);
+}
+
+TEST_F(GuideTest, BoundSettingsChangeOnlyWithOk) {
+  guide::bound::Settings s;
+  machine().key("End").type("!").key("Alt-W").key("Alt-G").key("Enter");
+  EXPECT_TRUE(guide::bound::edit(s));
+  EXPECT_EQ(s.name, "Ada!");
+  EXPECT_FALSE(s.wrap);
+  EXPECT_EQ(s.colour, 1);
+  machine().key("Alt-N").type("xyz").key("Alt-B").key("Esc");
+  EXPECT_FALSE(guide::bound::edit(s));
+  EXPECT_EQ(s.name, "Ada!");
+  EXPECT_EQ(s.colour, 1);
+}
+
+TEST(GuideKitTest, TheSignInDialogIsTestedByItsNames) {
+  library_reset_state();
+  EXPECT_EQ(guide::kit::signs_in(), "OK: zo\xC3\xAB, checked");
 }
 
 // Standard input and output on /dev/null for the length of a test: no terminal.

@@ -32,6 +32,9 @@ struct ExampleRun {
 
 class ExampleInTmuxTest : public ::testing::TestWithParam<ExampleRun> {};
 
+// send-keys arguments that type `bytes` as they are: an SGR mouse report, say.
+std::string typed(const std::string& bytes) { return "-l " + shell_quoted(bytes); }
+
 TEST_P(ExampleInTmuxTest, RunsAndEndsCleanly) {
   if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
   const ExampleRun& run = GetParam();
@@ -78,6 +81,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {"IC", "New:"},  // tmux names Ins IC
                     {"M i l k Enter", " 1 item "},
                     {"Escape", "exit="}}},
+        // The dialog (interior from column 9, row 3 of the screen) by keys and by the mouse as
+        // the terminal reports it: a click on the box of "Open when done" (column 42, row 8)
+        // and a drag of the quality bar's thumb (row 12, from column 57 to the track's first
+        // cell, 42); SGR reports count from 1.
+        ExampleRun{"dialog", PANELITE_EXAMPLE_DIALOG,
+                   {{"", "[X] Header row"},
+                    {"End - x", "report.csv-x"},
+                    {"M-j", "(\u2022) JSON"},
+                    {typed("\x1b[<0;43;9M\x1b[<0;43;9m"), "[X] Open when done"},
+                    {typed("\x1b[<0;58;13M\x1b[<32;50;13M\x1b[<32;43;13M\x1b[<0;43;13m"),
+                     "\u25BA    0%"},  // not "   80%", which also ends with 0%
+                    {"Enter", "Exported sheet 1 as JSON, quality 0%."},
+                    {"", "File: report.csv-x"},
+                    {"Enter", "exit="}}},
         ExampleRun{"logview", PANELITE_EXAMPLE_LOGVIEW,
                    {{"", "Lines 1-22 of 40"},
                     {"End", "(following)"},

@@ -1,4 +1,5 @@
-// The waits of the library's own loops (data entry, menu selection, the menu tree), for those
+// The waits of the library's own loops (data entry, menu selection, the menu tree, a dialog's
+// modal run), for those
 // loops only: they take events as event_check() and event_wait() do, except that a resize word
 // at the head of the keyboard buffer is left there. The loop then ends as Esc ends it, and the
 // program's next event_wait() or key_read() takes the resize (KEY_RESIZE).

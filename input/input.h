@@ -36,10 +36,11 @@ enum : std::int16_t {
   /// The terminal changed size (RESIZE_KEY_WORD, 256 + FFh). Only a program that called
   /// keyboard_resize_events(true) receives it; it then reads pc_terminal_size and may set a
   /// new mode (VIDEO_MODE_TERMINAL) and lay its windows out again. The library's own loops
-  /// that wait (window_get_string(), the menu selections, menu_run_tree()) end on it as they
-  /// end on Esc and leave it waiting in the keyboard buffer, so the program's next
-  /// event_wait() or key_read() takes it; right after such a loop, key_poll() == KEY_RESIZE
-  /// tells a resize from Esc. A loop started while it waits ends at once: take it first.
+  /// that wait (window_get_string(), the menu selections, menu_run_tree(), dialog_run()) end
+  /// on it as they end on Esc and leave it waiting in the keyboard buffer, so the program's
+  /// next event_wait() or key_read() takes it; right after such a loop, key_poll() ==
+  /// KEY_RESIZE tells a resize from Esc. A loop started while it waits ends at once: take it
+  /// first.
   KEY_RESIZE = 511,
 };
 
@@ -137,7 +138,8 @@ void mouse_show();
 /// Hides the pointer: subtracts 1 from the driver's visibility counter. Does nothing without a
 /// driver. Drawing code brackets its screen writes with mouse_hide() and mouse_show().
 void mouse_hide();
-/// Reads the buttons down now and the cell under the pointer.
+/// Reads the buttons down now and the cell under the pointer. The wheel's turns the driver
+/// reports with them (after mouse_wheel_enable()) go to mouse_wheel_pending.
 /// @param m Gets buttons, x and y; count stays.
 void mouse_get_status(MouseState& m);
 /// Moves the pointer to a cell (the driver keeps it inside its ranges).
@@ -173,6 +175,18 @@ void mouse_light_pen_off();
 /// Sets the mickey-to-pixel ratio.
 /// @param horizontal Mickeys per 8 pixel units across. @param vertical Mickeys per 8 down.
 void mouse_set_ratio(std::int16_t horizontal, std::int16_t vertical);
+/// Asks the driver for the wheel (function 11h, which wheel-aware drivers answer with AX =
+/// 574Dh and bit 0 of CX set). From then on the driver counts the wheel's turns, and
+/// mouse_get_wheel() reads them.
+/// @return 1 when the mouse has a wheel; 0 when it has none or no driver is present.
+std::int16_t mouse_wheel_enable();
+/// The wheel's turns since the last call: what the driver reports now (function 03h, in BH) and
+/// what mouse_get_status() heard of meanwhile. After mouse_wheel_enable() only; 0 without a
+/// driver.
+/// @return Notches: positive towards the user (scrolling down), negative away; 0 for none.
+std::int16_t mouse_get_wheel();
+/// Turns mouse_get_status() heard of that mouse_get_wheel() has not yet returned.
+extern std::int16_t mouse_wheel_pending;
 /// Resets the driver into mouse_present and, when one answered, confines the pointer to the
 /// screen (screen_cols by screen_rows). The pointer stays hidden until mouse_show().
 void mouse_init();

@@ -6,6 +6,8 @@
 // Cells go to the driver as 8 pixel units each, in 16-bit arithmetic (so a negative cell reaches
 // the driver as its 16-bit pattern times 8, and the driver clamps it); pixel units come back
 // divided by 8 as unsigned 16-bit numbers.
+#include <algorithm>
+
 #include "input/input.h"
 #include "video/video.h"
 
@@ -62,11 +64,35 @@ void mouse_hide() {
   if (mouse_present != 0) mouse_call(0x02);
 }
 
+// BL holds the buttons; BH, for a program that asked for the wheel, its turns since the last
+// call, kept for mouse_get_wheel() so that no turn is lost to a status query.
+void take_wheel_turns() {
+  const auto turns = static_cast<std::int8_t>(reg_hi(mouse_regs_out.bx));
+  mouse_wheel_pending = static_cast<std::int16_t>(
+      std::clamp(mouse_wheel_pending + turns, INT16_MIN + 0, INT16_MAX + 0));
+}
+
 void mouse_get_status(MouseState& m) {
   mouse_call(0x03);
-  m.buttons = static_cast<std::int16_t>(mouse_regs_out.bx);
+  take_wheel_turns();
+  m.buttons = reg_lo(mouse_regs_out.bx);
   m.x = pixels_to_cell(mouse_regs_out.cx);
   m.y = pixels_to_cell(mouse_regs_out.dx);
+}
+
+std::int16_t mouse_wheel_enable() {
+  if (mouse_present == 0) return 0;
+  mouse_call(0x11);
+  return mouse_regs_out.ax == 0x574D && (mouse_regs_out.cx & 1) != 0 ? 1 : 0;
+}
+
+std::int16_t mouse_get_wheel() {
+  if (mouse_present == 0) return 0;
+  mouse_call(0x03);
+  take_wheel_turns();
+  const std::int16_t turns = mouse_wheel_pending;
+  mouse_wheel_pending = 0;
+  return turns;
 }
 
 void mouse_set_position(std::int16_t column, std::int16_t row) {
@@ -114,8 +140,9 @@ void mouse_set_ratio(std::int16_t horizontal, std::int16_t vertical) {
 // stays hidden (the reset hides it) until the program shows it.
 void mouse_init() {
   std::int16_t result[2] = {0, 0};
-  mouse_reset(result);
+  mouse_reset(result);  // the reset also stops the wheel's reports
   mouse_present = result[0];
+  mouse_wheel_pending = 0;
   if (mouse_present == 0) return;
   mouse_set_x_range(0, static_cast<std::int16_t>(screen_cols - 1));
   mouse_set_y_range(0, static_cast<std::int16_t>(screen_rows - 1));
@@ -126,6 +153,7 @@ void mouse_shutdown() {
   std::int16_t ignored[2] = {0, 0};
   mouse_reset(ignored);  // also hides the pointer and restores the driver's defaults
   mouse_present = 0;
+  mouse_wheel_pending = 0;
 }
 
 }  // namespace panelite

@@ -143,6 +143,29 @@ TEST_F(MouseTest, StatusConvertsPixelsToCellsAndKeepsCount) {
   EXPECT_EQ(m.buttons, 2) << "bit 1: right button down";
 }
 
+TEST_F(MouseTest, TheWheelsTurnsAreReadWhicheverQueryHearsThem) {
+  mouse_init();
+  EXPECT_EQ(mouse_wheel_enable(), 1);
+  mouse_device_wheel(2);
+  mouse_device_button(0, true);
+  MouseState m = {};
+  mouse_get_status(m);
+  EXPECT_EQ(m.buttons, 1) << "the buttons alone, not the turns reported with them";
+  mouse_device_wheel(-5);
+  EXPECT_EQ(mouse_get_wheel(), -3) << "the turns the status query heard, and the new ones";
+  EXPECT_EQ(mouse_get_wheel(), 0);
+  mouse_init();  // a reset: no more reports until asked again
+  mouse_device_wheel(4);
+  EXPECT_EQ(mouse_get_wheel(), 0);
+}
+
+TEST_F(NoDriverTest, NoWheelWithoutADriver) {
+  mouse_init();
+  EXPECT_EQ(mouse_wheel_enable(), 0);
+  EXPECT_EQ(mouse_get_wheel(), 0);
+  for (const CallRecord& c : call_log_of(INT_MOUSE)) EXPECT_NE(c.in.ax, 0x0011);
+}
+
 TEST_F(MouseTest, SetPositionSendsPixelUnits) {
   mouse_init();
   call_log_clear();

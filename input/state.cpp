@@ -15,6 +15,7 @@ IdleHook idle_hook = nullptr;
 std::int32_t mouse_poll_time = 0;
 
 std::int16_t mouse_present = 0;
+std::int16_t mouse_wheel_pending = 0;
 Regs mouse_regs_in = {};
 Regs mouse_regs_out = {};
 
@@ -29,6 +30,7 @@ void input_reset_state() {
   idle_hook = nullptr;
   mouse_poll_time = 0;
   mouse_present = 0;
+  mouse_wheel_pending = 0;
   mouse_regs_in = {};
   mouse_regs_out = {};
 }

@@ -80,6 +80,10 @@ struct MouseDevice {
   std::uint16_t text_cursor_type, text_cursor_a, text_cursor_b;
   bool light_pen;
   std::uint32_t button_queries;  // functions 03h, 05h, 06h answered so far (for backends)
+  // The wheel: turns since function 03h last reported them (positive towards the user), and
+  // whether the program asked for them (function 11h); a reset forgets both.
+  std::int16_t wheel;
+  bool wheel_reported;
 };
 
 // An emulated multitasker: answers the install check and names the program's screen buffer.

@@ -14,7 +14,7 @@ namespace panelite {
 
 namespace {
 
-enum class StepKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE, TICKS, UNTIL, DO, RESIZE };
+enum class StepKind : std::uint8_t { KEY, MOVE, PRESS, RELEASE, WHEEL, TICKS, UNTIL, DO, RESIZE };
 
 struct Step {
   StepKind kind;
@@ -210,6 +210,7 @@ struct HeadlessPC::Impl {
       case StepKind::MOVE: mouse_device_move(s.a, s.b); return true;
       case StepKind::PRESS: return run_press(s.a);
       case StepKind::RELEASE: mouse_device_button(s.a, false); return true;
+      case StepKind::WHEEL: mouse_device_wheel(s.a); return true;
       case StepKind::TICKS:
         if (polls_per_tick == 0 && elapsed() < s.a) tick();  // a stopped clock moves for the step
         return elapsed() >= s.a;
@@ -453,6 +454,11 @@ HeadlessPC& HeadlessPC::mouse_release(int button) {
 }
 
 HeadlessPC& HeadlessPC::click(int button) { return mouse_press(button).mouse_release(button); }
+
+HeadlessPC& HeadlessPC::mouse_wheel(int turns) {
+  impl_->queue(make_step(StepKind::WHEEL, turns));
+  return *this;
+}
 
 HeadlessPC& HeadlessPC::ticks(int n) {
   impl_->queue(make_step(StepKind::TICKS, n));

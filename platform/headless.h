@@ -123,6 +123,9 @@ class HeadlessPC final : public Backend {
   /// does so every 3 ticks and waits 4 more for a double press.
   /// @param button 0 left, 1 right, 2 middle. @return *this.
   HeadlessPC& click(int button = 0);
+  /// Turns the mouse wheel at once (mouse_device_wheel()).
+  /// @param turns Notches: positive towards the user, negative away. @return *this.
+  HeadlessPC& mouse_wheel(int turns);
   /// Holds the queue for n ticks. @param n Ticks. @return *this.
   HeadlessPC& ticks(int n);
   /// Holds the queue until a condition holds; throws HeadlessScriptExhausted naming @p what

@@ -54,6 +54,8 @@ void reset_driver() {
   m.text_cursor_a = 0xFFFF;
   m.text_cursor_b = 0x7700;
   m.light_pen = true;
+  m.wheel = 0;
+  m.wheel_reported = false;
 }
 
 void reset(Regs& r) {
@@ -70,13 +72,33 @@ void hide() {
   if (mouse().visibility > INT16_MIN) --mouse().visibility;
 }
 
+// Function 03h. Once the program has asked for the wheel (function 11h), BH carries the
+// wheel's turns since the last call, a signed byte (negative: away from the user), and the
+// count starts again; until then BH is 0, as from a driver without a wheel.
 void status(Regs& r) {
   pc_idle(IdleKind::MOUSE_POLL);
   MouseDevice& m = mouse();
   ++m.button_queries;
-  r.bx = m.button_state;
+  std::uint8_t turns = 0;
+  if (m.wheel_reported) {
+    const int reported = std::clamp<int>(m.wheel, INT8_MIN, INT8_MAX);
+    turns = static_cast<std::uint8_t>(static_cast<std::int8_t>(reported));
+    m.wheel = static_cast<std::int16_t>(m.wheel - reported);
+  }
+  r.bx = reg_make(turns, m.button_state);
   r.cx = static_cast<std::uint16_t>(m.x);
   r.dx = static_cast<std::uint16_t>(m.y);
+}
+
+// Function 11h, the wheel's installation check as wheel-aware DOS drivers answer it: AX =
+// 574Dh ("WM"), CX bit 0 set for a wheel; from then on function 03h reports the wheel.
+void wheel_check(Regs& r) {
+  MouseDevice& m = mouse();
+  m.wheel_reported = true;
+  m.wheel = 0;
+  r.ax = 0x574D;
+  r.bx = 0;
+  r.cx = 0x0001;
 }
 
 void set_position(const Regs& r) {
@@ -151,6 +173,7 @@ void mouse_driver_service(Regs& r) {
       m.ratio_x = static_cast<std::int16_t>(r.cx);
       m.ratio_y = static_cast<std::int16_t>(r.dx);
       break;
+    case 0x11: wheel_check(r); break;
     default: break;
   }
 }
@@ -179,6 +202,13 @@ void mouse_device_button(int button, bool down) {
   c.x = m.x;
   c.y = m.y;
   m.button_state = static_cast<std::uint8_t>(down ? m.button_state | bit : m.button_state & ~bit);
+}
+
+void mouse_device_wheel(int turns) {
+  MouseDevice& m = mouse();
+  if (!m.installed) return;
+  m.wheel = static_cast<std::int16_t>(std::clamp<long long>(static_cast<long long>(m.wheel) + turns,
+                                                            INT16_MIN, INT16_MAX));
 }
 
 bool mouse_device_installed() { return mouse().installed; }

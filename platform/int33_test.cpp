@@ -160,6 +160,25 @@ TEST_F(MouseDriver, StatusGivesButtonsDownAndPosition) {
   EXPECT_EQ(call_ax(0x33, 0x0003).bx, 0);
 }
 
+TEST_F(MouseDriver, TheWheelIsReportedOnlyToAProgramThatAskedForIt) {
+  mouse_device_wheel(2);
+  EXPECT_EQ(call_ax(0x33, 0x0003).bx, 0) << "not asked for: BH stays 0";
+  const Regs check = call_ax(0x33, 0x0011);
+  EXPECT_EQ(check.ax, 0x574D);
+  EXPECT_EQ(check.cx & 1, 1) << "a wheel";
+  EXPECT_EQ(call_ax(0x33, 0x0003).bx, 0) << "turns before the check are not counted";
+  mouse_device_button(0, true);
+  mouse_device_wheel(3);
+  EXPECT_EQ(call_ax(0x33, 0x0003).bx, 0x0301) << "BH the turns, BL the buttons";
+  EXPECT_EQ(call_ax(0x33, 0x0003).bx, 0x0001) << "counted afresh from each report";
+  mouse_device_wheel(-200);  // more than a byte holds: the rest comes with the next report
+  EXPECT_EQ(call_ax(0x33, 0x0003).bx, 0x8001);
+  EXPECT_EQ(call_ax(0x33, 0x0003).bx, 0xB801);  // -72
+  call_ax(0x33, 0x0000);  // a reset stops the reports
+  mouse_device_wheel(1);
+  EXPECT_EQ(call_ax(0x33, 0x0003).bx >> 8, 0);
+}
+
 TEST_F(MouseDriver, PressAndReleaseCountsResetByTheirQuery) {
   mouse_device_move(80, 40);
   mouse_device_button(0, true);

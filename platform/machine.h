@@ -260,6 +260,10 @@ void mouse_device_move(int px, int py);
 /// is ignored.
 /// @param button 0 left, 1 right, 2 middle. @param down true for pressed.
 void mouse_device_button(int button, bool down);
+/// Turns the mouse wheel; the driver reports the turns to a program that asked for them (see
+/// mouse_wheel_enable()). Nothing happens without a driver.
+/// @param turns Notches: positive towards the user (scrolling down), negative away.
+void mouse_device_wheel(int turns);
 /// @return Whether a mouse driver is installed.
 bool mouse_device_installed();
 /// @return The driver's visibility counter: the pointer shows while it is 0; -1 without a driver.

@@ -298,6 +298,7 @@ void apply(Session& s, const TerminalEvent& ev) {
       }
       if (inside || ev.button < 0 || !ev.down) mouse_device_move(col * 8, row * 8);
       if (ev.button >= 0 && (inside || !ev.down)) mouse_device_button(ev.button, ev.down);
+      if (ev.wheel != 0 && inside) mouse_device_wheel(ev.wheel);
       s.mouse_unseen = true;
       s.mouse_queries = pc_devices().mouse.button_queries;
       break;

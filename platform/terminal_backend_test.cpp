@@ -372,6 +372,24 @@ TEST_F(TerminalPty, SmallerScreenIsCentredAndTheMouseCountsFromItsCorner) {
   terminal_set_placement(TerminalPlacement::CENTRED);
 }
 
+// The wheel's reports reach the driver as turns, for a program that asked for the wheel.
+TEST_F(TerminalPty, WheelReportsAreTheDriversTurns) {
+  start();
+  Regs r{0x0011, 0, 0, 0, 0, 0, 0, 0};
+  int86(0x33, r, r);
+  ASSERT_EQ(r.ax, 0x574D);
+  type("\x1b[<65;3;4M\x1b[<65;3;4M\x1b[<65;3;4M\x1b[<64;3;4M");
+  int turns = 0;
+  for (auto until = Clock::now() + std::chrono::seconds(5); turns != 2 && Clock::now() < until;) {
+    r = {0x0003, 0, 0, 0, 0, 0, 0, 0};
+    int86(0x33, r, r);
+    turns += static_cast<std::int8_t>(r.bx >> 8);
+  }
+  EXPECT_EQ(turns, 2) << "three towards the user, one away";
+  EXPECT_EQ(r.cx, 16) << "at the cell of the report";
+  EXPECT_EQ(r.dx, 24);
+}
+
 // A resize reaches the program as the resize word only when it asked, after the keys typed
 // before it; pc_terminal_size tells the new size either way.
 TEST_F(TerminalPty, ResizeWordOnlyForAProgramThatAsked) {

@@ -20,7 +20,8 @@
 //   CSI [ A..E           the Linux console's F1-F5
 //   CSI Z                Shift-Tab
 //   CSI < b ; x ; y M/m  SGR (1006) mouse report: press or motion (M), release (m); b: 0 left,
-//                        1 middle, 2 right, 3 none, +32 motion, +64 wheel; x, y from 1
+//                        1 middle, 2 right, 3 none, +32 motion; 64 and 65 the wheel turned
+//                        away from the user and towards; x, y from 1
 //   CSI 200 ~ .. CSI 201 ~   bracketed paste: the bytes between are typed text
 //   CSI code [; m] u      the keyboard protocol of kitty's document (flag 1, "disambiguate"):
 //                        a key with modifiers, or Esc (CSI 27 u), by its Unicode code point;
@@ -441,12 +442,19 @@ void protocol_key(int code, int mods_param, Item& it) {
 void sgr_mouse(const Csi& c, Item& it) {
   if (c.count != 3 || c.odd || c.params[1] < 1 || c.params[2] < 1) return;
   const int b = c.params[0];
-  if ((b & (64 | 128)) != 0) return;  // the wheel and buttons 4 and up: no PC driver has them
+  if ((b & 128) != 0) return;  // buttons 8 and up: no PC driver has them
+  // 64 and 65 are the wheel turned away and towards the user (xterm reports each notch as a
+  // press, never a release); 66 and 67, a wheel tilted sideways, mean nothing to the PC.
+  if ((b & 64) != 0 && ((b & 3) > 1 || c.final != 'M')) return;
   it.kind = TerminalEventKind::MOUSE;
   it.ev.kind = TerminalEventKind::MOUSE;
   it.ev.col = c.params[1] - 1;
   it.ev.row = c.params[2] - 1;
   it.ev.button = -1;
+  if ((b & 64) != 0) {
+    it.ev.wheel = (b & 1) != 0 ? 1 : -1;
+    return;
+  }
   if ((b & 32) != 0 || (b & 3) == 3) return;  // motion only
   static constexpr std::int8_t DRIVER_BUTTON[3] = {0, 2, 1};  // left, middle, right
   it.ev.button = DRIVER_BUTTON[b & 3];

@@ -28,6 +28,7 @@ struct TerminalEvent {
   std::uint16_t word = 0;   ///< KEY: the BIOS scan/character word
   std::uint8_t shift = 0;   ///< KEY: BIOS shift bits held with it (02h Shift, 04h Ctrl, 08h Alt)
   std::int8_t button = -1;  ///< MOUSE: 0 left, 1 right, 2 middle; -1 when it only moved
+  std::int8_t wheel = 0;    ///< MOUSE: the wheel turned one notch, 1 towards the user, -1 away
   bool down = false;        ///< MOUSE: pressed (true) or released
   int col = 0;              ///< MOUSE: the cell's column, from 0
   int row = 0;              ///< MOUSE: the cell's row, from 0

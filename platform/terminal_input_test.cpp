@@ -327,7 +327,7 @@ TEST(TerminalDecode, MalformedAndUnknownSequencesGiveNothing) {
       {__LINE__, "\x1b[99~", {}},                        // no such key
       {__LINE__, "\x1b[?2026;2$y\x1b[?62;c", {}},        // terminal replies
       {__LINE__, "\x1b[1;2:3A", {}},                     // sub-parameters: not ours
-      {__LINE__, "\x1b[<64;10;5M", {}},                  // the wheel
+      {__LINE__, "\x1b[<66;10;5M", {}},                  // the wheel tilted sideways
       {__LINE__, "\x1b[M !!", {}},                       // an X10 mouse report, taken whole
       {__LINE__, "\x1b[12\x01", {}},                     // a control inside: dropped with it
       {__LINE__, "\x1b[1;5" "\x1b[B", {"Down"}},        // cut off by the next sequence
@@ -545,6 +545,37 @@ TEST(TerminalDecode, SgrMouseReports) {
   EXPECT_TRUE(decode_all("\x1b[<0;5M").empty());
 }
 
+TEST(TerminalDecode, SgrWheelReportsAreTurnsAtACell) {
+  struct Row {
+    int line;
+    std::string bytes;
+    int wheel;  // 0: nothing for the PC
+    int col, row;
+  };
+  const Row rows[] = {
+      {__LINE__, "\x1b[<64;10;5M", -1, 9, 4},  // away from the user
+      {__LINE__, "\x1b[<65;1;1M", 1, 0, 0},    // towards
+      {__LINE__, "\x1b[<69;3;3M", 1, 2, 2},    // with Shift held: still a turn
+      {__LINE__, "\x1b[<66;3;3M", 0, 0, 0},    // tilted sideways
+      {__LINE__, "\x1b[<64;3;3m", 0, 0, 0},    // no terminal releases a wheel
+      {__LINE__, "\x1b[<128;3;3M", 0, 0, 0},   // button 8
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    const std::vector<TerminalEvent> events = decode_all(row.bytes);
+    if (row.wheel == 0) {
+      EXPECT_TRUE(events.empty());
+      continue;
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, TerminalEventKind::MOUSE);
+    EXPECT_EQ(events[0].wheel, row.wheel);
+    EXPECT_EQ(events[0].button, -1) << "no button pressed";
+    EXPECT_EQ(events[0].col, row.col);
+    EXPECT_EQ(events[0].row, row.row);
+  }
+}
+
 // The faults a fuzzer found: an over-long sequence whose skipping no silence ended; keys lost
 // or kept depending on where a read ended; a paste never closed that swallowed every key.
 TEST(TerminalDecode, MalformedInputNeverSwallowsLaterTyping) {
@@ -622,7 +653,8 @@ bool same_events(const std::vector<TerminalEvent>& a, const std::vector<Terminal
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].kind != b[i].kind || a[i].word != b[i].word || a[i].shift != b[i].shift ||
-        a[i].button != b[i].button || a[i].down != b[i].down || a[i].col != b[i].col ||
+        a[i].button != b[i].button || a[i].down != b[i].down || a[i].wheel != b[i].wheel ||
+        a[i].col != b[i].col ||
         a[i].row != b[i].row) {
       return false;
     }

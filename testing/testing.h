@@ -131,6 +131,54 @@ Check check_attr(const HeadlessPC& pc, int x, int y, int n, std::uint8_t attr);
 /// or the kit was built without libpng).
 std::string screen_png(const HeadlessPC& pc, const std::string& path);
 
+// ---- Dialogs ----
+//
+// A test reaches a dialog's controls as its user does: by the text that names them. Steps are
+// queued like the others, so queue them before the program runs the dialog; the dialog must be
+// created (and placed) by then, since the cells are worked out when a step is queued.
+
+/// A control found by the text that names it: `id` for the dialog's functions, and for a radio
+/// group the item named (`item`, from 0; -1 for any other control).
+struct Found {
+  std::int16_t id = -1;  ///< The control's id.
+  int item = -1;         ///< The radio item named, or -1.
+};
+
+/// The control that `name` (UTF-8) names: the control a label with that text names, a control
+/// whose own text it is (a button, a check box, a static text), or a radio group one of whose
+/// items it is. Texts compare without their hot-key markers, without blanks at either end and
+/// without a colon at the end ("&Name:" is found as "Name"). std::nullopt when none has it.
+std::optional<Found> find_control(const Dialog& d, std::string_view name);
+
+/// Queues a click (press and release) on a control: a button's face, a check box's box, a
+/// radio item, the first cell of any other; then 12 ticks, so that a press that follows is
+/// not taken for the second of a double press, or for this one still held. Returns false,
+/// queuing nothing, when `name` names no control (find_control()).
+bool press(HeadlessPC& pc, const Dialog& d, std::string_view name);
+/// The same for a control by its id (and a radio group's item, -1 for its selected one).
+/// Returns false for an id that names no control.
+bool press(HeadlessPC& pc, const Dialog& d, std::int16_t id, int item = -1);
+
+/// Queues typing into a control: a click on it (which focuses it), End, then the text, each
+/// character converted to code page 437 as the terminal's decoder delivers it. Returns false,
+/// queuing nothing, when `name` names no control.
+bool type_into(HeadlessPC& pc, const Dialog& d, std::string_view name, std::string_view utf8);
+
+/// A control's value as UTF-8 text: an input line's or masked field's text, the selected item
+/// of a radio group or list box ("" for an empty list), "checked" or "unchecked" for a check
+/// box, a scroll bar's value in decimal, and the shown text of any other control.
+std::string control_value(const Dialog& d, std::int16_t id);
+/// The same for the control that `name` names; "" when none does.
+std::string control_value(const Dialog& d, std::string_view name);
+
+/// The dialog's interior as the screen shows it: one UTF-8 line per interior row, each ended
+/// by ``'\n'`` (the rows of a closed dialog show whatever is there now).
+std::string dialog_text(const HeadlessPC& pc, const Dialog& d);
+/// Checks the dialog's interior rows from `first_row` (interior row, from 0) on, as
+/// check_rows() does the screen's: interior row first_row + i must start with expected[i].
+Check check_dialog(const HeadlessPC& pc, const Dialog& d, int first_row,
+                   const std::vector<std::string>& expected);
+
 }  // namespace panelite::testkit
 
 #pragma GCC visibility pop

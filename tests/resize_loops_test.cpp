@@ -1,5 +1,6 @@
 // A resize of the terminal during any of the library's waiting loops (the field editor, bar and
-// list selection, the menu tree, and their C++ forms) ends the loop as Esc ends it, and the
+// list selection, the menu tree, a dialog's run, and their C++ forms) ends the loop as Esc ends
+// it, and the
 // resize stays waiting in the keyboard buffer: the program's next event_wait() takes
 // KEY_RESIZE, then the keys typed after it.
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "cxx/cxx.h"
+#include "cxx/dialog.h"
 #include "tests/tests.h"
 
 namespace panelite::testsupport {
@@ -33,18 +35,25 @@ class ResizeEndsLoops : public PcTest {
     edit = UniqueMenu(MenuKind::List, 7, 1, 22, 4, {.border_style = 1});
     edit.add(" Cut", 21, 1);
     edit.add(" Paste", 22, 1);
+
+    ASSERT_EQ(dialog_create(40, 10, " Find ", dialog), 0);
+    input_line_add(1, 1, 20, 30, "", dialog);
+    button_add(1, 4, 8, "OK", BUTTON_DEFAULT, dialog);
+    button_add(12, 4, 8, "&Next", BUTTON_NORMAL, dialog);
   }
   void TearDown() override {
     EXPECT_EQ(state_depth, 0);
     bar.reset();
     files.reset();
     edit.reset();
+    dialog_destroy(dialog);
     window_remove(text);
     PcTest::TearDown();
   }
 
   Window text{};
   UniqueMenu bar, files, edit;
+  Dialog dialog{};
 };
 
 // Each loop, with keys before the resize and Enter after it, which would accept the field or
@@ -52,6 +61,9 @@ class ResizeEndsLoops : public PcTest {
 TEST_F(ResizeEndsLoops, EveryLoopEndsAsOnEscAndTheProgramSeesTheResize) {
   char value[8] = "12";
   Menu* pulldowns[] = {files.get(), edit.get()};
+  std::string bound = "12";  // the C++ dialog's input line
+  const ui::Button ok(1, 4, "OK", ui::ButtonRole::Default);
+  ui::DialogBox box(" Find ", 40, 10, {ui::input_line(1, 1, 20, bound, 30), ok});
   struct Case {
     const char* loop;
     const char* before;  // key names typed before the resize, blank-separated
@@ -97,6 +109,22 @@ TEST_F(ResizeEndsLoops, EveryLoopEndsAsOnEscAndTheProgramSeesTheResize) {
       {"menu_run_tree with the short form", "Enter",
        [&] { return menu_run_tree(*bar, pulldowns, 1); }, 0},
       {"run_menu_tree", "Right Enter", [&] { return run_menu_tree(bar, {&files, &edit}); }, 0},
+      {"dialog_run", "a Tab",  // Enter would press the default button
+       [&] {
+         const std::int16_t pressed = dialog_run(dialog);
+         EXPECT_EQ(dialog.resized, 1);
+         EXPECT_EQ(dialog.open, 0);
+         return pressed;
+       },
+       DIALOG_CANCEL},
+      {"ui::DialogBox::run", "3 4",
+       [&] {
+         const bool none = box.run() == ui::Button::none();
+         EXPECT_TRUE(box.resized());
+         EXPECT_EQ(bound, "12") << "the variables stay, as on Esc";
+         return static_cast<std::int16_t>(none ? 0 : 1);
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loop);
