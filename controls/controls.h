@@ -76,6 +76,8 @@ enum : std::int16_t {
   CONTROL_MASKED_FIELD = 7,  ///< A field under a template and a mask, as data entry edits one.
   CONTROL_LIST_BOX = 8,      ///< A list of items with one selection and a scroll bar.
   CONTROL_SCROLL_BAR = 9,    ///< A scroll bar on its own.
+  CONTROL_COMBO_BOX = 10,    ///< A field showing one of its items, with a list that drops down.
+  CONTROL_PROGRESS_BAR = 11, ///< A bar and a percentage, or a busy indicator; never takes the focus.
 };
 
 /// Roles of a push button (button_add()); they may be combined.
@@ -547,3 +549,6 @@ std::int16_t scroll_bar_thumb(std::int16_t id, const Dialog& d);
 }  // namespace panelite
 
 #pragma GCC visibility pop
+
+#include "stock.h"
+

@@ -47,6 +47,9 @@ struct Control {
   std::string prefix;           // type-ahead typed so far
   std::int32_t prefix_tick = 0;  // clock tick of its last character
 
+  // A combo box keeps its items in items, their number in count and the choice in value; a
+  // progress bar its value in value, its total in maximum and a busy bar's step in minimum.
+
   // Scroll bar (a list box's own bar uses top, count and height instead).
   std::int16_t vertical = 1;
   std::int32_t minimum = 0, maximum = 0, page = 1;
@@ -93,6 +96,8 @@ bool control_takes_text(const Control& c);
 
 // Splits text with its hot-key marker into the text shown and the index of the hot key (-1).
 void parse_hot_text(const char* marked, std::string& text, std::int16_t& hot);
+// The lines static text of `width` columns wraps `text` into.
+int wrapped_line_count(const std::string& text, int width);
 // Whether key `k` (a key code) is the hot key `c` (a CP437 character): the same character, or
 // the same ASCII letter in the other case.
 bool hot_key_matches(std::uint8_t c, std::int16_t k);
@@ -129,6 +134,8 @@ void draw_input_line(Dialog& d, std::int16_t id, const Control& c);
 void draw_masked_field(Dialog& d, std::int16_t id, const Control& c);
 void draw_list_box(Dialog& d, std::int16_t id, const Control& c);
 void draw_scroll_bar(Dialog& d, std::int16_t id, const Control& c);
+void draw_combo_box(Dialog& d, std::int16_t id, const Control& c);
+void draw_progress_bar(Dialog& d, const Control& c);
 // A scroll bar's cells at interior (x, y) on: `length` of them, for a value in min..max.
 void draw_bar_cells(Dialog& d, int x, int y, int length, bool vertical, std::int32_t minimum,
                     std::int32_t maximum, std::int32_t value, bool enabled);
@@ -147,6 +154,7 @@ std::int16_t input_line_key(Dialog& d, std::int16_t id, Control& c, std::int16_t
 std::int16_t masked_field_key(Dialog& d, std::int16_t id, Control& c, std::int16_t key);
 std::int16_t list_box_key(Dialog& d, std::int16_t id, Control& c, std::int16_t key);
 std::int16_t scroll_bar_key(Dialog& d, std::int16_t id, Control& c, std::int16_t key);
+std::int16_t combo_box_key(Dialog& d, std::int16_t id, Control& c, std::int16_t key);
 // A press at interior cell (x, y), inside the control; the control has the focus already.
 DialogEvent button_press(Dialog& d, std::int16_t id);
 std::int16_t radio_press(Dialog& d, std::int16_t id, Control& c, int x, int y);
@@ -154,6 +162,8 @@ std::int16_t input_line_press(Dialog& d, std::int16_t id, Control& c, int x);
 std::int16_t masked_field_press(Dialog& d, std::int16_t id, Control& c, int x);
 DialogEvent list_box_press(Dialog& d, std::int16_t id, int x, int y);
 std::int16_t scroll_bar_press(Dialog& d, std::int16_t id, int x, int y);
+// Opens a combo box's list and runs it until it closes.
+std::int16_t combo_box_press(Dialog& d, std::int16_t id);
 // A turn of the wheel (steps: positive towards the user) over the control.
 std::int16_t list_box_wheel(Dialog& d, std::int16_t id, Control& c, int steps);
 std::int16_t scroll_bar_wheel(Dialog& d, std::int16_t id, Control& c, int steps);
