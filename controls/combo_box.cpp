@@ -63,6 +63,7 @@ bool press_on_item(const Dialog& list_dialog, std::int16_t list, bool bar) {
 std::int32_t run_list(Dialog& d, const Control& c, const Rect& field, bool* resized) {
   const DropPlace place = drop_place(field, c.count);
   Dialog drop{};
+  const DestroyOnExit destroy{drop};
   if (dialog_create(static_cast<std::int16_t>(c.width + 2), static_cast<std::int16_t>(place.rows + 2),
                     nullptr, drop) != 0) {
     return -1;
@@ -104,7 +105,6 @@ std::int32_t run_list(Dialog& d, const Control& c, const Rect& field, bool* resi
       break;
     }
   }
-  dialog_destroy(drop);
   return chosen;
 }
 

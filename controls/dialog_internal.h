@@ -77,6 +77,14 @@ struct DialogControls {
   std::int16_t x1 = 0, y1 = 0, width = 0, height = 0;  // the window's place and size
 };
 
+// Destroys a dialog of the library's own (a message box, a combo box's list) when the scope
+// that made it ends, also when a backend's exception unwinds it: the stack never keeps a link
+// to a record that is gone.
+struct DestroyOnExit {
+  Dialog& d;
+  ~DestroyOnExit() { dialog_destroy(d); }
+};
+
 // ---- Lookup ----
 
 // The control with that id, or nullptr.

@@ -502,10 +502,13 @@ void file_dialog_destroy(FileDialog& f) {
 std::int16_t file_dialog(std::int16_t mode, const char* title, const char* folder,
                          const char* patterns, std::string& path) {
   FileDialog f{};
+  struct Destroy {
+    FileDialog& f;
+    ~Destroy() { file_dialog_destroy(f); }
+  } const destroy{f};
   if (file_dialog_create(mode, title, folder, patterns, f) != 0) return 0;
   const std::int16_t chosen = file_dialog_run(f);
   if (chosen == 1) path = file_dialog_path(f);
-  file_dialog_destroy(f);
   return chosen;
 }
 

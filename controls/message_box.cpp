@@ -104,10 +104,9 @@ std::int16_t message_box_choice(std::int16_t pressed, const Dialog& d) {
 std::int16_t message_box(const char* title, const char* text, std::int16_t width,
                          std::int16_t buttons, std::int16_t default_button) {
   Dialog d{};
+  const DestroyOnExit destroy{d};
   if (message_box_create(title, text, width, buttons, default_button, d) != 0) return MESSAGE_NONE;
-  const std::int16_t choice = message_box_choice(dialog_run(d), d);
-  dialog_destroy(d);
-  return choice;
+  return message_box_choice(dialog_run(d), d);
 }
 
 // ---- Input boxes ----
@@ -146,12 +145,12 @@ std::int16_t input_box_line(const Dialog& d) {
 std::int16_t input_box(const char* title, const char* prompt, std::string& text,
                        std::int16_t width, std::int16_t max_length) {
   Dialog d{};
+  const DestroyOnExit destroy{d};
   if (input_box_create(title, prompt, text.c_str(), width, max_length, d) != 0) return 0;
   const std::int16_t pressed = dialog_run(d);
   const bool ok = dialog_control_kind(pressed, d) == CONTROL_BUTTON &&
                   (button_role(pressed, d) & BUTTON_CANCEL) == 0;
   if (ok) text = input_line_text(input_box_line(d), d);
-  dialog_destroy(d);
   return ok ? 1 : 0;
 }
 
