@@ -148,3 +148,30 @@ TEST_F(InputBoxTest, ShowsThePromptAndTheValueAndTakesTheMouse) {
 
 }  // namespace
 }  // namespace panelite::testsupport
+
+namespace panelite::testsupport {
+namespace {
+
+// A backend's exception (here the headless script running out) unwinds through the dialogs
+// the library makes for itself: none of their windows may stay linked into the stack.
+TEST_F(MessageBoxTest, AnExceptionWhileItWaitsLeavesNoWindowBehind) {
+  EXPECT_THROW(message_box(" Hi ", "Hello", 0, MESSAGE_OK, MESSAGE_OK), HeadlessScriptExhausted);
+  EXPECT_EQ(window_count, 0);
+  EXPECT_EQ(window_top, nullptr);
+  std::string text = "x";
+  EXPECT_THROW(input_box(" Hi ", "Name", text, 20, 20), HeadlessScriptExhausted);
+  EXPECT_EQ(window_count, 0);
+  EXPECT_EQ(text, "x");
+  // A combo box's list, dropped when the script ran out.
+  create(40, 12);
+  const char* const items[] = {"one", "two"};
+  combo_box_add(2, 1, 10, items, 2, 0, d);
+  dialog_open(d);
+  machine().key("Alt-Down");
+  EXPECT_THROW(step(), HeadlessScriptExhausted);
+  EXPECT_EQ(window_count, 1);
+  EXPECT_EQ(window_top, &d.window);
+}
+
+}  // namespace
+}  // namespace panelite::testsupport
