@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "tests/tests.h"
@@ -18,6 +19,9 @@ bool rename_title(std::string& title);
 namespace files { std::string choose_text(const std::string& folder); }
 namespace progress { void copy_records(std::int32_t count); }
 namespace combo { std::int32_t choose_paper(std::int32_t paper); }
+namespace cxx_stock {
+std::optional<std::filesystem::path> where_to_save(const std::filesystem::path& folder);
+}  // namespace cxx_stock
 }  // namespace guide
 
 namespace panelite::testsupport {
@@ -112,6 +116,31 @@ TEST_F(GuideStockTest, ThePaperSizeComesFromTheComboBox) {
   EXPECT_NE(dropped.find("│A3"), std::string::npos) << dropped;
   machine().key("Alt-Down").key("Up").key("Enter").key("Alt-P");
   EXPECT_EQ(guide::combo::choose_paper(2), 1);
+}
+
+TEST_F(GuideStockTest, TheReportIsSavedWhereTheUserAgrees) {
+  std::string pattern = (fs::temp_directory_path() / "panelite-guide-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path folder = pattern;
+  machine().type("march.csv").key("Enter");
+  EXPECT_EQ(guide::cxx_stock::where_to_save(folder), folder / "march.csv");
+  machine()
+      .type("march.txt")
+      .key("Enter")
+      .until([&] { return testkit::find_text(machine(), "Save it so anyway?").has_value(); },
+             "the question")
+      .key("y");
+  EXPECT_EQ(guide::cxx_stock::where_to_save(folder), folder / "march.txt");
+  machine()
+      .type("march.txt")
+      .key("Enter")
+      .until([&] { return testkit::find_text(machine(), "Save it so anyway?").has_value(); },
+             "the question")
+      .key("n");
+  EXPECT_EQ(guide::cxx_stock::where_to_save(folder), std::nullopt);
+  machine().key("Esc");
+  EXPECT_EQ(guide::cxx_stock::where_to_save(folder), std::nullopt);
+  fs::remove_all(folder);
 }
 
 }  // namespace
