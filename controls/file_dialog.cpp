@@ -460,8 +460,12 @@ std::int16_t file_dialog_run(FileDialog& f) {
     }
     if (ev.kind == DIALOG_CANCELLED || (ev.kind == DIALOG_PRESSED && ev.control == f.cancel)) break;
     if (ev.kind == DIALOG_PRESSED) {
-      const bool from_list =
-          before == f.list || (before != f.name && input_line_text(f.name, f.dialog).empty());
+      // A double press on the list pressed the button: the entry under it is meant, whatever
+      // had the focus before.
+      const bool on_list = event_from_mouse != 0 &&
+                           dialog_control_at(event_mouse_x, event_mouse_y, f.dialog) == f.list;
+      const bool from_list = before == f.list || on_list ||
+                             (before != f.name && input_line_text(f.name, f.dialog).empty());
       if (from_list ? accept_entry(f) : accept_name(f)) {
         result = 1;
         break;

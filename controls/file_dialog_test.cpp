@@ -366,6 +366,15 @@ TEST_F(FileDialogTest, TheMouseSelectsEntersAndChooses) {
   EXPECT_EQ(file_dialog_path(f), (root / "beta" / "inner" / "deep.txt").string());
 }
 
+TEST_F(FileDialogTest, ADoubleClickOnAFileChoosesItWhateverTheNameLineHolds) {
+  make();
+  const Rect list = dialog_control_rect(f.list, f.dialog);
+  // The name line has the focus and a name of its own; "notes.txt" is the list's eighth row.
+  machine().type("readme.md").mouse_move(list.x1 + 1, list.y1 + 7).click().ticks(2).click();
+  ASSERT_EQ(file_dialog_run(f), 1) << message();
+  EXPECT_EQ(file_dialog_path(f), (root / "notes.txt").string());
+}
+
 TEST_F(FileDialogTest, TheCancelButtonAndEscReturnNothing) {
   make();
   ASSERT_TRUE(testkit::press(machine(), f.dialog, "Cancel"));
