@@ -1,6 +1,8 @@
 /// @file
 /// Dialogs and their controls: static text, labels, push buttons, check boxes, radio groups,
 /// input lines, masked fields, list boxes and scroll bars, driven by the keyboard and the mouse.
+/// Combo boxes, progress bars and the ready-made dialogs (message, input and file dialogs) are
+/// in controls/stock.h, which this header includes.
 ///
 /// A dialog is a bordered, titled pop-up window on top of the managed stack, holding controls
 /// in a focus order (the order they were added in). It draws only through window output, so a

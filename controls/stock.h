@@ -157,7 +157,7 @@ struct FileDialog {
 ///        is one.
 /// @param patterns The filter: patterns separated by ';' ("*.txt;*.md"), * for any run of
 ///        characters, ? for one, [...] for a set, letters in either case; nullptr or "" is "*".
-/// @param f The record.
+/// @param f The record; one that still holds a file dialog is not freed: destroy it first.
 /// @return 0, or -1 when the dialog could not be allocated (the record then holds nothing).
 std::int16_t file_dialog_create(std::int16_t mode, const char* title, const char* folder,
                                 const char* patterns, FileDialog& f);
