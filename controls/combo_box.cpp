@@ -59,7 +59,7 @@ bool press_on_item(const Dialog& list_dialog, std::int16_t list, bool bar) {
 }
 
 // Runs the dropped list; returns the item chosen (or -1, the choice kept) and sets *resized
-// when the terminal's resize closed it.
+// when the terminal's resize closed it, the resize left waiting.
 std::int32_t run_list(Dialog& d, const Control& c, const Rect& field, bool* resized) {
   const DropPlace place = drop_place(field, c.count);
   Dialog drop{};
@@ -84,7 +84,7 @@ std::int32_t run_list(Dialog& d, const Control& c, const Rect& field, bool* resi
     // before it.
     event_from_mouse = 0;
     event_key = 0;
-    const DialogEvent ev = dialog_step(drop);
+    const DialogEvent ev = dialog_step_until_resize(drop);
     if (ev.kind == DIALOG_RESIZED) {
       *resized = true;
       break;
@@ -114,7 +114,9 @@ std::int16_t drop_down(Dialog& d, std::int16_t id) {
   bool resized = false;
   const std::int32_t chosen = run_list(d, *c, dialog_control_rect(id, d), &resized);
   place_dialog_cursor(d);
-  if (resized) return DIALOG_RESIZED;
+  // The resize waits in the keyboard buffer: the loop that runs this dialog sees it next, once
+  // (dialog_run() ends on it, dialog_step() gives it to the program).
+  if (resized) return DIALOG_NONE;
   c = control_of_kind(id, CONTROL_COMBO_BOX, d);
   return chosen < 0 || c == nullptr ? static_cast<std::int16_t>(DIALOG_NONE)
                                     : choose(d, id, *c, chosen);

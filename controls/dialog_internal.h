@@ -129,6 +129,10 @@ void draw_focus_change(Dialog& d, std::int16_t from, std::int16_t to);
 // Puts the hardware cursor where the focused control takes text, in the insert or overwrite
 // shape, or parks it.
 void place_dialog_cursor(Dialog& d);
+// dialog_step() for the loops the library runs itself (the file dialog, a combo box's list):
+// a resize at the head of the keyboard buffer is not taken but comes back as DIALOG_RESIZED,
+// and stays waiting for whichever loop runs the dialog, as dialog_run() leaves it.
+DialogEvent dialog_step_until_resize(Dialog& d);
 // The button Enter presses now: the focused button, else the enabled default button; or -1.
 std::int16_t enter_button(const Dialog& d);
 

@@ -453,7 +453,8 @@ std::int16_t file_dialog_run(FileDialog& f) {
     const std::int16_t before = f.dialog.focus;
     event_from_mouse = 0;
     event_key = 0;
-    const DialogEvent ev = dialog_step(f.dialog);
+    // A resize ends the run as Cancel does and stays waiting for the program's own loop.
+    const DialogEvent ev = dialog_step_until_resize(f.dialog);
     if (ev.kind == DIALOG_RESIZED) {
       f.dialog.resized = 1;
       break;

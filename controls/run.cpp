@@ -315,6 +315,13 @@ DialogEvent dialog_step(Dialog& d) {
   return wait_and_handle(d, false);
 }
 
+DialogEvent dialog_step_until_resize(Dialog& d) {
+  if (d.controls == nullptr) return none();
+  if (d.open == 0) dialog_open(d);
+  if (d.open == 0) return none();
+  return wait_and_handle(d, true);
+}
+
 std::int16_t dialog_run(Dialog& d) {
   if (d.controls == nullptr) return DIALOG_CANCEL;
   dialog_open(d);

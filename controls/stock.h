@@ -164,7 +164,8 @@ std::int16_t file_dialog_create(std::int16_t mode, const char* title, const char
 /// Runs the file dialog modally until a file is chosen or it is cancelled, and closes it.
 /// @param f The file dialog.
 /// @return 1 with a file chosen (file_dialog_path()), 0 when cancelled (Cancel, Esc, the
-///         terminal's resize) or for a record without a dialog.
+///         terminal's resize, which then stays waiting for the program as KEY_RESIZE) or for
+///         a record without a dialog.
 std::int16_t file_dialog_run(FileDialog& f);
 /// @param f The file dialog.
 /// @return The path of the file chosen by the last file_dialog_run() (absolute, without "."
