@@ -1,6 +1,8 @@
 /// @file
 /// Dialogs and their controls: static text, labels, push buttons, check boxes, radio groups,
 /// input lines, masked fields, list boxes and scroll bars, driven by the keyboard and the mouse.
+/// Combo boxes, progress bars and the ready-made dialogs (message, input and file dialogs) are
+/// in controls/stock.h, which this header includes.
 ///
 /// A dialog is a bordered, titled pop-up window on top of the managed stack, holding controls
 /// in a focus order (the order they were added in). It draws only through window output, so a
@@ -76,6 +78,8 @@ enum : std::int16_t {
   CONTROL_MASKED_FIELD = 7,  ///< A field under a template and a mask, as data entry edits one.
   CONTROL_LIST_BOX = 8,      ///< A list of items with one selection and a scroll bar.
   CONTROL_SCROLL_BAR = 9,    ///< A scroll bar on its own.
+  CONTROL_COMBO_BOX = 10,    ///< A field showing one of its items, with a list that drops down.
+  CONTROL_PROGRESS_BAR = 11, ///< A bar and a percentage, or a busy indicator; never takes the focus.
 };
 
 /// Roles of a push button (button_add()); they may be combined.
@@ -547,3 +551,6 @@ std::int16_t scroll_bar_thumb(std::int16_t id, const Dialog& d);
 }  // namespace panelite
 
 #pragma GCC visibility pop
+
+#include "stock.h"
+

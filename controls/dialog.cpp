@@ -58,7 +58,8 @@ void set_cursor_shape(std::uint16_t shape) {
 }
 
 bool focusable_kind(std::int16_t kind) {
-  return kind != CONTROL_NONE && kind != CONTROL_STATIC_TEXT && kind != CONTROL_LABEL;
+  return kind != CONTROL_NONE && kind != CONTROL_STATIC_TEXT && kind != CONTROL_LABEL &&
+         kind != CONTROL_PROGRESS_BAR;
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ struct Control {
   std::string prefix;           // type-ahead typed so far
   std::int32_t prefix_tick = 0;  // clock tick of its last character
 
+  // A combo box keeps its items in items, their number in count and the choice in value; a
+  // progress bar its value in value, its total in maximum and a busy bar's step in minimum.
+
   // Scroll bar (a list box's own bar uses top, count and height instead).
   std::int16_t vertical = 1;
   std::int32_t minimum = 0, maximum = 0, page = 1;
@@ -74,6 +77,14 @@ struct DialogControls {
   std::int16_t x1 = 0, y1 = 0, width = 0, height = 0;  // the window's place and size
 };
 
+// Destroys a dialog of the library's own (a message box, a combo box's list) when the scope
+// that made it ends, also when a backend's exception unwinds it: the stack never keeps a link
+// to a record that is gone.
+struct DestroyOnExit {
+  Dialog& d;
+  ~DestroyOnExit() { dialog_destroy(d); }
+};
+
 // ---- Lookup ----
 
 // The control with that id, or nullptr.
@@ -93,6 +104,8 @@ bool control_takes_text(const Control& c);
 
 // Splits text with its hot-key marker into the text shown and the index of the hot key (-1).
 void parse_hot_text(const char* marked, std::string& text, std::int16_t& hot);
+// The lines static text of `width` columns wraps `text` into.
+int wrapped_line_count(const std::string& text, int width);
 // Whether key `k` (a key code) is the hot key `c` (a CP437 character): the same character, or
 // the same ASCII letter in the other case.
 bool hot_key_matches(std::uint8_t c, std::int16_t k);
@@ -116,6 +129,10 @@ void draw_focus_change(Dialog& d, std::int16_t from, std::int16_t to);
 // Puts the hardware cursor where the focused control takes text, in the insert or overwrite
 // shape, or parks it.
 void place_dialog_cursor(Dialog& d);
+// dialog_step() for the loops the library runs itself (the file dialog, a combo box's list):
+// a resize at the head of the keyboard buffer is not taken but comes back as DIALOG_RESIZED,
+// and stays waiting for whichever loop runs the dialog, as dialog_run() leaves it.
+DialogEvent dialog_step_until_resize(Dialog& d);
 // The button Enter presses now: the focused button, else the enabled default button; or -1.
 std::int16_t enter_button(const Dialog& d);
 
@@ -129,6 +146,8 @@ void draw_input_line(Dialog& d, std::int16_t id, const Control& c);
 void draw_masked_field(Dialog& d, std::int16_t id, const Control& c);
 void draw_list_box(Dialog& d, std::int16_t id, const Control& c);
 void draw_scroll_bar(Dialog& d, std::int16_t id, const Control& c);
+void draw_combo_box(Dialog& d, std::int16_t id, const Control& c);
+void draw_progress_bar(Dialog& d, const Control& c);
 // A scroll bar's cells at interior (x, y) on: `length` of them, for a value in min..max.
 void draw_bar_cells(Dialog& d, int x, int y, int length, bool vertical, std::int32_t minimum,
                     std::int32_t maximum, std::int32_t value, bool enabled);
@@ -147,6 +166,7 @@ std::int16_t input_line_key(Dialog& d, std::int16_t id, Control& c, std::int16_t
 std::int16_t masked_field_key(Dialog& d, std::int16_t id, Control& c, std::int16_t key);
 std::int16_t list_box_key(Dialog& d, std::int16_t id, Control& c, std::int16_t key);
 std::int16_t scroll_bar_key(Dialog& d, std::int16_t id, Control& c, std::int16_t key);
+std::int16_t combo_box_key(Dialog& d, std::int16_t id, Control& c, std::int16_t key);
 // A press at interior cell (x, y), inside the control; the control has the focus already.
 DialogEvent button_press(Dialog& d, std::int16_t id);
 std::int16_t radio_press(Dialog& d, std::int16_t id, Control& c, int x, int y);
@@ -154,6 +174,8 @@ std::int16_t input_line_press(Dialog& d, std::int16_t id, Control& c, int x);
 std::int16_t masked_field_press(Dialog& d, std::int16_t id, Control& c, int x);
 DialogEvent list_box_press(Dialog& d, std::int16_t id, int x, int y);
 std::int16_t scroll_bar_press(Dialog& d, std::int16_t id, int x, int y);
+// Opens a combo box's list and runs it until it closes.
+std::int16_t combo_box_press(Dialog& d, std::int16_t id);
 // A turn of the wheel (steps: positive towards the user) over the control.
 std::int16_t list_box_wheel(Dialog& d, std::int16_t id, Control& c, int steps);
 std::int16_t scroll_bar_wheel(Dialog& d, std::int16_t id, Control& c, int steps);

@@ -86,6 +86,8 @@ void draw_control(Dialog& d, std::int16_t id) {
     case CONTROL_MASKED_FIELD: draw_masked_field(d, id, *c); break;
     case CONTROL_LIST_BOX: draw_list_box(d, id, *c); break;
     case CONTROL_SCROLL_BAR: draw_scroll_bar(d, id, *c); break;
+    case CONTROL_COMBO_BOX: draw_combo_box(d, id, *c); break;
+    case CONTROL_PROGRESS_BAR: draw_progress_bar(d, *c); break;
     default: break;
   }
   mouse_show();

@@ -129,6 +129,7 @@ std::int16_t focused_key(Dialog& d, std::int16_t key) {
     case CONTROL_MASKED_FIELD: return masked_field_key(d, d.focus, c, key);
     case CONTROL_LIST_BOX: return list_box_key(d, d.focus, c, key);
     case CONTROL_SCROLL_BAR: return scroll_bar_key(d, d.focus, c, key);
+    case CONTROL_COMBO_BOX: return combo_box_key(d, d.focus, c, key);
     default: return KEY_NOT_TAKEN;
   }
 }
@@ -210,6 +211,7 @@ DialogEvent handle_press(Dialog& d) {
     case CONTROL_MASKED_FIELD: ev = {masked_field_press(d, id, *c, x), id}; break;
     case CONTROL_LIST_BOX: ev = list_box_press(d, id, x, y); break;
     case CONTROL_SCROLL_BAR: ev = {scroll_bar_press(d, id, x, y), id}; break;
+    case CONTROL_COMBO_BOX: ev = {combo_box_press(d, id), id}; break;
     default: break;
   }
   place_dialog_cursor(d);
@@ -311,6 +313,13 @@ DialogEvent dialog_step(Dialog& d) {
   if (d.open == 0) dialog_open(d);
   if (d.open == 0) return none();
   return wait_and_handle(d, false);
+}
+
+DialogEvent dialog_step_until_resize(Dialog& d) {
+  if (d.controls == nullptr) return none();
+  if (d.open == 0) dialog_open(d);
+  if (d.open == 0) return none();
+  return wait_and_handle(d, true);
 }
 
 std::int16_t dialog_run(Dialog& d) {

@@ -88,6 +88,10 @@ std::string spread(const std::string& line, int width) {
 
 }  // namespace
 
+int wrapped_line_count(const std::string& text, int width) {
+  return static_cast<int>(layout(text, std::max(width, 1)).size());
+}
+
 void draw_static_text(Dialog& d, const Control& c) {
   const std::vector<Line> lines = layout(c.text, c.width);
   const std::uint8_t attr = (c.flags & CONTROL_DISABLED) ? d.colors.disabled : d.colors.normal;

@@ -29,6 +29,7 @@
 #include "../platform/events.h"
 #include "../window/window.h"
 #include "dialog.h"  // the dialogs bound to a program's variables (panelite::ui)
+#include "stock_dialogs.h"
 
 namespace panelite {
 

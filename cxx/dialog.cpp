@@ -11,7 +11,7 @@ namespace panelite::ui {
 
 struct Item::Description {
   enum class Kind : std::uint8_t {
-    Text, Label, Button, CheckBox, Radio, InputLine, MaskedField, ListBox, ScrollBar
+    Text, Label, Button, CheckBox, Radio, InputLine, MaskedField, ListBox, ScrollBar, ComboBox
   };
   Kind kind = Kind::Text;
   int x = 0, y = 0, width = 0, height = 0;
@@ -147,6 +147,14 @@ Item scroll_bar(int x, int y, int length, bool vertical, int minimum, int maximu
   });
 }
 
+Item combo_box(int x, int y, int width, std::vector<std::string> items, int& selected) {
+  return make(Kind::ComboBox, x, y, [&](Item::Description& s) {
+    s.width = width;
+    s.items = std::move(items);
+    s.number = &selected;
+  });
+}
+
 // ---- The dialog ----
 
 struct DialogBox::State {
@@ -186,6 +194,14 @@ std::int16_t add_control(const Item::Description& s, Dialog& d) {
       for (const std::string& t : texts) items.push_back(t.c_str());
       return list_box_add(x, y, i16(s.width), i16(s.height), items.data(),
                           static_cast<std::int32_t>(items.size()), d);
+    }
+    case Kind::ComboBox: {
+      std::vector<std::string> texts;
+      for (const std::string& t : s.items) texts.push_back(cp437(t));
+      std::vector<const char*> items;
+      for (const std::string& t : texts) items.push_back(t.c_str());
+      return combo_box_add(x, y, i16(s.width), items.data(), static_cast<std::int32_t>(items.size()),
+                           0, d);
     }
     case Kind::ScrollBar:
       return scroll_bar_add(x, y, i16(s.width), s.vertical ? 1 : 0, s.minimum, s.maximum, s.page,
@@ -238,6 +254,7 @@ void DialogBox::load() {
         masked_field_set_text(id, cp437(*s.string).c_str(), d);
         break;
       case Kind::ListBox: list_box_select(id, *s.number, d); break;
+      case Kind::ComboBox: combo_box_select(id, *s.number, d); break;
       case Kind::ScrollBar: scroll_bar_set_value(id, *s.number, d); break;
       default: break;
     }
@@ -260,6 +277,7 @@ void DialogBox::store() {
       case Kind::InputLine: give_back(input_line_text(id, d)); break;
       case Kind::MaskedField: give_back(masked_field_text(id, d)); break;
       case Kind::ListBox: *s.number = list_box_selection(id, d); break;
+      case Kind::ComboBox: *s.number = combo_box_selection(id, d); break;
       case Kind::ScrollBar: *s.number = scroll_bar_value(id, d); break;
       default: break;
     }

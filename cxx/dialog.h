@@ -147,6 +147,14 @@ Item masked_field(int x, int y, std::string_view tmpl, std::string_view mask, st
 ///        ends; -1 for an empty list.
 /// @return The item.
 Item list_box(int x, int y, int width, int height, std::vector<std::string> items, int& selected);
+/// A combo box bound to the index of its choice: a field showing one item, whose list drops
+/// down by Alt-Down, F4 or a click (see combo_box_add()).
+/// @param x Interior column. @param y Interior row. @param width Cells of the field, its
+///        arrow included. @param items UTF-8 texts.
+/// @param selected Shown when the dialog runs (clamped to the items), written back when it
+///        ends; -1 for an empty box.
+/// @return The item.
+Item combo_box(int x, int y, int width, std::vector<std::string> items, int& selected);
 /// A scroll bar bound to its value.
 /// @param x Interior column. @param y Interior row. @param length Cells along it.
 /// @param vertical Whether it runs down. @param minimum The lowest value. @param maximum The

@@ -36,7 +36,8 @@ enum : std::int16_t {
   /// The terminal changed size (RESIZE_KEY_WORD, 256 + FFh). Only a program that called
   /// keyboard_resize_events(true) receives it; it then reads pc_terminal_size and may set a
   /// new mode (VIDEO_MODE_TERMINAL) and lay its windows out again. The library's own loops
-  /// that wait (window_get_string(), the menu selections, menu_run_tree(), dialog_run()) end
+  /// that wait (window_get_string(), the menu selections, menu_run_tree(), dialog_run(),
+  /// file_dialog_run() and the ready-made dialogs, a combo box's dropped list) end
   /// on it as they end on Esc and leave it waiting in the keyboard buffer, so the program's
   /// next event_wait() or key_read() takes it; right after such a loop, key_poll() ==
   /// KEY_RESIZE tells a resize from Esc. A loop started while it waits ends at once: take it

@@ -107,6 +107,9 @@ std::string control_value(const Dialog& d, std::int16_t id) {
     }
     case CONTROL_LIST_BOX: return cp437_to_utf8(list_box_item_text(id, list_box_selection(id, d), d));
     case CONTROL_SCROLL_BAR: return std::to_string(scroll_bar_value(id, d));
+    case CONTROL_COMBO_BOX:
+      return cp437_to_utf8(combo_box_item_text(id, combo_box_selection(id, d), d));
+    case CONTROL_PROGRESS_BAR: return std::to_string(progress_bar_value(id, d));
     default: return cp437_to_utf8(dialog_control_text(id, d));
   }
 }

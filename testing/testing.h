@@ -165,8 +165,9 @@ bool press(HeadlessPC& pc, const Dialog& d, std::int16_t id, int item = -1);
 bool type_into(HeadlessPC& pc, const Dialog& d, std::string_view name, std::string_view utf8);
 
 /// A control's value as UTF-8 text: an input line's or masked field's text, the selected item
-/// of a radio group or list box ("" for an empty list), "checked" or "unchecked" for a check
-/// box, a scroll bar's value in decimal, and the shown text of any other control.
+/// of a radio group, list box or combo box ("" for an empty list), "checked" or "unchecked" for
+/// a check box, a scroll bar's or progress bar's value in decimal, and the shown text of any
+/// other control.
 std::string control_value(const Dialog& d, std::int16_t id);
 /// The same for the control that `name` names; "" when none does.
 std::string control_value(const Dialog& d, std::string_view name);

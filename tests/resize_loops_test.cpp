@@ -1,7 +1,7 @@
 // A resize of the terminal during any of the library's waiting loops (the field editor, bar and
-// list selection, the menu tree, a dialog's run, and their C++ forms) ends the loop as Esc ends
-// it, and the
-// resize stays waiting in the keyboard buffer: the program's next event_wait() takes
+// list selection, the menu tree, a dialog's run, a combo box's dropped list, the file dialog,
+// and their C++ forms) ends the loop as Esc ends it, and the resize stays waiting in the
+// keyboard buffer: the program's next event_wait() takes
 // KEY_RESIZE, then the keys typed after it.
 #include <algorithm>
 #include <cstring>
@@ -40,6 +40,12 @@ class ResizeEndsLoops : public PcTest {
     input_line_add(1, 1, 20, 30, "", dialog);
     button_add(1, 4, 8, "OK", BUTTON_DEFAULT, dialog);
     button_add(12, 4, 8, "&Next", BUTTON_NORMAL, dialog);
+
+    ASSERT_EQ(dialog_create(30, 8, " Colour ", colours), 0);
+    static const char* const items[] = {"Red", "Green", "Blue"};
+    combo = combo_box_add(1, 1, 12, items, 3, 0, colours);
+    button_add(1, 4, 8, "OK", BUTTON_DEFAULT, colours);
+    ASSERT_EQ(file_dialog_create(FILE_DIALOG_OPEN, nullptr, "/", nullptr, files_dialog), 0);
   }
   void TearDown() override {
     EXPECT_EQ(state_depth, 0);
@@ -47,6 +53,8 @@ class ResizeEndsLoops : public PcTest {
     files.reset();
     edit.reset();
     dialog_destroy(dialog);
+    dialog_destroy(colours);
+    file_dialog_destroy(files_dialog);
     window_remove(text);
     PcTest::TearDown();
   }
@@ -54,6 +62,9 @@ class ResizeEndsLoops : public PcTest {
   Window text{};
   UniqueMenu bar, files, edit;
   Dialog dialog{};
+  Dialog colours{};  // a combo box and a default button
+  std::int16_t combo = -1;
+  FileDialog files_dialog{};
 };
 
 // Each loop, with keys before the resize and Enter after it, which would accept the field or
@@ -117,6 +128,22 @@ TEST_F(ResizeEndsLoops, EveryLoopEndsAsOnEscAndTheProgramSeesTheResize) {
          return pressed;
        },
        DIALOG_CANCEL},
+      {"a combo box's list in dialog_run", "Alt-Down Down",
+       [&] {
+         const std::int16_t pressed = dialog_run(colours);
+         EXPECT_EQ(colours.resized, 1);
+         EXPECT_EQ(combo_box_selection(combo, colours), 0) << "the list closed as on Esc";
+         return pressed;
+       },
+       DIALOG_CANCEL},
+      {"file_dialog_run", "Tab Down",
+       [&] {
+         const std::int16_t chosen = file_dialog_run(files_dialog);
+         EXPECT_EQ(files_dialog.dialog.resized, 1);
+         EXPECT_EQ(files_dialog.dialog.open, 0);
+         return chosen;
+       },
+       0},
       {"ui::DialogBox::run", "3 4",
        [&] {
          const bool none = box.run() == ui::Button::none();
@@ -151,6 +178,24 @@ TEST_F(ResizeEndsLoops, EveryLoopEndsAsOnEscAndTheProgramSeesTheResize) {
     bar.close();
     files.close();
   }
+}
+
+// A combo box's list that a resize closed leaves the resize to the loop running its dialog: a
+// program that steps the dialog itself is told once, and the keys after it follow.
+TEST_F(ResizeEndsLoops, ADroppedListLeavesTheResizeToTheProgramsSteps) {
+  machine().key("Alt-Down").key("Down").resize(100, 30).key("Enter");
+  int resizes = 0;
+  DialogEvent ev{};
+  for (int step = 0; step < 4; ++step) {
+    ev = dialog_step(colours);
+    if (ev.kind == DIALOG_RESIZED) ++resizes;
+    if (ev.kind == DIALOG_PRESSED) break;
+  }
+  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(ev.kind, DIALOG_PRESSED) << "Enter, typed after the resize, presses OK";
+  EXPECT_EQ(combo_box_selection(combo, colours), 0);
+  EXPECT_EQ(keyboard_pending(), 0);
+  dialog_close(colours);
 }
 
 // The menu tree leaves the screen as Esc does: the open pull-down and the bar it opened closed.
