@@ -6,6 +6,7 @@
 #include <panelite/version.h>
 
 #include "controls/controls.h"
+#include "controls/views.h"
 #include "entry/entry.h"
 #include "input/input.h"
 #include "menu/menu.h"
