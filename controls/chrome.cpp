@@ -123,7 +123,6 @@ std::int16_t handle_press(WindowChrome& c) {
 }
 
 std::int16_t handle_key(WindowChrome& c) {
-  if (c.window != window_top) return CHROME_NONE;
   switch (event_key) {
     case KEY_CTRL_F5:
       if ((c.features & (CHROME_MOVE | CHROME_SIZE)) == 0) return CHROME_NONE;

@@ -190,7 +190,7 @@ TEST_F(ChromeTest, TheTerminalsResizeEndsTheKeyboardModeAndStaysWaiting) {
   keyboard_resize_events(false);
 }
 
-TEST_F(ChromeTest, ZoomAndCloseKeysActOnlyForTheTopWindowAndItsFeatures) {
+TEST_F(ChromeTest, ZoomAndCloseKeysActAsTheFeaturesAllow) {
   event_from_mouse = 0;
   event_key = KEY_ALT_F3;
   EXPECT_EQ(chrome_handle_event(c), CHROME_CLOSE_PRESSED);
@@ -210,12 +210,18 @@ TEST_F(ChromeTest, ZoomAndCloseKeysActOnlyForTheTopWindowAndItsFeatures) {
   next_event();
   EXPECT_EQ(chrome_handle_event(c), CHROME_NONE);
   EXPECT_EQ(w->width, 26);
-  // Not the top window: keys are for the window on top.
+  // Under another window (a status line, say) the keys still act, raising it to move.
   c.features = CHROME_ALL;
   window_raise(*w->prev);
   event_from_mouse = 0;
   event_key = KEY_ALT_F3;
-  EXPECT_EQ(chrome_handle_event(c), CHROME_NONE);
+  EXPECT_EQ(chrome_handle_event(c), CHROME_CLOSE_PRESSED);
+  machine().key("Left").key("Enter");
+  event_from_mouse = 0;
+  event_key = KEY_CTRL_F5;
+  EXPECT_EQ(chrome_handle_event(c), CHROME_MOVED);
+  EXPECT_EQ(window_top, w);
+  EXPECT_TRUE(stack_consistent(machine()));
 }
 
 TEST_F(ChromeTest, TheRedrawHookRunsAfterEachSize) {

@@ -48,8 +48,10 @@ namespace panelite {
 /// Moves go through the library's one-cell moves (window_move_left() ...), so the windows it
 /// uncovers are repaired as for any move; sizes through window_resize(), so the text stays.
 ///
-/// Keys, for the top window only: Ctrl-F5 starts the move/size mode (chrome_keyboard()), F5
-/// zooms and unzooms, Alt-F3 is the close box.
+/// Keys: Ctrl-F5 starts the move/size mode (chrome_keyboard()), F5 zooms and unzooms, Alt-F3
+/// is the close box. A key acts on the window whose chrome it is handed to, so a program hands
+/// keys to its active window's chrome only (the one it shows on top, perhaps under a status
+/// line), and presses to every chrome.
 /// @{
 
 /// What a window's chrome offers (WindowChrome::features); they may be combined.
@@ -117,7 +119,7 @@ void chrome_attach(Window& w, std::uint16_t features, WindowChrome& c);
 void chrome_draw(WindowChrome& c);
 /// Acts on the event in the event globals, as the table above says: a left press on the
 /// window's chrome (or anywhere on it while it is not the top window), or one of the chrome's
-/// keys while it is the top window. A drag follows the button until it is released, calling
+/// keys. A drag follows the button until it is released, calling
 /// the idle hook between polls of the mouse.
 /// @param c The chrome.
 /// @return What it did; CHROME_NONE for an event that is not the chrome's (a press on the top
