@@ -6,7 +6,6 @@
 #include <panelite/version.h>
 
 #include "controls/controls.h"
-#include "controls/views.h"
 #include "entry/entry.h"
 #include "input/input.h"
 #include "menu/menu.h"

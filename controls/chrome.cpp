@@ -19,8 +19,17 @@ const char* const UNZOOM_BOX = "[\x12]";  // [↕]
 constexpr int BOX_CELLS = 3;
 constexpr int CLOSE_AT = 2;  // the close box's first column, from the window's left edge
 
+// The chrome acts on a bordered window in the managed stack only: the moves, the raise and
+// the maps are the manager's, and an unmanaged window's output would land on the screen
+// beside the stack.
 bool usable(const WindowChrome& c) {
-  return c.window != nullptr && c.window->text_buf != nullptr && c.window->border_style != 0;
+  if (c.window == nullptr || c.window->text_buf == nullptr || c.window->border_style == 0) {
+    return false;
+  }
+  for (const Window* p = window_bottom; p != nullptr; p = p->next) {
+    if (p == c.window) return true;
+  }
+  return false;
 }
 
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }

@@ -99,7 +99,7 @@ void status_line_show(StatusLine& s) {
 }
 
 void status_line_draw(StatusLine& s) {
-  if (!usable(s)) return;
+  if (!usable(s) || !shown(s)) return;
   frame_put(s.window, 0, 0, std::string(static_cast<std::size_t>(s.window.width), ' '), s.attr);
   for (std::int16_t k = 0; k < s.count; ++k) draw_item(s, k, k == s.held);
 }
@@ -123,7 +123,7 @@ std::int16_t status_line_item_at(std::int16_t x, std::int16_t y, const StatusLin
 }
 
 std::int16_t status_line_handle_event(StatusLine& s) {
-  if (!usable(s) || event_from_mouse == 0 || event_button != 0) return 0;
+  if (!usable(s) || !shown(s) || event_from_mouse == 0 || event_button != 0) return 0;
   const std::int16_t k = status_line_item_at(event_mouse_x, event_mouse_y, s);
   if (k < 0) return 0;
   // Pressed while the pointer stays on the hint, as a button shows it.

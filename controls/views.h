@@ -107,9 +107,10 @@ struct WindowChrome {
 };
 
 /// Fills the record for a window and draws the boxes. The minimum size is 12 by 4 cells (less
-/// where the window is smaller already), the zoom area the whole screen.
-/// @param w A created, bordered window, normally managed and shown (the moves and the raise
-///        act only on managed windows). @param features CHROME_ bits.
+/// where the window is smaller already), the zoom area the whole screen. Every chrome
+/// operation acts only while the window is bordered and in the managed stack; on any other
+/// it does nothing (so chrome may be attached before the window is shown, and drawn after).
+/// @param w A created, bordered window. @param features CHROME_ bits.
 /// @param c The record.
 void chrome_attach(Window& w, std::uint16_t features, WindowChrome& c);
 /// Draws the close and zoom boxes on the window's top border, as its features ask; anything
@@ -200,7 +201,7 @@ void status_line_set(const StatusHint* hints, std::int16_t count, StatusLine& s)
 /// @param s The status line.
 void status_line_show(StatusLine& s);
 /// Draws the line as it is now.
-/// @param s The status line; nothing happens while it holds no window.
+/// @param s The status line; nothing happens while it is not shown.
 void status_line_draw(StatusLine& s);
 /// Takes the line off the screen (window_remove()) and frees its window; the record may be
 /// created again.
@@ -214,7 +215,7 @@ std::int16_t status_line_item_at(std::int16_t x, std::int16_t y, const StatusLin
 /// button is released; released on the same hint, the event globals become that hint's key,
 /// as if typed (event_from_mouse 0, event_key the key, event_shift 0), so the program's key
 /// handling that follows sees it.
-/// @param s The status line.
+/// @param s The status line; one not shown takes nothing.
 /// @return The key given, or 0 (not a press on a hint, or released elsewhere).
 std::int16_t status_line_handle_event(StatusLine& s);
 /// @}
