@@ -248,11 +248,13 @@ TEST_F(ChromeTest, RecordsItCannotUseAreLeftAlone) {
   Window& flat = show(50, 18, 60, 22, 0);
   chrome_attach(flat, CHROME_ALL, unbordered);
   WindowChrome empty{};
-  chrome_attach(plain, CHROME_ALL, empty);  // a record without buffers
   const auto before = machine().screen_text();
+  chrome_attach(plain, CHROME_ALL, empty);  // a record without buffers
+  WindowChrome unshown{};
+  chrome_attach(create(2, 2, 20, 10), CHROME_ALL, unshown);  // created, not in the stack
   machine().mouse_move(55, 18).click();
   next_event();
-  for (WindowChrome* r : {&none, &unbordered, &empty}) {
+  for (WindowChrome* r : {&none, &unbordered, &empty, &unshown}) {
     EXPECT_EQ(chrome_handle_event(*r), CHROME_NONE);
     EXPECT_EQ(chrome_move_to(0, 0, *r), CHROME_NONE);
     EXPECT_EQ(chrome_size_to(20, 20, *r), CHROME_NONE);

@@ -128,6 +128,22 @@ TEST_F(StatusLineTest, WhatDoesNotFitIsLeftOut) {
   EXPECT_EQ(s.items[1].key, 'y');
 }
 
+TEST_F(StatusLineTest, ALineNotShownDrawsNothingAndTakesNoPress) {
+  StatusLine hidden{};
+  ASSERT_EQ(status_line_create(hidden), 0);
+  const std::string before = machine().screen_text();
+  const StatusHint one[] = {{"~F9~ Hidden", KEY_F1 + 8}};
+  status_line_set(one, 1, hidden);
+  status_line_draw(hidden);
+  EXPECT_EQ(machine().screen_text(), before);
+  event_from_mouse = 1;
+  event_button = 0;
+  event_mouse_x = 2;
+  event_mouse_y = 24;
+  EXPECT_EQ(status_line_handle_event(hidden), 0);
+  status_line_destroy(hidden);
+}
+
 TEST(StatusLineRecord, ARecordWithoutAWindowIsLeftAlone) {
   StatusLine none{};
   status_line_set(MAIN_HINTS, 3, none);
