@@ -294,8 +294,9 @@ std::string text_view_line(std::int32_t line, const TextView& v);
 /// @param top The first line to show. @param left The first column. @param v The viewer.
 void text_view_scroll_to(std::int32_t top, std::int32_t left, TextView& v);
 /// Finds a string, forward from the start of the first line shown, wrapping round past the
-/// last line to the first, once; ASCII letters match in either case. A match is scrolled into
-/// view (its line to the first row where the text allows) and shown in found_attr.
+/// last line to the first, once; ASCII letters match in either case. A match out of view is
+/// scrolled into it (its line to the first row, as far as the text allows) and shown in
+/// found_attr.
 /// @param utf8 The string (UTF-8); "" or nullptr finds nothing.
 /// @param v The viewer.
 /// @return 1 when found (found_line and found_column tell where), else 0.
