@@ -57,6 +57,7 @@
 
 #include "../output/output.h"
 #include "../window/window.h"
+#include "views.h"
 
 namespace panelite {
 

@@ -338,6 +338,51 @@ TEST_F(WindowWalk, TheDialogExampleByKeysAndThePointer) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
+// The windows example in the window, as the tmux walk drives it in a terminal: the notes
+// window dragged by its title a cell at a time, each cell seen with the column it left showing
+// the desktop's letters again; the viewer sized smaller and larger by its corner, its text
+// kept; the status line's hints clicked. Every screen on the way is the renderer's picture.
+TEST_F(WindowWalk, TheWindowsExampleDraggedSizedAndItsHintsClicked) {
+  const auto letter = [](int x, int y) { return static_cast<char>('a' + (x + y) % 26); };
+  const auto desktop_column = [&](const Frame& f, int x, int y1, int y2) {
+    for (int y = y1; y <= y2; ++y) {
+      if ((f.cell(x, y) & 0xFF) != static_cast<std::uint8_t>(letter(x, y))) return false;
+    }
+    return true;
+  };
+  start(PANELITE_WINDOWS_PROBE, true);
+  see("the windows", [](const Frame& f) { return f.shows(20, "1/300"); });
+  point_at(12, 2);
+  xdotool({"mousedown", "1"});
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    point_at(12 + k, 2);
+    see("the notes window a cell on", [&](const Frame& f) {
+      return box_corner_at(f, 4 + k, 2) && desktop_column(f, 3 + k, 2, 10);
+    });
+  }
+  xdotool({"mouseup", "1"});
+  point_at(75, 20);  // the viewer's corner
+  xdotool({"mousedown", "1"});
+  point_at(60, 14);
+  see("the viewer smaller", [&](const Frame& f) {
+    return (f.cell(60, 14) & 0xFF) == 0xD9 && desktop_column(f, 70, 15, 20);
+  });
+  point_at(78, 22);
+  see("the viewer larger, its text kept", [](const Frame& f) {
+    return (f.cell(78, 22) & 0xFF) == 0xD9 && f.shows(7, "Line 1:") && f.shows(21, "Line 15:");
+  });
+  xdotool({"mouseup", "1"});
+  point_at(2, 24);  // "F1 Help"
+  click();
+  see("the F1 hint's key", [](const Frame& f) { return f.shows(8, "Hint pressed: F1"); });
+  point_at(31, 24);  // "Alt-X Exit"
+  click();
+  int status = 0;
+  ASSERT_TRUE(program_.wait(&status)) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 // Closing the window and Ctrl-C in it end the program as the break key does: by SIGINT.
 TEST_F(WindowWalk, ClosingTheWindowOrCtrlCEndsTheProgram) {
   for (const bool close : {true, false}) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -50,6 +51,8 @@ struct Settings {  // as the guide defines it
 bool edit(Settings& s);
 }  // namespace bound
 namespace kit { std::string signs_in(); }
+namespace desk { const char* desk(); }
+namespace viewer { bool show_file(const char* path); }
 }  // namespace guide
 
 namespace panelite::testsupport {
@@ -289,6 +292,58 @@ TEST_F(GuideTest, BoundSettingsChangeOnlyWithOk) {
 TEST(GuideKitTest, TheSignInDialogIsTestedByItsNames) {
   library_reset_state();
   EXPECT_EQ(guide::kit::signs_in(), "OK: zo\xC3\xAB, checked");
+}
+
+// The notes window dragged by its title and then ended by the status line's hint, or closed
+// by its close box.
+TEST_F(GuideTest, TheNotesWindowIsDraggedAndTheHintsAndTheCloseBoxEndTheProgram) {
+  bool moved = false;
+  machine()
+      .until_text(24, "Alt-X Exit")
+      .mouse_move(20, 3)
+      .mouse_press()
+      .mouse_move(25, 5)
+      .until([&] { return machine().char_at(15, 5) == 0xDA; }, "the window at its new place")
+      .mouse_release()
+      .do_now([&] {
+        moved = machine().row_text(7, 17, 20) == "Drag me by my title.";
+      })
+      .mouse_move(12, 24)  // "Alt-X Exit"
+      .click();
+  EXPECT_STREQ(guide::desk::desk(), "Alt-X");
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(window_count, 0);
+  machine().until_text(24, "F1 Help").mouse_move(12, 3).click();  // the close box
+  EXPECT_STREQ(guide::desk::desk(), "closed");
+  machine().until_text(24, "F1 Help").key("Ctrl-F5").key("Right").key("Enter").key("Alt-X");
+  EXPECT_STREQ(guide::desk::desk(), "Alt-X");
+}
+
+TEST_F(GuideTest, TheFileIsShownScrolledAndSearched) {
+  const std::string path = ::testing::TempDir() + "guide-viewer.txt";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    for (int k = 1; k <= 500; ++k) std::fprintf(f, "Row %d of the file\n", k);
+    std::fclose(f);
+  }
+  std::string last, found;
+  machine()
+      .until_text(2, "Row 1 of")
+      .key("Ctrl-End")
+      .until_text(21, "Row 500 of")
+      .do_now([&] { last = machine().row_text(22, 3, 6); })
+      .key("/")
+      .type("row 250 ")
+      .key("Enter")
+      .until_text(2, "Row 250 of")
+      .do_now([&] { found = machine().row_text(2, 3, 11); })
+      .key("Esc");
+  EXPECT_TRUE(guide::viewer::show_file(path.c_str()));
+  EXPECT_EQ(last, "481/50");
+  EXPECT_EQ(found, "Row 250 of ");
+  EXPECT_FALSE(guide::viewer::show_file((path + ".missing").c_str()));
+  std::remove(path.c_str());
 }
 
 // Standard input and output on /dev/null for the length of a test: no terminal.

@@ -392,6 +392,21 @@ void window_move_down(std::int16_t count, Window& w);
 /// @param x New left column, 0-based. @param y New top row, 0-based.
 /// @param w The window; nothing happens while it has no buffers.
 void window_locate(std::int16_t x, std::int16_t y, Window& w);
+/// Gives the window a new size, its outer top-left corner staying: new buffers of width by
+/// height cells, the interior's text kept where it still fits (cells gained are blanks in the
+/// window's attribute), the border and title drawn again at the new size, the cursor and the
+/// scroll region kept inside the new interior (a region that was the whole interior stays so).
+/// The size is clamped as window_create() clamps: to the screen's far edges, and to at least
+/// 3 by 3 cells for a bordered window (1 by 1 without a border). A managed window, at any place
+/// in the stack, keeps every map and overlap flag exact, and the screen rows it spanned before
+/// and after are repainted from the managed windows; an ordinary window's image stays where no
+/// window repaints it, as after window_remove(). A pop-up puts back the screen at its old cells
+/// and saves the screen under its new ones. Call it while no menu floats over the stack.
+/// @param width Columns, border included. @param height Rows, border included.
+/// @param w A created window; one without buffers is left alone.
+/// @return 0 (also when the size stays), or -1 when the window holds no buffers or the new
+///         ones could not be allocated (the window is then unchanged).
+std::int16_t window_resize(std::int16_t width, std::int16_t height, Window& w);
 /// Adds @p delta (its low byte, 8-bit wrapping) to the map bytes of one screen column, rows
 /// @p first to @p last, in every managed window below the top one. Cells outside a window skip.
 /// @param x Screen column. @param first First screen row. @param last Last screen row.

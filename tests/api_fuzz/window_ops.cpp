@@ -256,6 +256,13 @@ const Op MOVEMENT[] = {
        f.args(x, y, name);
        window_locate(x, y, w);
      }},
+    {"window_resize", 2,
+     [](ApiFuzzTest& f) {
+       auto [w, name] = f.window();
+       const std::int16_t width = f.column(), height = f.row();
+       f.args(width, height, name);
+       window_resize(width, height, w);
+     }},
     {"manager_adjust_column", 2,
      [](ApiFuzzTest& f) {
        const std::int16_t x = f.column(), first = f.row(), last = f.row(), d = f.any16();
