@@ -58,7 +58,7 @@ TEST_F(TerminalPty, TakesTheTerminalAndGivesItBackExactly) {
   ASSERT_NE(all.rfind('\x18'), std::string::npos);
   const std::string restore = all.substr(all.rfind('\x18'));
   EXPECT_EQ(restore,
-            "\x18\x1b[?2026l\x1b[m\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[2 q"
+            "\x18\x1b[?2026l\x1b[m\x1b[r\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[2 q"
             "\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l");
 }
 

@@ -552,17 +552,18 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
 
 // A log window over the full width, rows 2 to 22 with a border: each new line moves its
 // interior up by one. The terminal is told to scroll those rows, and only the new line is
-// written, by whichever means the terminal offers.
+// written, by whichever means the terminal offers. The scroll region is set once and kept: the
+// next line scrolls with CR LF at its bottom row, where the pen waits after the border.
 TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
   struct Row {
     int line;
     int ops;
-    std::string scroll;  // how the frame begins
+    std::string first, next;  // how the first scrolled frame begins, and the one after
   };
   const Row rows[] = {
-      {__LINE__, FrameSetup::ALL, "\x1b[4;22r\x1b[S\x1b[r"},
-      {__LINE__, FrameSetup::REGION, "\x1b[4;22r\x1b[22H\n\x1b[r"},
-      {__LINE__, FrameSetup::LINES, "\x1b[4H\x1b[M\x1b[22H\x1b[L"},
+      {__LINE__, FrameSetup::ALL, "\x1b[4;22r\x1b[S\x1b[22H", "\r\n\xE2\x94\x82"},
+      {__LINE__, FrameSetup::REGION, "\x1b[4;22r\x1b[22H\n\x1b[", "\r\n\xE2\x94\x82"},
+      {__LINE__, FrameSetup::LINES, "\x1b[4H\x1b[M\x1b[22H\x1b[L", "\x1b[4H\x1b[M\x1b[22H\x1b[L"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -579,16 +580,26 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
     };
     for (int y = 3; y <= 21; ++y) line(y, y);
     TerminalModel m(80, 25);
-    frame(r, m, p);
-    for (int y = 3; y < 21; ++y) std::copy_n(&p.cells[(y + 1) * 80], 80, &p.cells[y * 80]);
-    line(21, 22);
+    VtermScreen v(80, 25, true);
     std::string out;
     terminal_render(r, p, out);
-    EXPECT_EQ(out.substr(0, row.scroll.size()), row.scroll);
-    EXPECT_LT(out.size(), 60u) << "the new line only";
     m.feed(out);
-    expect_clean(m);
-    expect_shows(m, p);
+    v.feed(out);
+    for (int n = 22; n <= 23; ++n) {
+      SCOPED_TRACE(n);
+      for (int y = 3; y < 21; ++y) std::copy_n(&p.cells[(y + 1) * 80], 80, &p.cells[y * 80]);
+      line(21, n);
+      out.clear();
+      terminal_render(r, p, out);
+      const std::string& begins = n == 22 ? row.first : row.next;
+      EXPECT_EQ(out.substr(0, begins.size()), begins);
+      EXPECT_LT(out.size(), 60u) << "the new line only";
+      m.feed(out);
+      v.feed(out);
+      expect_clean(m);
+      expect_shows(m, p);
+      expect_shows(v, r, p);
+    }
   }
   // Rows that differ in one column only, at either edge of the screen and reaching its first or
   // last row: the block is found from that column's cells, and scrolled (however is cheapest).
