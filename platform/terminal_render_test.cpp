@@ -323,8 +323,9 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
     for (int x = 0; x < s.term_cols; ++x) {
       const bool inside = x >= s.origin_x && x < s.origin_x + s.cols && y >= s.origin_y &&
                           y < s.origin_y + s.rows;
-      if (!inside) {
-        ASSERT_EQ(m.at(x, y), termmodel::Cell{}) << "margin " << x << "," << y;
+      if (!inside) {  // a blank shows no text colour
+        ASSERT_EQ(termmodel::look_of(m.at(x, y)), termmodel::look_of(termmodel::Cell{}))
+            << "margin " << x << "," << y;
       }
     }
   }

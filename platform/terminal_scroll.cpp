@@ -7,7 +7,8 @@
 //   CSI n S / CSI n T     SU, SD: the scroll region's rows up / down by n
 //   LF at the region's bottom row, ESC M (RI) at its top row: the region up / down by one
 //   CSI n L / CSI n M     IL, DL: n blank rows inserted / rows deleted at the cursor's row
-//   CSI m                 SGR reset: the rows left blank take the default colours
+//   CSI m, CSI 49 m       SGR reset, default background: the rows left blank take the default
+//                         colours (where a margin around the picture scrolls too)
 // Each is used only where TerminalCaps says the terminal has it.
 //
 // The region is kept from frame to frame (TerminalRenderer::region_top, region_bottom): a log
@@ -106,10 +107,20 @@ bool scroll_block(TerminalRenderer& r, const ScrollPlan& b, Out& o) {
   }
   if (region >= FAR && lines >= FAR) return false;
   // The rows left blank take the pen's background, also outside the picture: with a margin
-  // around it, the default colours first.
+  // around it, the default background first (SGR 49: the pen keeps its text colour, so the
+  // row's glyphs need only their background again), or where the pen has effects that an erase
+  // may keep (blink, underline: libvterm keeps them), or SGR 5 is a background, or the terminal
+  // has no colours, the default style.
   if (r.term_cols > r.cols || r.term_rows > r.rows) {
-    o.put("\x1b[m");
-    r.style_known = false;
+    const bool background_only = r.style_known && (r.pen_style & (LOOK_BLINK | LOOK_UNDERLINE)) == 0 &&
+                                 r.caps.colours != TerminalColours::NONE && !r.caps.bright_by_blink;
+    if (!background_only) {
+      o.put("\x1b[m");
+      r.style_known = false;
+    } else if ((r.pen_style & PEN_DEFAULT_BG) == 0) {
+      o.put("\x1b[49m");
+      r.pen_style |= PEN_DEFAULT_BG;
+    }
   }
   if (region <= lines) {
     if (have == RESET) {
@@ -168,7 +179,7 @@ std::uint32_t scrolled_in_look(const TerminalRenderer& r) {
   // everywhere; where SGR 5 shows as a bright background (the Linux console) the erase takes
   // the blink too. In those cases the rows are unknown until painted.
   if (!r.caps.bce || !r.style_known || r.caps.colours == TerminalColours::NONE ||
-      r.caps.bright_by_blink || (r.pen_style & LOOK_UNDERLINE) != 0) {
+      r.caps.bright_by_blink || (r.pen_style & (LOOK_UNDERLINE | PEN_DEFAULT_BG)) != 0) {
     return LOOK_NONE;
   }
   return (r.pen_style & (0xFu << 12)) | 0x20u;
