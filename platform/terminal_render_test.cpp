@@ -2,6 +2,7 @@
 // by libvterm) into a grid, which must show exactly the picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 #include <type_traits>
@@ -638,6 +639,114 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
   for (const char* op : {"r", "S", "L", "M"}) {
     EXPECT_EQ(out.find(std::string("\x1b[") + op), std::string::npos) << op;
   }
+}
+
+// The scroll region a log's frames set stays set while they scroll the same rows, and is set
+// again or put back only where that is needed. After a line scrolled into the log (rows 3 to 21
+// of 80 x 25, the region 4;22 kept, the pen waiting to wrap after the right border of row 21),
+// each case's frame must show its picture, with the region the terminal is then left with. The
+// moves of a frame that does not scroll keep clear of the region's margins: LF (or the wrap)
+// from its bottom row, or RI from its top row, would scroll it.
+TEST(TerminalRender, ScrollRegionIsKeptWhileFramesScrollTheSameRows) {
+  struct Case {
+    int line;
+    const char* what;
+    std::function<void(DisplayPicture&)> change;
+    int top, bottom;   // the region the terminal has after the frame; -1: the whole screen
+    std::string begins;  // how the frame begins
+  };
+  // Lines unlike one another all along, so that moving them beats writing them.
+  const auto log_line = [](DisplayPicture& p, int y, int n) {
+    put(p, 0, y, 0xB3, 0x1F);
+    put(p, 79, y, 0xB3, 0x1F);
+    for (int x = 1; x < 79; ++x) {
+      put(p, x, y, x < 60 ? static_cast<std::uint8_t>('a' + (n * 7 + x) % 26) : ' ', 0x1F);
+    }
+  };
+  const auto scroll_log = [&](DisplayPicture& p, int n) {
+    for (int y = 3; y < 21; ++y) std::copy_n(&p.cells[(y + 1) * 80], 80, &p.cells[y * 80]);
+    log_line(p, 21, n);
+  };
+  const Case cases[] = {
+      {__LINE__, "the same rows scroll again", [&](DisplayPicture& p) { scroll_log(p, 30); }, 3, 21,
+       "\r\n"},
+      {__LINE__, "other rows scroll: rows 10 to 14 of a block beside the log's",
+       [&](DisplayPicture& p) {
+         for (int y = 10; y <= 14; ++y) std::copy_n(&p.cells[(y + 1) * 80], 80, &p.cells[y * 80]);
+         log_line(p, 15, 31);
+       },
+       10, 15, "\x1b[11;16r"},
+      {__LINE__, "the whole screen scrolls",
+       [&](DisplayPicture& p) {
+         std::copy(p.cells.begin() + 80, p.cells.end(), p.cells.begin());
+         std::fill_n(p.cells.begin() + 24 * 80, 80, 0x0720);
+       },
+       -1, -1, "\x1b[r\x1b[S"},
+      {__LINE__, "a cell below the region: no LF from its bottom row",
+       [&](DisplayPicture& p) { put(p, 5, 22, 'x', 0x1F); }, 3, 21, "\x1b[23"},
+      {__LINE__, "the first cell below the region: no wrap from its bottom row",
+       [&](DisplayPicture& p) { put(p, 0, 22, 'x', 0x1F); }, 3, 21, "\x1b[23"},
+      {__LINE__, "the mode switched: a repaint, from the whole screen",
+       [&](DisplayPicture& p) { p.bright_backgrounds = true; }, -1, -1, "\x1b[r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "line " << c.line << ": " << c.what);
+    TerminalRenderer r;
+    DisplayPicture p = blank_picture();
+    for (int y = 0; y < 25; ++y) {  // a title and status rows around the log
+      for (int x = 0; x < 80; ++x) put(p, x, y, static_cast<std::uint8_t>('A' + (x + 3 * y) % 26), 0x70);
+    }
+    for (int y = 3; y <= 21; ++y) log_line(p, y, y);
+    TerminalModel m(80, 25);
+    VtermScreen v(80, 25, true);
+    std::string out;
+    terminal_render(r, p, out);
+    scroll_log(p, 22);
+    terminal_render(r, p, out);
+    m.feed(out);
+    v.feed(out);
+    int top = 0, bottom = 0;
+    ASSERT_TRUE(m.scroll_region(&top, &bottom));
+    ASSERT_EQ(top, 3);
+    ASSERT_EQ(bottom, 21);
+    c.change(p);
+    out.clear();
+    terminal_render(r, p, out);
+    m.feed(out);
+    v.feed(out);
+    expect_clean(m);
+    expect_shows(m, r, p);
+    expect_shows(v, r, p);
+    EXPECT_EQ(out.substr(0, c.begins.size()), c.begins);
+    const bool set = m.scroll_region(&top, &bottom);
+    EXPECT_EQ(set, c.top >= 0);
+    if (set && c.top >= 0) {
+      EXPECT_EQ(top, c.top);
+      EXPECT_EQ(bottom, c.bottom);
+    }
+  }
+}
+
+// Moving up out of a kept region from its top row: RI there would scroll the region down.
+TEST(TerminalRender, MovesLeaveAKeptRegionWithoutScrollingIt) {
+  TerminalRenderer r;
+  DisplayPicture p = blank_picture();
+  for (int y = 3; y <= 21; ++y) put(p, 0, y, static_cast<std::uint8_t>('A' + y), 0x1F);
+  TerminalModel m(80, 25);
+  std::string out;
+  terminal_render(r, p, out);
+  for (int y = 3; y < 21; ++y) put(p, 0, y, static_cast<std::uint8_t>('A' + y + 1), 0x1F);
+  put(p, 0, 21, ' ', 0x1F);
+  terminal_render(r, p, out);
+  put(p, 6, 3, 'x', 0x1F);  // the pen goes to the region's top row
+  terminal_render(r, p, out);
+  put(p, 6, 2, 'y', 0x1F);  // and up out of it
+  terminal_render(r, p, out);
+  m.feed(out);
+  expect_clean(m);
+  expect_shows(m, p);
+  int top = 0, bottom = 0;
+  EXPECT_TRUE(m.scroll_region(&top, &bottom)) << "the region is kept";
 }
 
 // A frame that repaints (bit 7's meaning or the adapter's mode switched) while rows also

@@ -119,6 +119,12 @@ class TerminalModel {
 
   int cols() const { return cols_; }
   int rows() const { return rows_; }
+  /// Whether a scroll region (DECSTBM with bounds) is set, and its rows (0-based, inclusive).
+  bool scroll_region(int* top, int* bottom) const {
+    *top = top_;
+    *bottom = bottom_;
+    return region_set_;
+  }
 
   int cursor_x = 0, cursor_y = 0;  ///< 0-based
   bool wrap_pending = false;       ///< a glyph went into the last column
