@@ -228,6 +228,8 @@ struct FrameSetup {
   const char* ascii_term = nullptr;
   bool bright_by_blink = false;     // the terminal shows SGR 5 as a bright background
   bool bright_backgrounds = false;  // the picture's bit 7 is a bright background
+  bool log = false;  // most frames a log's line scrolling in (RandomFrames::log_mode)
+  bool bce = true;   // the terminal erases in the pen's colours
 };
 
 void offer(TerminalCaps& caps, int ops) {
@@ -266,16 +268,19 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   r.caps.colours = s.colours;
   r.caps.sync_update = s.sync;
   r.caps.bright_by_blink = s.bright_by_blink;
+  r.caps.bce = r.caps.bce && s.bce;
   r.term_cols = s.term_cols;
   r.term_rows = s.term_rows;
   r.origin_x = s.origin_x;
   r.origin_y = s.origin_y;
   const bool utf8 = r.caps.utf8;
   TerminalModel m(s.term_cols, s.term_rows, utf8);
+  m.bce = s.bce;  // libvterm always erases in the pen's colours
   VtermScreen v(s.term_cols, s.term_rows, utf8);
   m.feed(r.caps.acs_enable);  // as the terminal backend starts: the line-drawing set designated
   v.feed(r.caps.acs_enable);
   testsupport::RandomFrames frames(20240607, s.cols, s.rows, s.mono);
+  frames.log_mode(s.log);
   DisplayPicture& p = frames.picture();
   p.bright_backgrounds = s.bright_backgrounds;
   std::size_t bytes = 0, cell_bytes = 0;
@@ -338,6 +343,7 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   fresh.origin_x = s.origin_x;
   fresh.origin_y = s.origin_y;
   TerminalModel full(s.term_cols, s.term_rows, utf8);
+  full.bce = s.bce;
   full.feed(r.caps.acs_enable);
   frame(fresh, full, p);
   for (int y = 0; y < s.rows; ++y) {
@@ -386,7 +392,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // emulator's the colours only, so there cells are written, not erased.
                       FrameSetup{"bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, true},
                       FrameSetup{"console_blinking", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS, nullptr, true, false},
-                      FrameSetup{"console_bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS, nullptr, true, true}),
+                      FrameSetup{"console_bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS, nullptr, true, true},
+                      // Mostly a log scrolling line by line: the region kept over frames, LF
+                      // at its bottom, the scrolled-in rows in the pen's background where the
+                      // terminal erases so (bce) and in the default colours where it does not,
+                      // around the picture too; and by line insertion alone.
+                      FrameSetup{"log", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, false, true},
+                      FrameSetup{"log_no_bce", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, false, true, false},
+                      FrameSetup{"log_region_by_lf", TerminalColours::TRUECOLOUR, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::REGION, nullptr, false, false, true},
+                      FrameSetup{"log_centred", TerminalColours::PALETTE256, false, true, 120, 40, 80, 25, 20, 7, FrameSetup::ALL, nullptr, false, false, true},
+                      FrameSetup{"log_right_margin", TerminalColours::ANSI16, false, false, 100, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, true, true},
+                      FrameSetup{"log_lines", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::LINES, nullptr, false, false, true},
+                      FrameSetup{"log_ascii_xterm", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, "xterm-256color", false, false, true}),
     [](const ::testing::TestParamInfo<FrameSetup>& info) { return std::string(info.param.name); });
 
 // Bit 7 of the attribute, by the picture's mode and the terminal: as blinking (SGR 5) or as a

@@ -133,6 +133,9 @@ class TerminalModel {
   bool in_sync = false;    ///< inside a synchronized update
   int sync_frames = 0;     ///< synchronized updates ended
   bool alt_screen = false;  ///< the alternate screen is shown
+  /// Erased cells, and the rows a scroll or an insertion leaves blank, take the pen's colours
+  /// (background colour erase, as xterm); false: the default colours.
+  bool bce = true;
   /// What it did not understand or what terminals disagree on, in order (the first 100).
   std::vector<std::string> errors;
 
