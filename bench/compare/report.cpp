@@ -400,6 +400,13 @@ bool print_figures(const std::vector<Row>& rows) {
       std::snprintf(text, sizeof text, "%s: bytes %.0f <= 0.2 x the per-cell model %.0f (%s x)",
                     name.c_str(), p, cell, ratio_text(p, cell).c_str());
       check(p <= 0.2 * cell, text);
+      // The protocol model's floor for it: the region kept, LF at its bottom, the scrolled-in
+      // row written once.
+      const double protocol = static_cast<double>(r.protocol);
+      std::snprintf(text, sizeof text,
+                    "%s: bytes %.0f within 5%% of the protocol model %.0f (%s x)", name.c_str(), p,
+                    protocol, ratio_text(p, protocol).c_str());
+      check(p <= 1.05 * protocol, text);
     }
     const double pc = static_cast<double>(panelite.cpu_ns());
     for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
