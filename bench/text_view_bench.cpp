@@ -10,8 +10,9 @@
 // the long text over that of the short one: near 1 when scrolling does not depend on the
 // number of lines. Where perf events are not allowed, count instructions with callgrind, only
 // inside the viewer's handler, one size at a time:
-//   valgrind --tool=callgrind --toggle-collect='panelite::text_view_handle_event*' \
+//   valgrind --tool=callgrind --toggle-collect='panelite::text_view_handle_event*'
 //     build-rel/bench/text_view_bench --benchmark_filter='BM_ScrollByALine/1000$'
+// (one command line)
 // and divide the instructions by the calls callgrind counts. Measured so (a Release build,
 // valgrind 3.19): 54,068 instructions a scroll of 1,000 lines, 54,384 of 1,000,000 (1.006
 // times as many); 1,893 machine operations a scroll of either; the million lines indexed in

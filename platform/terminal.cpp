@@ -299,6 +299,7 @@ void build_restore(const TerminalCaps& caps) {
   if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) r += "\x1b[>4m";
   if (!caps.utf8) r += caps.acs_end;         // out of the line-drawing set
   r += "\x1b[m";                             // default colours
+  if (caps.scroll_region) r += "\x1b[r";    // the whole screen scrolls (the renderer keeps a region)
   if (caps.bracketed_paste) r += "\x1b[?2004l";
   if (caps.mouse_sgr) r += "\x1b[?1006l\x1b[?1003l\x1b[?1000l";  // mouse reports off
   if (caps.cursor_shapes) r += caps.cursor_shape_end;  // the terminal's own cursor shape

@@ -58,7 +58,7 @@ TEST_F(TerminalPty, TakesTheTerminalAndGivesItBackExactly) {
   ASSERT_NE(all.rfind('\x18'), std::string::npos);
   const std::string restore = all.substr(all.rfind('\x18'));
   EXPECT_EQ(restore,
-            "\x18\x1b[?2026l\x1b[m\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[2 q"
+            "\x18\x1b[?2026l\x1b[m\x1b[r\x1b[?2004l\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[2 q"
             "\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l");
 }
 
@@ -294,6 +294,55 @@ TEST_F(TerminalPty, ShowsTheScreenAsFrames) {
   EXPECT_EQ(termmodel::pc_colour(m.at(5, 3).fg), 14);
   EXPECT_GT(m.sync_frames, 0) << "the terminal said it has synchronized updates";
   for (const std::string& e : m.errors) ADD_FAILURE() << e;
+}
+
+// A log scrolling in screen memory: the frames set a scroll region and keep it. A resize
+// repaints from the whole screen, and stopping leaves the terminal with the whole screen as its
+// region (the restore resets it, as it does when the program is suspended), whatever the last
+// frame kept.
+TEST_F(TerminalPty, ScrollRegionKeptByTheFramesIsGivenBack) {
+  start();
+  const auto log_line = [](int y, int n) {
+    for (int x = 0; x < 80; ++x) {
+      const auto ch = static_cast<std::uint8_t>(x < 60 ? 'a' + (n * 7 + x) % 26 : ' ');
+      mem_write16({static_cast<std::uint16_t>((y * 80 + x) * 2), 0xB800},
+                  static_cast<std::uint16_t>(0x1F00 | ch));
+    }
+    const std::string mark = "line " + std::to_string(n);
+    for (std::size_t k = 0; k < mark.size(); ++k) {
+      mem_write16({static_cast<std::uint16_t>((y * 80 + 65 + static_cast<int>(k)) * 2), 0xB800},
+                  static_cast<std::uint16_t>(0x1F00 | static_cast<std::uint8_t>(mark[k])));
+    }
+  };
+  for (int y = 3; y <= 21; ++y) log_line(y, y);
+  poll_until_row(21, "line 21");
+  for (int n = 22; n <= 24; ++n) {
+    for (int y = 3; y <= 21; ++y) log_line(y, y + n - 21);
+    const termmodel::TerminalModel m = poll_until_row(21, "line " + std::to_string(n));
+    for (const std::string& e : m.errors) ADD_FAILURE() << e;
+  }
+  termmodel::TerminalModel during(80, 25);
+  during.feed(received());
+  int top = 0, bottom = 0;
+  ASSERT_TRUE(during.scroll_region(&top, &bottom)) << "the log's frames keep a region";
+  EXPECT_EQ(top, 3);
+  EXPECT_EQ(bottom, 21);
+  resize(100, 30);
+  const termmodel::TerminalModel after_resize = poll_until_row(21 + 2, "line 24", 30, 100, true);
+  EXPECT_NE(after_resize.row_text(21 + 2).find("line 24"), std::string::npos) << "centred: 2 rows down";
+  const std::string got = received();
+  const std::size_t repaint = got.rfind("\x1b[m\x1b[2J");
+  ASSERT_NE(repaint, std::string::npos);
+  EXPECT_EQ(got.substr(repaint - 3, 3), "\x1b[r") << "the repaint starts from the whole screen";
+  for (int n = 25; n <= 26; ++n) {  // the log scrolls on in the larger terminal
+    for (int y = 3; y <= 21; ++y) log_line(y, y + n - 21);
+    poll_until_row(21 + 2, "line " + std::to_string(n), 30, 100);
+  }
+  terminal_stop();
+  termmodel::TerminalModel stopped(100, 30);
+  stopped.feed(received_ending("\x1b[?1049l"));
+  EXPECT_FALSE(stopped.scroll_region(&top, &bottom)) << "rows " << top << " to " << bottom;
+  EXPECT_GT(stopped.used("DECSTBM"), 2);
 }
 
 TEST_F(TerminalPty, SmallTerminalShowsTheSizeNeededUntilItGrows) {

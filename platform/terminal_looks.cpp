@@ -198,8 +198,9 @@ LookTables look_tables(bool mono, bool bright, TerminalColours colours) {
   const ColourTexts& colours = colour_texts(r.caps.colours, r.caps.bright_by_blink);
   SgrParams params = full_style(to, colours);
   if (r.style_known) {
-    const SgrParams changed =
-        changed_style(look_style(r.pen_style), to, colours, r.caps.bright_by_blink);
+    DisplayStyle from = look_style(r.pen_style);
+    if ((r.pen_style & PEN_DEFAULT_BG) != 0) from.bg = 16;  // no colour: the background is sent
+    const SgrParams changed = changed_style(from, to, colours, r.caps.bright_by_blink);
     if (changed.size() < params.size()) params = changed;
   }
   o.csi();

@@ -36,6 +36,12 @@ inline constexpr std::uint32_t BLANK_HIDES = LOOK_FG | LOOK_BLINK;
 
 inline bool is_blank(std::uint32_t look) { return look_char(look) == 0x20; }
 
+// In the pen's style: its background is the terminal's default (SGR 49, sent before a scroll
+// that moves the margin around the picture too, so that the rows it leaves blank are blank in
+// the default colours there), its text colour and effects those of the style. No look has the
+// bit, so the pen fits none until its background is set again.
+inline constexpr std::uint32_t PEN_DEFAULT_BG = 1u << 24;
+
 // The looks of every attribute for one adapter mode and terminal: of its glyphs and of its
 // blanks (the style bits, the character left for the cell to add).
 struct LookTables {

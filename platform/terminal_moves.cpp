@@ -11,7 +11,8 @@
 //
 // Preconditions: output processing is off (LF does not add CR), and the terminal is large enough
 // for the picture at its origin, so LF and RI never scroll: LF is only sent above the target row
-// and RI below it. Positions are the picture's own; CUP, CHA, VPA and CR (which goes to the
+// and RI below it, and never past a margin of the scroll region the renderer keeps between
+// frames (vertical_clear). Positions are the picture's own; CUP, CHA, VPA and CR (which goes to the
 // terminal's column 0, left of the picture when the origin is not) name the terminal's, so they
 // add the origin. After a glyph in the terminal's last column the cursor waits to wrap: the
 // next glyph lands at the start of the next row, but terminals differ in how relative moves act
@@ -114,7 +115,10 @@ void put_horizontal(Out& o, TerminalRenderer& r, int from, int to, int y,
 }  // namespace
 
 void move_pen_far(TerminalRenderer& r, int x, int y, bool printing, Out& o) {
-  if (r.pen_known && r.pen_wrap && printing && x == 0 && r.origin_x == 0 && y == r.pen_y + 1) {
+  // The wrap goes to the next row, except at the bottom of a kept scroll region, where it
+  // scrolls the region.
+  if (r.pen_known && r.pen_wrap && printing && x == 0 && r.origin_x == 0 && y == r.pen_y + 1 &&
+      (r.region_bottom < 0 || r.pen_y + r.origin_y != r.region_bottom)) {
     r.pen_wrap = false;  // the glyph wraps to it
     r.pen_x = 0;
     r.pen_y = y;
@@ -126,7 +130,8 @@ void move_pen_far(TerminalRenderer& r, int x, int y, bool printing, Out& o) {
   Horizontal relative{0, false}, from_return{0, false};
   if (r.pen_known) {
     const int dy = y - r.pen_y;
-    const int v = vertical_cost(dy);
+    // A move that would pass a kept region's margin: absolute, or to the row (VPA).
+    const int v = dy == 0 || vertical_clear(r, y) ? vertical_cost(dy) : 1 << 20;
     const auto consider = [&](int cost, decltype(way) w) {
       if (cost < best) {
         best = cost;

@@ -22,7 +22,8 @@
 // never become control characters. The cursor is hidden and shown only where terminfo has it.
 //
 // Preconditions: output processing is off (LF does not add CR), no scroll region is set between
-// frames, and the terminal is large enough for the picture at its origin.
+// frames but the one the renderer keeps (TerminalRenderer::region_top, region_bottom), and the
+// terminal is large enough for the picture at its origin.
 //
 // The picture's top-left cell shows at the renderer's origin; positions below are the picture's
 // own, and only what names a terminal column or row adds the origin. The margin around the
@@ -296,15 +297,18 @@ bool render_cells(TerminalRenderer& r, const DisplayPicture& next, Out& o, std::
 
 // ---- The scrolled frame written the other way ----
 
-// What the frame's cells change of the renderer besides its record of the screen: the pen.
+// What the frame's cells change of the renderer besides its record of the screen: the pen, and
+// the scroll region the scroll set.
 struct Pen {
   bool acs_on, known, wrap, style_known;
   int x, y;
   std::uint32_t style;
+  int region_top, region_bottom;
 };
 
 Pen pen_of(const TerminalRenderer& r) {
-  return {r.acs_on, r.pen_known, r.pen_wrap, r.style_known, r.pen_x, r.pen_y, r.pen_style};
+  return {r.acs_on, r.pen_known, r.pen_wrap, r.style_known, r.pen_x, r.pen_y, r.pen_style,
+          r.region_top, r.region_bottom};
 }
 
 void set_pen(TerminalRenderer& r, const Pen& p) {
@@ -315,6 +319,8 @@ void set_pen(TerminalRenderer& r, const Pen& p) {
   r.pen_x = p.x;
   r.pen_y = p.y;
   r.pen_style = p.style;
+  r.region_top = p.region_top;
+  r.region_bottom = p.region_bottom;
 }
 
 // A copy of the renderer's record of the screen, kept from frame to frame so that no frame
@@ -376,6 +382,13 @@ void forget_screen(TerminalRenderer& r) {
 // terminal's cursor is not where the pen says, so the first move is made absolute.
 [[gnu::cold]] void start_over(TerminalRenderer& r, const DisplayPicture& next, std::size_t count,
                               Out& o) {
+  // A region kept from the frames before (the terminal may have been resized since) goes back
+  // to the whole screen; it homes the cursor.
+  if (r.region_bottom >= 0) {
+    o.put("\x1b[r");
+    r.region_bottom = -1;
+    r.pen_known = false;
+  }
   o.put("\x1b[m\x1b[2J");
   r.valid = false;
   r.style_known = false;
@@ -482,7 +495,7 @@ void terminal_render(TerminalRenderer& r, const DisplayPicture& next, std::strin
       const Pen before = pen_of(r);
       char* const s_begin = o.p;  // the scrolled frame goes straight into the frame
       if (scroll_block(r, b, o)) {
-        moved.move(r, next, b);
+        moved.move(r, next, b, scrolled_in_look(r));
         // The rows the move left blank are not saved: moving back puts them right, and no row
         // of the record before is read from them.
         journal.begin(r.rows, cols, moved.blank_top(), moved.blank_top() + span_of(b).n - 1);
@@ -533,6 +546,10 @@ void terminal_render_size_message(TerminalRenderer& r, int need_cols, int need_r
   if (r.acs_on) {
     out += r.glyphs.acs_end;
     r.acs_on = false;
+  }
+  if (r.region_bottom >= 0) {
+    out += "\x1b[r";  // the whole screen again
+    r.region_bottom = -1;
   }
   out += "\x1b[m\x1b[2J";
   if (r.caps.cursor_hide) out += "\x1b[?25l";

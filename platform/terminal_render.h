@@ -46,6 +46,10 @@ struct TerminalRenderer {
   std::uint32_t pen_style = 0; ///< The terminal's current style.
   int cursor_on = -1;          ///< the terminal cursor: -1 unknown, 0 hidden, 1 shown
   int cursor_kind = -1;        ///< the DECSCUSR shape last sent, -1 none
+  /// The scroll region (DECSTBM) the terminal has, in its rows (0-based), kept from frame to
+  /// frame while frames scroll the same rows; region_bottom -1: the whole screen.
+  int region_top = 0;
+  int region_bottom = -1;     ///< The region's last row, or -1 for the whole screen.
 };
 /// Appends the bytes that bring the terminal from what it shows to `next` (nothing when it
 /// already shows it). The terminal must be at least next.cols by next.rows. A picture that

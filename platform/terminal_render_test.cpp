@@ -2,6 +2,7 @@
 // by libvterm) into a grid, which must show exactly the picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 #include <type_traits>
@@ -227,6 +228,8 @@ struct FrameSetup {
   const char* ascii_term = nullptr;
   bool bright_by_blink = false;     // the terminal shows SGR 5 as a bright background
   bool bright_backgrounds = false;  // the picture's bit 7 is a bright background
+  bool log = false;  // most frames a log's line scrolling in (RandomFrames::log_mode)
+  bool bce = true;   // the terminal erases in the pen's colours
 };
 
 void offer(TerminalCaps& caps, int ops) {
@@ -265,16 +268,19 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   r.caps.colours = s.colours;
   r.caps.sync_update = s.sync;
   r.caps.bright_by_blink = s.bright_by_blink;
+  r.caps.bce = r.caps.bce && s.bce;
   r.term_cols = s.term_cols;
   r.term_rows = s.term_rows;
   r.origin_x = s.origin_x;
   r.origin_y = s.origin_y;
   const bool utf8 = r.caps.utf8;
   TerminalModel m(s.term_cols, s.term_rows, utf8);
+  m.bce = s.bce;  // libvterm always erases in the pen's colours
   VtermScreen v(s.term_cols, s.term_rows, utf8);
   m.feed(r.caps.acs_enable);  // as the terminal backend starts: the line-drawing set designated
   v.feed(r.caps.acs_enable);
   testsupport::RandomFrames frames(20240607, s.cols, s.rows, s.mono);
+  frames.log_mode(s.log);
   DisplayPicture& p = frames.picture();
   p.bright_backgrounds = s.bright_backgrounds;
   std::size_t bytes = 0, cell_bytes = 0;
@@ -323,8 +329,9 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
     for (int x = 0; x < s.term_cols; ++x) {
       const bool inside = x >= s.origin_x && x < s.origin_x + s.cols && y >= s.origin_y &&
                           y < s.origin_y + s.rows;
-      if (!inside) {
-        ASSERT_EQ(m.at(x, y), termmodel::Cell{}) << "margin " << x << "," << y;
+      if (!inside) {  // a blank shows no text colour
+        ASSERT_EQ(termmodel::look_of(m.at(x, y)), termmodel::look_of(termmodel::Cell{}))
+            << "margin " << x << "," << y;
       }
     }
   }
@@ -336,6 +343,7 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   fresh.origin_x = s.origin_x;
   fresh.origin_y = s.origin_y;
   TerminalModel full(s.term_cols, s.term_rows, utf8);
+  full.bce = s.bce;
   full.feed(r.caps.acs_enable);
   frame(fresh, full, p);
   for (int y = 0; y < s.rows; ++y) {
@@ -384,7 +392,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // emulator's the colours only, so there cells are written, not erased.
                       FrameSetup{"bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, true},
                       FrameSetup{"console_blinking", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS, nullptr, true, false},
-                      FrameSetup{"console_bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS, nullptr, true, true}),
+                      FrameSetup{"console_bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS, nullptr, true, true},
+                      // Mostly a log scrolling line by line: the region kept over frames, LF
+                      // at its bottom, the scrolled-in rows in the pen's background where the
+                      // terminal erases so (bce) and in the default colours where it does not,
+                      // around the picture too; and by line insertion alone.
+                      FrameSetup{"log", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, false, true},
+                      FrameSetup{"log_no_bce", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, false, true, false},
+                      FrameSetup{"log_region_by_lf", TerminalColours::TRUECOLOUR, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::REGION, nullptr, false, false, true},
+                      FrameSetup{"log_centred", TerminalColours::PALETTE256, false, true, 120, 40, 80, 25, 20, 7, FrameSetup::ALL, nullptr, false, false, true},
+                      FrameSetup{"log_right_margin", TerminalColours::ANSI16, false, false, 100, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, true, true},
+                      FrameSetup{"log_lines", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::LINES, nullptr, false, false, true},
+                      FrameSetup{"log_ascii_xterm", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, "xterm-256color", false, false, true}),
     [](const ::testing::TestParamInfo<FrameSetup>& info) { return std::string(info.param.name); });
 
 // Bit 7 of the attribute, by the picture's mode and the terminal: as blinking (SGR 5) or as a
@@ -552,17 +571,18 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
 
 // A log window over the full width, rows 2 to 22 with a border: each new line moves its
 // interior up by one. The terminal is told to scroll those rows, and only the new line is
-// written, by whichever means the terminal offers.
+// written, by whichever means the terminal offers. The scroll region is set once and kept: the
+// next line scrolls with CR LF at its bottom row, where the pen waits after the border.
 TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
   struct Row {
     int line;
     int ops;
-    std::string scroll;  // how the frame begins
+    std::string first, next;  // how the first scrolled frame begins, and the one after
   };
   const Row rows[] = {
-      {__LINE__, FrameSetup::ALL, "\x1b[4;22r\x1b[S\x1b[r"},
-      {__LINE__, FrameSetup::REGION, "\x1b[4;22r\x1b[22H\n\x1b[r"},
-      {__LINE__, FrameSetup::LINES, "\x1b[4H\x1b[M\x1b[22H\x1b[L"},
+      {__LINE__, FrameSetup::ALL, "\x1b[4;22r\x1b[S\x1b[22H", "\r\n\xE2\x94\x82"},
+      {__LINE__, FrameSetup::REGION, "\x1b[4;22r\x1b[22H\n\x1b[", "\r\n\xE2\x94\x82"},
+      {__LINE__, FrameSetup::LINES, "\x1b[4H\x1b[M\x1b[22H\x1b[L", "\x1b[4H\x1b[M\x1b[22H\x1b[L"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -579,16 +599,26 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
     };
     for (int y = 3; y <= 21; ++y) line(y, y);
     TerminalModel m(80, 25);
-    frame(r, m, p);
-    for (int y = 3; y < 21; ++y) std::copy_n(&p.cells[(y + 1) * 80], 80, &p.cells[y * 80]);
-    line(21, 22);
+    VtermScreen v(80, 25, true);
     std::string out;
     terminal_render(r, p, out);
-    EXPECT_EQ(out.substr(0, row.scroll.size()), row.scroll);
-    EXPECT_LT(out.size(), 60u) << "the new line only";
     m.feed(out);
-    expect_clean(m);
-    expect_shows(m, p);
+    v.feed(out);
+    for (int n = 22; n <= 23; ++n) {
+      SCOPED_TRACE(n);
+      for (int y = 3; y < 21; ++y) std::copy_n(&p.cells[(y + 1) * 80], 80, &p.cells[y * 80]);
+      line(21, n);
+      out.clear();
+      terminal_render(r, p, out);
+      const std::string& begins = n == 22 ? row.first : row.next;
+      EXPECT_EQ(out.substr(0, begins.size()), begins);
+      EXPECT_LT(out.size(), 60u) << "the new line only";
+      m.feed(out);
+      v.feed(out);
+      expect_clean(m);
+      expect_shows(m, p);
+      expect_shows(v, r, p);
+    }
   }
   // Rows that differ in one column only, at either edge of the screen and reaching its first or
   // last row: the block is found from that column's cells, and scrolled (however is cheapest).
@@ -626,6 +656,114 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
   for (const char* op : {"r", "S", "L", "M"}) {
     EXPECT_EQ(out.find(std::string("\x1b[") + op), std::string::npos) << op;
   }
+}
+
+// The scroll region a log's frames set stays set while they scroll the same rows, and is set
+// again or put back only where that is needed. After a line scrolled into the log (rows 3 to 21
+// of 80 x 25, the region 4;22 kept, the pen waiting to wrap after the right border of row 21),
+// each case's frame must show its picture, with the region the terminal is then left with. The
+// moves of a frame that does not scroll keep clear of the region's margins: LF (or the wrap)
+// from its bottom row, or RI from its top row, would scroll it.
+TEST(TerminalRender, ScrollRegionIsKeptWhileFramesScrollTheSameRows) {
+  struct Case {
+    int line;
+    const char* what;
+    std::function<void(DisplayPicture&)> change;
+    int top, bottom;   // the region the terminal has after the frame; -1: the whole screen
+    std::string begins;  // how the frame begins
+  };
+  // Lines unlike one another all along, so that moving them beats writing them.
+  const auto log_line = [](DisplayPicture& p, int y, int n) {
+    put(p, 0, y, 0xB3, 0x1F);
+    put(p, 79, y, 0xB3, 0x1F);
+    for (int x = 1; x < 79; ++x) {
+      put(p, x, y, x < 60 ? static_cast<std::uint8_t>('a' + (n * 7 + x) % 26) : ' ', 0x1F);
+    }
+  };
+  const auto scroll_log = [&](DisplayPicture& p, int n) {
+    for (int y = 3; y < 21; ++y) std::copy_n(&p.cells[(y + 1) * 80], 80, &p.cells[y * 80]);
+    log_line(p, 21, n);
+  };
+  const Case cases[] = {
+      {__LINE__, "the same rows scroll again", [&](DisplayPicture& p) { scroll_log(p, 30); }, 3, 21,
+       "\r\n"},
+      {__LINE__, "other rows scroll: rows 10 to 14 of a block beside the log's",
+       [&](DisplayPicture& p) {
+         for (int y = 10; y <= 14; ++y) std::copy_n(&p.cells[(y + 1) * 80], 80, &p.cells[y * 80]);
+         log_line(p, 15, 31);
+       },
+       10, 15, "\x1b[11;16r"},
+      {__LINE__, "the whole screen scrolls",
+       [&](DisplayPicture& p) {
+         std::copy(p.cells.begin() + 80, p.cells.end(), p.cells.begin());
+         std::fill_n(p.cells.begin() + 24 * 80, 80, 0x0720);
+       },
+       -1, -1, "\x1b[r\x1b[S"},
+      {__LINE__, "a cell below the region: no LF from its bottom row",
+       [&](DisplayPicture& p) { put(p, 5, 22, 'x', 0x1F); }, 3, 21, "\x1b[23"},
+      {__LINE__, "the first cell below the region: no wrap from its bottom row",
+       [&](DisplayPicture& p) { put(p, 0, 22, 'x', 0x1F); }, 3, 21, "\x1b[23"},
+      {__LINE__, "the mode switched: a repaint, from the whole screen",
+       [&](DisplayPicture& p) { p.bright_backgrounds = true; }, -1, -1, "\x1b[r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "line " << c.line << ": " << c.what);
+    TerminalRenderer r;
+    DisplayPicture p = blank_picture();
+    for (int y = 0; y < 25; ++y) {  // a title and status rows around the log
+      for (int x = 0; x < 80; ++x) put(p, x, y, static_cast<std::uint8_t>('A' + (x + 3 * y) % 26), 0x70);
+    }
+    for (int y = 3; y <= 21; ++y) log_line(p, y, y);
+    TerminalModel m(80, 25);
+    VtermScreen v(80, 25, true);
+    std::string out;
+    terminal_render(r, p, out);
+    scroll_log(p, 22);
+    terminal_render(r, p, out);
+    m.feed(out);
+    v.feed(out);
+    int top = 0, bottom = 0;
+    ASSERT_TRUE(m.scroll_region(&top, &bottom));
+    ASSERT_EQ(top, 3);
+    ASSERT_EQ(bottom, 21);
+    c.change(p);
+    out.clear();
+    terminal_render(r, p, out);
+    m.feed(out);
+    v.feed(out);
+    expect_clean(m);
+    expect_shows(m, r, p);
+    expect_shows(v, r, p);
+    EXPECT_EQ(out.substr(0, c.begins.size()), c.begins);
+    const bool set = m.scroll_region(&top, &bottom);
+    EXPECT_EQ(set, c.top >= 0);
+    if (set && c.top >= 0) {
+      EXPECT_EQ(top, c.top);
+      EXPECT_EQ(bottom, c.bottom);
+    }
+  }
+}
+
+// Moving up out of a kept region from its top row: RI there would scroll the region down.
+TEST(TerminalRender, MovesLeaveAKeptRegionWithoutScrollingIt) {
+  TerminalRenderer r;
+  DisplayPicture p = blank_picture();
+  for (int y = 3; y <= 21; ++y) put(p, 0, y, static_cast<std::uint8_t>('A' + y), 0x1F);
+  TerminalModel m(80, 25);
+  std::string out;
+  terminal_render(r, p, out);
+  for (int y = 3; y < 21; ++y) put(p, 0, y, static_cast<std::uint8_t>('A' + y + 1), 0x1F);
+  put(p, 0, 21, ' ', 0x1F);
+  terminal_render(r, p, out);
+  put(p, 6, 3, 'x', 0x1F);  // the pen goes to the region's top row
+  terminal_render(r, p, out);
+  put(p, 6, 2, 'y', 0x1F);  // and up out of it
+  terminal_render(r, p, out);
+  m.feed(out);
+  expect_clean(m);
+  expect_shows(m, p);
+  int top = 0, bottom = 0;
+  EXPECT_TRUE(m.scroll_region(&top, &bottom)) << "the region is kept";
 }
 
 // A frame that repaints (bit 7's meaning or the adapter's mode switched) while rows also

@@ -73,9 +73,13 @@ struct RowJournal {
 // offers no way.
 bool scroll_block(TerminalRenderer& r, const ScrollPlan& b, Out& o);
 
+// The look of the cells a scroll just left blank, as the terminal fills them: LOOK_NONE where
+// that is not a look of the picture (or not known), so that they are painted.
+std::uint32_t scrolled_in_look(const TerminalRenderer& r);
+
 // The record of the screen moved as the block's rows moved, in place. The rows the move writes
-// over are kept, so that the record before can be had back (`unmove`); the rows left blank are
-// unknown until painted.
+// over are kept, so that the record before can be had back (`unmove`); the rows left blank show
+// what the terminal fills them with, or are unknown until painted.
 struct MovedRecord {
   std::vector<std::uint16_t> cells;  // the rows written over, as they were
   std::vector<std::uint32_t> shown;
@@ -110,7 +114,8 @@ struct MovedRecord {
     return block.shift > 0 ? sp.bottom - sp.n + 1 : sp.top;
   }
 
-  void move(TerminalRenderer& r, const DisplayPicture& next, const ScrollPlan& b) {
+  // `blank`: the look the rows left blank show (scrolled_in_look).
+  void move(TerminalRenderer& r, const DisplayPicture& next, const ScrollPlan& b, std::uint32_t blank) {
     block = b;
     const std::size_t w = static_cast<std::size_t>(r.cols);
     const std::size_t lost = static_cast<std::size_t>(span_of(b).n) * w;
@@ -125,8 +130,8 @@ struct MovedRecord {
     const std::size_t blank_from = row(blank_top(), w);
     const std::uint16_t* want = picture_cells(next);
     for (std::size_t k = blank_from; k < blank_from + lost; ++k) {
-      r.shown[k] = LOOK_NONE;
-      r.cells[k] = static_cast<std::uint16_t>(~want[k]);
+      r.shown[k] = blank;
+      r.cells[k] = static_cast<std::uint16_t>(~want[k]);  // looked at, and skipped if it shows
     }
   }
 

@@ -427,7 +427,9 @@ void TerminalModel::print(char32_t ch) {
 Cell TerminalModel::blank() const {
   // Erasing leaves blanks in the pen's colours (background colour erase) and none of its
   // effects: xterm keeps only the colour, inverse video too is dropped.
+  // Without it (bce false), in the default colours.
   Cell c;
+  if (!bce) return c;
   c.fg = pen_.fg;
   c.bg = pen_.bg;
   return c;

@@ -119,6 +119,12 @@ class TerminalModel {
 
   int cols() const { return cols_; }
   int rows() const { return rows_; }
+  /// Whether a scroll region (DECSTBM with bounds) is set, and its rows (0-based, inclusive).
+  bool scroll_region(int* top, int* bottom) const {
+    *top = top_;
+    *bottom = bottom_;
+    return region_set_;
+  }
 
   int cursor_x = 0, cursor_y = 0;  ///< 0-based
   bool wrap_pending = false;       ///< a glyph went into the last column
@@ -127,6 +133,9 @@ class TerminalModel {
   bool in_sync = false;    ///< inside a synchronized update
   int sync_frames = 0;     ///< synchronized updates ended
   bool alt_screen = false;  ///< the alternate screen is shown
+  /// Erased cells, and the rows a scroll or an insertion leaves blank, take the pen's colours
+  /// (background colour erase, as xterm); false: the default colours.
+  bool bce = true;
   /// What it did not understand or what terminals disagree on, in order (the first 100).
   std::vector<std::string> errors;
 

@@ -23,6 +23,10 @@ void RandomFrames::put(int x, int y, std::uint8_t ch, std::uint8_t attr) {
 
 void RandomFrames::step() {
   const int cols = p_.cols, rows = p_.rows;
+  if (log_ && pick(4) != 0) {
+    log_line();
+    return;
+  }
   switch (pick(8)) {
     case 0:  // a few scattered cells
       for (int k = pick(8); k >= 0; --k) {
@@ -63,6 +67,37 @@ void RandomFrames::step() {
     }
     default:  // nothing changes
       break;
+  }
+}
+
+// A log window of rows over the full width, bordered, in a background of its own (the
+// renderer's scrolled-in rows take the pen's background on some terminals).
+void RandomFrames::new_log() {
+  const int rows = p_.rows;
+  log_top_ = pick(rows / 2);
+  log_bottom_ = std::min(rows - 1, log_top_ + 2 + pick(rows - log_top_ - 2));
+  log_attr_ = static_cast<std::uint8_t>(pick(8) << 4 | (8 + pick(8)));
+}
+
+// The log takes a line: its rows move up by one and the new line, text and then blanks to the
+// border, fills its last row.
+void RandomFrames::log_line() {
+  const int cols = p_.cols;
+  if (log_bottom_ < 0 || pick(40) == 0) new_log();
+  if (pick(30) == 0) log_attr_ = static_cast<std::uint8_t>(pick(8) << 4 | (log_attr_ & 0x0F));
+  for (int y = log_top_; y < log_bottom_; ++y) {
+    for (int x = 0; x < cols; ++x) at(x, y) = at(x, y + 1);
+  }
+  const int length = pick(cols);
+  ++log_lines_;
+  for (int x = 0; x < cols; ++x) {
+    std::uint8_t ch = ' ';
+    if (x == 0 || x == cols - 1) {
+      ch = 0xB3;
+    } else if (x - 1 < length) {
+      ch = static_cast<std::uint8_t>(x % 9 == 0 ? ' ' : 'a' + (x * 7 + log_lines_) % 26);
+    }
+    put(x, log_bottom_, ch, log_attr_);
   }
 }
 

@@ -168,6 +168,36 @@ TEST(MinimumModel, PricesRepeatEraseAndScrolling) {
   EXPECT_GT(per_cell, 25u * 2) << "every row's glyph written again";
 }
 
+// A log in rows 3 to 20, a line scrolled in at a time: the first scroll sets the region
+// (CSI 4;21r, which homes the cursor) and scrolls it (CSI S), then CSI 21H and the new line's
+// glyph; the region is kept, so the next one is LF at its bottom row, where the pen is, BS and
+// the glyph. The row a scroll leaves blank shows the pen's background (black, palette 16) where
+// the terminal erases so (bce); without it, the default colours, which the row is erased from
+// after the glyph.
+TEST(MinimumModel, KeepsTheScrollRegionAndScrollsWithLineFeeds) {
+  const std::vector<Cell> blank = blank_screen();
+  const auto log = [&](int first) {
+    std::vector<Cell> screen = blank;
+    for (int y = 3; y <= 20; ++y) {
+      screen[static_cast<std::size_t>(y * SCREEN_COLS)] = glyph(U'A' + static_cast<char32_t>(first + y - 3), 231, 16);
+    }
+    return screen;
+  };
+  for (const bool bce : {true, false}) {
+    SCOPED_TRACE(bce ? "bce" : "no bce");
+    MinimumModel model(SCREEN_COLS, SCREEN_ROWS, true, ModelTerminal{false, bce});
+    model.frame(blank, log(0));
+    const std::uint64_t first = model.frame(log(0), log(1));
+    const std::uint64_t next = model.frame(log(1), log(2));
+    if (bce) {
+      EXPECT_EQ(first, 7u + 3 + 5 + 1);
+      EXPECT_EQ(next, 3u);
+    } else {
+      EXPECT_EQ(next, 3u + 3) << "and CSI K: the blank row erased to black";
+    }
+  }
+}
+
 TEST(MinimumModel, ColourParameters) {
   EXPECT_EQ(colour_parameter(true, 4), "34");
   EXPECT_EQ(colour_parameter(false, 12), "104");

@@ -121,18 +121,21 @@ int MinimumModel::horizontal_cost(const std::vector<Cell>& screen, int from, int
 
 int MinimumModel::move_cost(const std::vector<Cell>& screen, int x, int y, bool printing) const {
   if (!pen_known_) return cup_cost(x, y);
+  // Relative moves down past a kept region's bottom margin, or up past its top one, from inside
+  // it: LF and RI would scroll it, CUD and CUU stop there.
+  const bool crosses = region_bottom_ >= 0 && (y > pen_y_ ? pen_y_ <= region_bottom_ && y > region_bottom_
+                                                          : pen_y_ >= region_top_ && y < region_top_);
+  const int v = crosses ? 1 << 20 : vertical_cost(y - pen_y_);
   if (wrap_pending_) {
     // Only moves that are the same on every terminal from the pending wrap: going on writing
-    // (the wrap itself), CR, and absolute moves.
-    if (printing && x == 0 && y == pen_y_ + 1 && y < rows_) return 0;
-    return std::min({cup_cost(x, y), 1 + vertical_cost(y - pen_y_) + horizontal_cost(screen, 0, x, y),
-                     absolute_cost(x) + vertical_cost(y - pen_y_)});
+    // (the wrap itself, which at a region's bottom scrolls it), CR, and absolute moves.
+    if (printing && x == 0 && y == pen_y_ + 1 && y < rows_ && pen_y_ != region_bottom_) return 0;
+    return std::min({cup_cost(x, y), 1 + v + horizontal_cost(screen, 0, x, y), absolute_cost(x) + v});
   }
   if (x == pen_x_ && y == pen_y_) return 0;
-  const int dy = y - pen_y_;
-  return std::min({cup_cost(x, y), vertical_cost(dy) + horizontal_cost(screen, pen_x_, x, y),
-                   1 + vertical_cost(dy) + horizontal_cost(screen, 0, x, y),
-                   absolute_cost(x) + vertical_cost(dy),
+  return std::min({cup_cost(x, y), v + horizontal_cost(screen, pen_x_, x, y),
+                   1 + v + horizontal_cost(screen, 0, x, y),
+                   absolute_cost(x) + v,
                    absolute_cost(y) + horizontal_cost(screen, pen_x_, x, y)});
 }
 
@@ -299,25 +302,68 @@ std::uint64_t MinimumModel::frame(const std::vector<Cell>& from, const std::vect
   if (m.shift == 0) return cells(from, to);
   // The rows scrolled: the span is the rows that move and those they leave blank.
   const int n = std::abs(m.shift);
-  const int top = m.shift > 0 ? m.top : m.top + m.shift;
-  const int bottom = m.shift > 0 ? m.bottom + m.shift : m.bottom;
-  int scroll = count_cost(n);  // SU or SD
-  if (!(top == 0 && bottom == rows_ - 1)) scroll += 4 + digits(top + 1) + digits(bottom + 1) + 3;
-  int lines = cup_cost(0, top) + count_cost(n);  // DL / IL, and IL / DL to put back the rows below
+  const bool up = m.shift > 0;
+  const int top = up ? m.top : m.top + m.shift;
+  const int bottom = up ? m.bottom + m.shift : m.bottom;
+  const bool whole = top == 0 && bottom == rows_ - 1;
+  // The scroll region is kept from frame to frame: set (DECSTBM, which homes the cursor) only
+  // when the span is another, reset (CSI r) for the whole screen. Inside a region that is set,
+  // LF at its bottom row (RI at its top row) scrolls it, after a CR where a wrap is pending;
+  // or SU / SD.
+  const bool in_region = region_bottom_ >= 0 && region_top_ == top && region_bottom_ == bottom;
+  const bool as_it_is = in_region || (region_bottom_ < 0 && whole);
+  const bool reset = !as_it_is && whole;
+  const int set = as_it_is ? 0 : reset ? 3 : 4 + digits(top + 1) + digits(bottom + 1);
+  const int margin = up ? bottom : top;
+  int to_margin = cup_cost(0, margin);
+  if (in_region && pen_known_) {
+    const int wrap = wrap_pending_ ? 1 : 0;
+    if (pen_y_ == margin) to_margin = wrap;
+    else if (pen_y_ < margin) to_margin = std::min(to_margin, wrap + vertical_cost(margin - pen_y_));
+  }
+  const bool feeds = !as_it_is || in_region;  // a region set: its margins scroll
+  const int feed = feeds ? to_margin + (up ? n : 2 * n) : 1 << 20;
+  const int scroll = set + std::min(count_cost(n), feed);  // SU or SD, or the feeds
+  // DL / IL, and IL / DL to put back the rows below; they act inside the region only.
+  int lines = (region_bottom_ >= 0 ? 3 : 0) + cup_cost(0, top) + count_cost(n);
   if (bottom < rows_ - 1) lines += cup_cost(0, bottom - n + 1) + count_cost(n);
-  std::vector<Cell> moved = from;
+  // The rows left blank: in the pen's background where the terminal erases so (bce), without
+  // an underline; otherwise, or before the pen has a style, priced whole.
   Cell unknown;
-  unknown.ch = 0xFFFFFFFF;  // a cell no look equals: the rows left blank are priced whole
+  unknown.ch = 0xFFFFFFFF;  // a cell no look equals
+  Cell exposed = unknown;
+  if (terminal_.bce && style_known_ && (style_.flags & CELL_UNDERLINE) == 0) {
+    exposed = Cell{};
+    exposed.bg = style_.bg;
+  } else if (!terminal_.bce) {
+    exposed = Cell{};  // the default colours
+  }
+  MinimumModel scrolled = *this;
+  std::vector<Cell> moved = from;
   for (int y = top; y <= bottom; ++y) {
     const int source = y + m.shift;
     for (int x = 0; x < cols_; ++x) {
       const bool inside = source >= top && source <= bottom;
       moved[static_cast<std::size_t>(y * cols_ + x)] =
-          inside ? from[static_cast<std::size_t>(source * cols_ + x)] : unknown;
+          inside ? from[static_cast<std::size_t>(source * cols_ + x)] : exposed;
     }
   }
-  MinimumModel scrolled = *this;
-  scrolled.pen_known_ = false;
+  if (lines < scroll) {
+    scrolled.region_bottom_ = -1;
+    scrolled.pen_known_ = false;
+  } else {
+    if (!as_it_is) {
+      scrolled.region_top_ = top;
+      scrolled.region_bottom_ = reset ? -1 : bottom;
+      scrolled.pen_known_ = false;
+    }
+    if (feed <= count_cost(n)) {
+      if (!scrolled.pen_known_ || scrolled.wrap_pending_ || to_margin > 0) scrolled.pen_x_ = 0;
+      scrolled.pen_known_ = true;
+      scrolled.wrap_pending_ = false;
+      scrolled.pen_y_ = margin;
+    }
+  }
   const std::uint64_t with_scroll = static_cast<std::uint64_t>(std::min(scroll, lines)) + scrolled.cells(moved, to);
   MinimumModel written = *this;
   const std::uint64_t without = written.cells(from, to);

@@ -37,6 +37,9 @@ struct ModelTerminal {
   // ASCII; some repeat nothing else (tmux ignores REP after any other glyph), so without this
   // a run of box-drawing glyphs is priced cell by cell.
   bool rep_any = false;
+  // Erased cells, and the rows a scroll leaves blank, take the pen's background (bce); without
+  // it they take the default colours.
+  bool bce = true;
 };
 
 class MinimumModel {
@@ -67,6 +70,9 @@ class MinimumModel {
   bool wrap_pending_ = false;  // a glyph went into the last column
   bool style_known_ = false;
   Cell style_;  // the pen's colours and flags (ch unused)
+  // The scroll region the terminal has, kept from frame to frame; region_bottom_ -1: the whole
+  // screen.
+  int region_top_ = 0, region_bottom_ = -1;
 };
 
 }  // namespace compare

@@ -186,6 +186,8 @@ int main(int argc, char** argv) {
   }
   counter_begin(2 * FULL_REDRAW_FRAMES);
   std::string error;
+  // On a terminal larger than the screen, the screen in its top-left corner, as the peers draw.
+  terminal_set_placement(TerminalPlacement::TOP_LEFT);
   if (!terminal_start_on(STDIN_FILENO, STDOUT_FILENO, &error)) {
     std::fprintf(stderr, "compare_panelite: %s\n", error.c_str());
     return 1;

@@ -93,7 +93,7 @@ std::string side_program(const Options& o, const Side& side) {
 
 // The screens the terminal showed at the start of the workload and after every frame.
 void decode_screens(SideFigures& s) {
-  termmodel::TerminalModel model(SCREEN_COLS, SCREEN_ROWS);
+  termmodel::TerminalModel model(terminal_cols(), terminal_rows());
   std::size_t done = 0;
   auto up_to = [&](std::uint64_t offset) {
     model.feed(std::string_view(s.native.capture).substr(done, offset - done));
@@ -121,11 +121,18 @@ std::string compare_screens(const SideFigures& a, const SideFigures& b, const Si
            std::to_string(b.screens.size() - 1);
   }
   for (std::size_t f = 0; f < a.screens.size(); ++f) {
+    const std::size_t cols = static_cast<std::size_t>(terminal_cols());
     for (std::size_t i = 0; i < a.screens[f].size(); ++i) {
       if (a.screens[f][i] == b.screens[f][i]) continue;
+      // On a larger terminal, the screens' area: a peer paints the rest in its background,
+      // Panelite leaves it in the default colours.
+      if (i % cols >= static_cast<std::size_t>(SCREEN_COLS) ||
+          i / cols >= static_cast<std::size_t>(SCREEN_ROWS)) {
+        continue;
+      }
       const std::string when = f == 0 ? "at the start" : "after frame " + std::to_string(f);
-      return when + ", cell (" + std::to_string(i % SCREEN_COLS) + ", " +
-             std::to_string(i / SCREEN_COLS) + "): Panelite " + describe(a.screens[f][i]) + ", " +
+      return when + ", cell (" + std::to_string(i % cols) + ", " + std::to_string(i / cols) +
+             "): Panelite " + describe(a.screens[f][i]) + ", " +
              peer.name + " " + describe(b.screens[f][i]);
     }
   }
@@ -134,7 +141,7 @@ std::string compare_screens(const SideFigures& a, const SideFigures& b, const Si
 
 std::vector<std::uint64_t> minimum_of(const std::vector<std::vector<Cell>>& screens, bool protocol,
                                       ModelTerminal terminal) {
-  MinimumModel model(SCREEN_COLS, SCREEN_ROWS, protocol, terminal);
+  MinimumModel model(terminal_cols(), terminal_rows(), protocol, terminal);
   std::vector<std::uint64_t> bytes;
   for (std::size_t f = 1; f < screens.size(); ++f) bytes.push_back(model.frame(screens[f - 1], screens[f]));
   return bytes;
@@ -208,6 +215,8 @@ bool parse_options(int argc, char** argv, Options* o) {
       o->per_frame = true;
     } else if (a == "--markdown") {
       o->markdown = true;
+    } else if (a == "--terminal" && i + 1 < argc) {
+      setenv("COMPARE_TERMINAL_SIZE", argv[++i], 1);  // read by every side as by the report
     } else {
       Workload w;
       if (!workload_from_name(a, &w)) return false;
@@ -391,6 +400,13 @@ bool print_figures(const std::vector<Row>& rows) {
       std::snprintf(text, sizeof text, "%s: bytes %.0f <= 0.2 x the per-cell model %.0f (%s x)",
                     name.c_str(), p, cell, ratio_text(p, cell).c_str());
       check(p <= 0.2 * cell, text);
+      // The protocol model's floor for it: the region kept, LF at its bottom, the scrolled-in
+      // row written once.
+      const double protocol = static_cast<double>(r.protocol);
+      std::snprintf(text, sizeof text,
+                    "%s: bytes %.0f within 5%% of the protocol model %.0f (%s x)", name.c_str(), p,
+                    protocol, ratio_text(p, protocol).c_str());
+      check(p <= 1.05 * protocol, text);
     }
     const double pc = static_cast<double>(panelite.cpu_ns());
     for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
@@ -424,7 +440,7 @@ int main(int argc, char** argv) {
   if (!parse_options(argc, argv, &o)) {
     std::fprintf(stderr,
                  "usage: compare_report [--bin DIR] [--out DIR] [--runs N] [--no-callgrind] "
-                 "[--frames] [--markdown] [WORKLOAD...]\n"
+                 "[--frames] [--markdown] [--terminal COLSxROWS] [WORKLOAD...]\n"
                  "workloads:");
     for (Workload w : ALL_WORKLOADS) std::fprintf(stderr, " %s", std::string(workload_name(w)).c_str());
     std::fprintf(stderr, "\n");
@@ -444,7 +460,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "compare_report: %s\n", caps_error.c_str());
     return 2;
   }
-  const ModelTerminal terminal{caps.rep && caps.rep_any};
+  const ModelTerminal terminal{caps.rep && caps.rep_any, caps.bce};
   mkdir(o.out.c_str(), 0755);
   bool measured = true;
   std::vector<Row> rows;

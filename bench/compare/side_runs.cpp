@@ -130,8 +130,8 @@ void use_side_environment() {
 
 bool run_on_pty(const std::vector<std::string>& argv, const PtyRun& how, PtyResult* result) {
   winsize ws{};
-  ws.ws_col = SCREEN_COLS;
-  ws.ws_row = SCREEN_ROWS;
+  ws.ws_col = static_cast<unsigned short>(terminal_cols());
+  ws.ws_row = static_cast<unsigned short>(terminal_rows());
   // The program's stops and its exit reach the loop below through a descriptor.
   sigset_t child, old;
   sigemptyset(&child);

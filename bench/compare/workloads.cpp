@@ -1,6 +1,7 @@
 #include "workloads.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace compare {
 
@@ -31,7 +32,28 @@ bool is_covered(Workload w) {
   return w == Workload::COVERED_STILL || w == Workload::COVERED_CHANGING;
 }
 
+struct TerminalSize {
+  int cols = SCREEN_COLS, rows = SCREEN_ROWS;
+};
+
+TerminalSize terminal_size() {
+  static const TerminalSize size = [] {
+    TerminalSize t;
+    const char* named = std::getenv("COMPARE_TERMINAL_SIZE");
+    int cols = 0, rows = 0;
+    if (named != nullptr && std::sscanf(named, "%dx%d", &cols, &rows) == 2 && cols >= SCREEN_COLS &&
+        rows >= SCREEN_ROWS && cols <= 1000 && rows <= 1000) {
+      t = {cols, rows};
+    }
+    return t;
+  }();
+  return size;
+}
+
 }  // namespace
+
+int terminal_cols() { return terminal_size().cols; }
+int terminal_rows() { return terminal_size().rows; }
 
 std::string_view workload_name(Workload w) { return NAMES[static_cast<std::size_t>(w)]; }
 

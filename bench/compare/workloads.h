@@ -19,6 +19,12 @@ namespace compare {
 inline constexpr int SCREEN_COLS = 80;
 inline constexpr int SCREEN_ROWS = 25;
 
+// The pseudo-terminal the sides run on: the screens' 80 by 25, or a larger one that
+// COMPARE_TERMINAL_SIZE names ("200x60"; compare_report's --terminal sets it for every side).
+// The screens then show in its top-left corner, the rest of it blank in the default colours.
+int terminal_cols();
+int terminal_rows();
+
 enum class Workload : std::uint8_t {
   COVERED_STILL,     // strings into the bottom window; its visible cells never change
   COVERED_CHANGING,  // the same, with visible cells that change at every write

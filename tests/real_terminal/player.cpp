@@ -1,14 +1,18 @@
 // Plays the renderer's frames to the terminal it runs in, then the same last picture again as a
 // plain repaint, so that a test can compare what a real terminal shows after each.
 //
-//   stream_player DIR [SEED]
+//   stream_player DIR [SEED [margin]]
 //
+// With "margin" the picture is smaller than the terminal and shows inside it (a margin around
+// it that must stay blank in the default colours).
 // The capabilities are found as the terminal backend finds them: terminfo for TERM, COLORTERM,
 // the locale, and the terminal's answers to the start-up query. Then, in raw mode:
-//   1. 300 seeded random frames (scattered cells, runs of text and of border glyphs, filled
-//      rectangles, blocks of rows scrolled over the full width or part of it, the cursor moved),
-//      each sent as the renderer sends it, so every saving the terminal offers is used; the last
-//      frame hides the cursor. Then DIR/shown-optimised is made and the player waits for DIR/go.
+//   1. 500 seeded random frames (scattered cells, runs of text and of border glyphs, filled
+//      rectangles, blocks of rows scrolled over the full width or part of it, the cursor moved;
+//      from the 300th on mostly a bordered log in a background of its own taking a line and
+//      scrolling, so the scroll region is kept over frames, scrolled with LF at its bottom, and
+//      the scrolled-in rows written whole), each sent as the renderer sends it, so every saving
+//      the terminal offers is used; the last frame hides the cursor. Then DIR/shown-optimised is made and the player waits for DIR/go.
 //   2. The screen cleared and every cell of the same picture addressed and written with its
 //      full look (CUP, SGR 0, the colours, the glyph): no saving at all. Then DIR/shown-plain
 //      is made and the player waits for DIR/end, restores the terminal and exits.
@@ -18,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/platform.h"
@@ -84,7 +90,7 @@ void query(const char* term, TerminalCaps* caps) {
 // Every cell of `p` written with its whole look after a clear: what the terminal shows with no
 // saving at all.
 std::string plain_repaint(const TerminalCaps& caps, const TerminalGlyphs& glyphs,
-                          const DisplayPicture& p) {
+                          const DisplayPicture& p, int origin_x, int origin_y) {
   // Out of the line-drawing set first: the frames may have left the terminal in it.
   std::string out = glyphs.acs_end + "\x1b[0m\x1b[H\x1b[2J";
   for (int y = 0; y < p.rows; ++y) {
@@ -92,7 +98,8 @@ std::string plain_repaint(const TerminalCaps& caps, const TerminalGlyphs& glyphs
       const std::uint16_t cell = p.cells[static_cast<std::size_t>(y * p.cols + x)];
       const DisplayStyle s =
           display_style(static_cast<std::uint8_t>(cell >> 8), p.mono, p.bright_backgrounds);
-      out += "\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H\x1b[0";
+      out += "\x1b[" + std::to_string(origin_y + y + 1) + ";" + std::to_string(origin_x + x + 1) +
+             "H\x1b[0";
       if (s.blink) out += ";5";
       if (s.underline) out += ";4";
       for (const bool foreground : {true, false}) {
@@ -144,10 +151,18 @@ int main(int argc, char** argv) {
   r.term_rows = ws.ws_row > 0 ? ws.ws_row : 25;
   send(caps.acs_enable);
 
-  testsupport::RandomFrames frames(seed, r.term_cols, r.term_rows);
+  // With "margin", a picture 6 columns and 3 rows smaller than the terminal, placed inside it
+  // as the backend centres one: rows scrolled move the margin too, which must stay blank.
+  const bool margin = argc > 3 && std::string_view(argv[3]) == "margin";
+  const int cols = margin ? std::max(r.term_cols - 6, 1) : r.term_cols;
+  const int rows = margin ? std::max(r.term_rows - 3, 1) : r.term_rows;
+  r.origin_x = (r.term_cols - cols) / 2;
+  r.origin_y = (r.term_rows - rows) / 2;
+  testsupport::RandomFrames frames(seed, cols, rows);
   frames.picture().bright_backgrounds = true;
   std::string out;
-  for (int step = 0; step < 300; ++step) {
+  for (int step = 0; step < 500; ++step) {
+    if (step == 300) frames.log_mode(true);  // then mostly a log's lines, scrolling in
     frames.step();
     out.clear();
     terminal_render(r, frames.picture(), out);
@@ -160,12 +175,12 @@ int main(int argc, char** argv) {
   tcdrain(STDOUT_FILENO);
   mark_and_wait(dir, "shown-optimised", "go");
 
-  send(plain_repaint(caps, r.glyphs, frames.picture()));
+  send(plain_repaint(caps, r.glyphs, frames.picture(), r.origin_x, r.origin_y));
   send("\x1b[?25l");
   tcdrain(STDOUT_FILENO);
   mark_and_wait(dir, "shown-plain", "end");
 
-  send("\x1b[0m\x1b[?25h\x1b[H\x1b[2J");
+  send("\x1b[0m\x1b[r\x1b[?25h\x1b[H\x1b[2J");  // and the whole screen's scroll region
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,7 +70,26 @@ struct XTerminal {
   // it there until the margin is redrawn, so what shows there depends on the order cells were
   // drawn in, not on what the terminal holds.
   int left_margin = 0;
+  // How many levels a channel of a pixel may differ by: mlterm blends the antialiased ends of
+  // an underline it draws for a run of cells at once a few levels unlike the same underline
+  // drawn cell by cell, where two cells meet. A wrong cell (another glyph, colour or effect)
+  // differs by far more.
+  int slack = 0;
 };
+
+// Whether the two pictures are the same but for `slack` levels in any channel of a pixel.
+bool alike(const Screenshot& a, const Screenshot& b, int slack) {
+  if (slack == 0) return xtest::same(a, b);
+  if (a.width != b.width || a.height != b.height) return false;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int pa = static_cast<int>((a.pixels[i] >> shift) & 0xFF);
+      const int pb = static_cast<int>((b.pixels[i] >> shift) & 0xFF);
+      if (std::abs(pa - pb) > slack) return false;
+    }
+  }
+  return true;
+}
 
 // The picture with its first `columns` columns of pixels blanked.
 void leave_out_left(Screenshot& shot, int columns) {
@@ -147,7 +167,7 @@ TEST_P(InXTerminal, OptimisedFramesShowAsAPlainRepaint) {
     leave_out_left(plain, t.left_margin);
     const std::string stem =
         (fs::current_path() / ("realterm-" + std::string(t.name) + "-" + std::to_string(seed))).string();
-    EXPECT_TRUE(xtest::same(optimised, plain)) << difference(optimised, plain, stem);
+    EXPECT_TRUE(alike(optimised, plain, t.slack)) << difference(optimised, plain, stem);
     int status = 0;
     if (!terminal.wait(&status, std::chrono::seconds(30))) terminal.stop();
   }
@@ -166,7 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
         XTerminal{"alacritty", "alacritty", "alacritty",
                   {"alacritty", "-o", "window.dimensions.columns=80", "-o",
                    "window.dimensions.lines=25", "-e"}},
-        XTerminal{"mlterm", "mlterm", "mlterm", {"mlterm", "-g", "80x25", "--sbmod=none", "-e"}, "", 2},
+        XTerminal{"mlterm", "mlterm", "mlterm", {"mlterm", "-g", "80x25", "--sbmod=none", "-e"}, "", 2, 8},
+        // A picture smaller than the terminal, inside a margin: rows scrolled move the margin
+        // too (SGR 49 before, so that it stays blank in the default colours).
+        XTerminal{"xterm_margin", "xterm", "xterm", {"xterm", "-geometry", "80x25", "-e", "sh", "-c"},
+                  "exec PLAYER margin"},
+        XTerminal{"kitty_margin", "kitty", "kitty",
+                  {"kitty", "--config", "NONE", "-o", "initial_window_width=80c", "-o",
+                   "initial_window_height=25c", "-o", "remember_window_size=no", "sh", "-c"},
+                  "exec PLAYER margin"},
         // In an 8-bit locale (LC_ALL=C): lines and blocks from the terminal's line-drawing set.
         XTerminal{"xterm_8bit", "xterm", "xterm", {"xterm", "-geometry", "80x25", "-e", "sh", "-c"},
                   "LC_ALL=C exec PLAYER"},
@@ -186,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "LC_ALL=C exec PLAYER"},
         XTerminal{"mlterm_8bit", "mlterm", "mlterm",
                   {"mlterm", "-g", "80x25", "--sbmod=none", "-e", "sh", "-c"},
-                  "LC_ALL=C exec PLAYER", 2},
+                  "LC_ALL=C exec PLAYER", 2, 8},
         // tmux as it is commonly set up: announcing xterm-256color, and its own tmux-256color;
         // and with xterm-256color in an 8-bit locale, lines from the line-drawing set.
         XTerminal{"tmux_xterm_256color", "tmux", "tmux",
