@@ -115,6 +115,15 @@ TEST_F(FileviewExampleTest, ASecondFileIsDraggedByItsTitleAndClosedByItsBox) {
   const Rect first_rect = v.files[0]->view.window.rect;
   EXPECT_GT(from.x1, first_rect.x1) << "opened a little right of the first";
 
+  // The wheel over the first one's uncovered column scrolls it, not the one on top.
+  machine()
+      .mouse_move(first_rect.x1 + 1, 10)
+      .mouse_wheel(1)
+      .until([&] { return v.files[0]->view.top == 3; }, "the first viewer three lines on")
+      .key("Home");
+  ASSERT_TRUE(v.step());
+  EXPECT_EQ(v.active(), &second) << "the wheel raised nothing";
+
   // Dragged by its title five cells right and three down, a cell at a time.
   std::vector<std::string> wrong;
   HeadlessPC& pc = machine().mouse_move(from.x1 + 10, from.y1).mouse_press();
@@ -131,8 +140,9 @@ TEST_F(FileviewExampleTest, ASecondFileIsDraggedByItsTitleAndClosedByItsBox) {
   EXPECT_EQ(second.view.window.rect.x1, from.x1 + 5);
   EXPECT_EQ(second.view.window.rect.y1, from.y1 + 3);
   EXPECT_EQ(first_row(second, 16), "The second file.") << "its text went with it";
-  // The first window's second row, which the second covered from its third cell on.
-  EXPECT_EQ(row(from.y1 + 1, first_rect.x1 + 1, 7), "Line 2:") << "the first one uncovered";
+  // The first window's second row (line 5, after the wheel's three), which the second covered
+  // from its third cell on.
+  EXPECT_EQ(row(from.y1 + 1, first_rect.x1 + 1, 7), "Line 5:") << "the first one uncovered";
   EXPECT_EQ(window_top, &v.status.window) << "the status line on top again";
 
   // Its close box: the first one is on top again, with the viewer's hints.
