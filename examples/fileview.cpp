@@ -39,8 +39,8 @@ const StatusHint DESK_HINTS[] = {{"~F1~ Help", key::F1},
                                  {"~F10~ Menu", key::F10},
                                  {"~Alt-X~ Exit", KEY_ALT_X}};
 // With a viewer on top F3 is its "find again", so Open is left to the menu there.
-const StatusHint VIEWER_HINTS[] = {{"~F1~ Help", key::F1},        {"~/~ Find", '/'},
-                                   {"~F3~ Again", key::F3},       {"~F6~ Next", key::F6},
+const StatusHint VIEWER_HINTS[] = {{"~F1~ Help", key::F1},         {"~/~ Find", '/'},
+                                   {"~F3~ Again", key::F3},        {"~F6~ Next", key::F6},
                                    {"~Alt-F3~ Close", KEY_ALT_F3}, {"~F10~ Menu", key::F10},
                                    {"~Alt-X~ Exit", KEY_ALT_X}};
 
@@ -87,9 +87,8 @@ Loaded failed(const std::string& why) {
 // The file's name for a title or a message: its last part, in code page 437.
 std::string shown_name(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos || slash + 1 == path.size()
-                               ? path
-                               : path.substr(slash + 1);
+  const std::string name =
+      slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
   return utf8_to_cp437(name);
 }
 

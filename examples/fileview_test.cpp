@@ -58,7 +58,10 @@ class FileviewExampleTest : public ProgramPcTest {
   }
   // Queues the file dialog's answer: the name typed into its name line, then Enter.
   void answer_dialog(const std::string& name) {
-    machine().until([this] { return shows(" Open a file "); }, "the file dialog").type(name).key("Enter");
+    machine()
+        .until([this] { return shows(" Open a file "); }, "the file dialog")
+        .type(name)
+        .key("Enter");
   }
   fs::path folder_;
 };
@@ -87,7 +90,11 @@ TEST_F(FileviewExampleTest, AFileOpenedByTheDialogIsShownScrolledAndSearched) {
   EXPECT_GT(f.view.top, 2 + window_interior_height(f.view.window) / 2) << "a page on";
   EXPECT_EQ(first_row(f, 9), "Line " + std::to_string(f.view.top + 1) + ": ");
 
-  machine().key("/").until([this] { return shows("Find:"); }, "the search line").type("marker").key("Enter");
+  machine()
+      .key("/")
+      .until([this] { return shows("Find:"); }, "the search line")
+      .type("marker")
+      .key("Enter");
   ASSERT_TRUE(v.step());
   // The first marker from the line on top on (every seventh line, counted from 1).
   const int first_marker = (f.view.top + 1 + 6) / 7 * 7;
