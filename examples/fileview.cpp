@@ -411,7 +411,9 @@ struct FileViewer {
       for (auto& f : files) {
         if (&f->view.window != w || f.get() == top) continue;
         window_raise(*w);
-        text_view_draw(f->view);  // the raise drew the border again: the bars and the boxes
+        // Raised, a window that nothing covered has its border drawn again, without the
+        // scroll bars and the boxes on it.
+        text_view_draw(f->view);
         chrome_draw(f->chrome);
         return;
       }

@@ -289,6 +289,32 @@ TEST_F(FileviewExampleTest, AResizedTerminalLaysTheBarsOutAgainAndKeepsTheWindow
   EXPECT_TRUE(stack_consistent(machine()));
 }
 
+TEST_F(FileviewExampleTest, TheWindowMenuBringsTheNextUpZoomsAndMovesByKeys) {
+  FileViewer v(folder_.string());
+  ASSERT_TRUE(v.open(write("a.txt", numbered_lines(40))));
+  ASSERT_TRUE(v.open(write("b.txt", "b\n")));
+  FileWindow& a = *v.files[0];
+  const Rect placed = a.view.window.rect;
+  machine().mouse_move(40, 12).key("F10").key("w").key("n");  // Window > Next window
+  ASSERT_TRUE(v.step());
+  EXPECT_EQ(v.active(), &a);
+  EXPECT_EQ(first_row(a, 7), "Line 1:") << "drawn whole on top";
+  EXPECT_EQ(row(placed.y1, placed.x1 + 2, 3), "[\u25A0]") << "with its close box";
+  EXPECT_EQ(row(placed.y2, placed.x1 + 1, 4), "1/40") << "and its line count";
+  machine().key("F10").key("w").key("z");  // Window > Zoom
+  ASSERT_TRUE(v.step());
+  EXPECT_TRUE(rect_equal(a.view.window.rect, FileViewer::area()));
+  machine().key("F5");  // and back
+  ASSERT_TRUE(v.step());
+  EXPECT_TRUE(rect_equal(a.view.window.rect, placed));
+  // Window > Move/size: two cells right and one down, kept by Enter.
+  machine().key("F10").key("w").key("m").key("Right").key("Right").key("Down").key("Enter");
+  ASSERT_TRUE(v.step());
+  EXPECT_EQ(a.view.window.rect.x1, placed.x1 + 2);
+  EXPECT_EQ(a.view.window.rect.y1, placed.y1 + 1);
+  EXPECT_TRUE(stack_consistent(machine()));
+}
+
 TEST_F(FileviewExampleTest, AltXAsksAndOnlyYesEnds) {
   FileViewer v(folder_.string());
   machine().key("Alt-X").until([&] { return shows("Exit the viewer?"); }, "the question").key("n");
