@@ -53,6 +53,7 @@ bool edit(Settings& s);
 namespace kit { std::string signs_in(); }
 namespace desk { const char* desk(); }
 namespace viewer { bool show_file(const char* path); }
+namespace loading { bool load_into(const char* path, panelite::TextView& v); }
 }  // namespace guide
 
 namespace panelite::testsupport {
@@ -343,6 +344,56 @@ TEST_F(GuideTest, TheFileIsShownScrolledAndSearched) {
   EXPECT_EQ(last, "481/50");
   EXPECT_EQ(found, "Row 250 of ");
   EXPECT_FALSE(guide::viewer::show_file((path + ".missing").c_str()));
+  std::remove(path.c_str());
+}
+
+// The percentage the loading dialog's bar shows (two rows under its title), or -1 while
+// there is none.
+int loading_percent(const HeadlessPC& pc) {
+  const auto title = testkit::find_text(pc, " Loading ");
+  if (!title) return -1;
+  const std::string bar = testkit::row_utf8(pc, title->y + 2);
+  const std::size_t sign = bar.find('%');
+  if (sign == std::string::npos) return -1;
+  std::size_t start = sign;
+  while (start > 0 && bar[start - 1] >= '0' && bar[start - 1] <= '9') --start;
+  if (start == sign) return -1;
+  return std::stoi(bar.substr(start, sign - start));
+}
+
+TEST_F(GuideTest, AFileLoadsUnderAProgressBarAndEscStopsIt) {
+  const std::string path = ::testing::TempDir() + "guide-loading.txt";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    for (int k = 1; k <= 40000; ++k) std::fprintf(f, "Row %05d of the file\n", k);  // 840 KB
+    std::fclose(f);
+  }
+  TextView v;
+  ASSERT_EQ(text_view_create(2, 1, 77, 22, " File ", v), 0);
+  int part_way = -1;
+  machine()
+      .until([&] { return loading_percent(machine()) > 0 && loading_percent(machine()) < 100; },
+             "the bar part of the way")
+      .do_now([&] { part_way = loading_percent(machine()); });
+  EXPECT_TRUE(guide::loading::load_into(path.c_str(), v));
+  EXPECT_GT(part_way, 0);
+  EXPECT_EQ(text_view_line_count(v), 40000);
+  EXPECT_EQ(text_view_line(39999, v), "Row 40000 of the file");
+  EXPECT_FALSE(testkit::find_text(machine(), " Loading ")) << "the dialog went";
+
+  machine().until([&] { return loading_percent(machine()) > 0; }, "the bar under way").key("Esc");
+  std::remove(path.c_str());
+  {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    for (int k = 1; k <= 40000; ++k) std::fprintf(f, "Another %05d\n", k);
+    std::fclose(f);
+  }
+  EXPECT_FALSE(guide::loading::load_into(path.c_str(), v)) << "Esc stopped it";
+  EXPECT_EQ(text_view_line(0, v), "Row 00001 of the file") << "the text it had";
+  EXPECT_FALSE(guide::loading::load_into((path + ".missing").c_str(), v));
+  text_view_destroy(v);
   std::remove(path.c_str());
 }
 

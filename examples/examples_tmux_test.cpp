@@ -150,5 +150,42 @@ TEST(FollowInTmux, TakesTenThousandLinesAtOnceAndEachLineAsItComes) {
   std::remove(path.c_str());
 }
 
+// The file viewer on a file given as its argument: the text in a viewer window under the
+// viewer's hints, the bars laid out again on the last row and across when the pane grows,
+// Alt-X asking first and Yes ending it with the terminal given back.
+TEST(FileviewInTmux, ShowsTheFileGivenFollowsTheResizeAndEndsOnAltXYes) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  char name[] = "/tmp/panelite-fileview-tmux-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string path = name;
+  shell("seq 1 200 | sed 's/^/row number /' > " + shell_quoted(path));
+  TmuxPane pane;
+  pane.start(std::string(PANELITE_EXAMPLE_FILEVIEW) + " " + shell_quoted(path));
+  ASSERT_TRUE(pane.wait_for_text("row number 16 ")) << pane.last_screen();
+  EXPECT_TRUE(pane.wait_for_text(" F1 Help  / Find  F3 Again")) << pane.last_screen();
+  EXPECT_TRUE(pane.wait_for_text("1/200")) << pane.last_screen();
+  pane.keys("Down");
+  ASSERT_TRUE(pane.wait_for_text("2/200")) << pane.last_screen();
+  // The pane grows: the status line goes to its new last row.
+  pane.resize(100, 30);
+  ASSERT_TRUE(pane.wait_for([](const std::string& screen) {
+    std::vector<std::string> rows;
+    std::size_t from = 0;
+    for (std::size_t nl; (nl = screen.find('\n', from)) != std::string::npos; from = nl + 1) {
+      rows.push_back(screen.substr(from, nl - from));
+    }
+    rows.push_back(screen.substr(from));
+    return rows.size() >= 30 && rows[29].rfind(" F1 Help  / Find", 0) == 0;
+  })) << pane.last_screen();
+  pane.keys("M-x");
+  ASSERT_TRUE(pane.wait_for_text("Exit the viewer?")) << pane.last_screen();
+  pane.keys("y");
+  ASSERT_TRUE(pane.wait_for_text("exit=0")) << pane.last_screen();
+  EXPECT_TRUE(pane.wait_for_text("tty-same")) << pane.last_screen();
+  std::remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace panelite::testsupport
