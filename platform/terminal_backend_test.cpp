@@ -44,6 +44,7 @@ TEST_F(TerminalPty, TakesTheTerminalAndGivesItBackExactly) {
   EXPECT_EQ(during.c_oflag & OPOST, 0u);
   EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0u);
   EXPECT_EQ(during.c_cc[VMIN], 0);
+  take_replies();
   const std::string start_bytes = received();
   for (const char* mode : {"\x1b[?1049h", "\x1b[?1h\x1b=", "\x1b[?25l", "\x1b[?1000h",
                            "\x1b[?1003h", "\x1b[?1006h", "\x1b[?2004h"}) {
@@ -140,6 +141,7 @@ TEST_F(TerminalPty, EveryMouseButtonReachesTheDriver) {
 TEST_F(TerminalPty, MetaSendsEscapeWhereTheTerminalHasItOff) {
   reply_ = "\x1b[?2026;2$y\x1b[?1036;2$y\x1b[?64;1;2;6;22c";
   start();
+  take_replies();
   const std::string after_query = received_ending("\x1b[?1036h");
   EXPECT_TRUE(after_query.ends_with("\x1b[?1036h")) << ::testing::PrintToString(after_query);
   terminal_stop();
@@ -152,6 +154,7 @@ TEST_F(TerminalPty, MetaSendsEscapeWhereTheTerminalHasItOff) {
 TEST_F(TerminalPty, MetaSendsEscapeLeftAsTheUserHasIt) {
   reply_ = "\x1b[?2026;2$y\x1b[?1036;1$y\x1b[?64;1;2;6;22c";
   start();
+  take_replies();
   terminal_stop();
   const std::string all = received_ending("\x1b[?1049l");
   EXPECT_EQ(all.find("\x1b[?1036h"), std::string::npos);
@@ -188,6 +191,7 @@ TEST_F(TerminalPty, PollingLoopWaitsForTheClock) {
 // program looks at the mouse only every few ticks.
 TEST_F(TerminalPty, GivingUpTimeSleepsUntilInput) {
   start();
+  take_replies();  // input too, which ends a sleep
   const auto release = [] {
     Regs r{0x1680, 0, 0, 0, 0, 0, 0, 0};
     int86(0x2F, r, r);
@@ -629,12 +633,14 @@ TEST_F(TerminalPty, ResizeIgnoredByTheProgramStillRepaints) {
 }
 
 // A terminal that answers the query for the kitty keyboard protocol gets it for the run: pushed
-// after the query, popped at the end; its Esc report is Esc, and ESC before a letter is two keys.
+// after the query (with a DA1 query whose answer marks where the protocol's keys begin), popped
+// at the end; its Esc report is Esc, and ESC before a letter is two keys.
 TEST_F(TerminalPty, KeyboardProtocolWhereTheTerminalHasIt) {
   reply_ = "\x1b[?2026;2$y\x1b[?0u\x1b[?62;22c";
   start();
-  const std::string after_query = received_ending("\x1b[>1u");
-  EXPECT_TRUE(after_query.ends_with("\x1b[>1u")) << ::testing::PrintToString(after_query);
+  take_replies();
+  const std::string after_query = received_ending("\x1b[>1u\x1b[c");
+  EXPECT_TRUE(after_query.ends_with("\x1b[>1u\x1b[c")) << ::testing::PrintToString(after_query);
   const auto next_key = [] {
     Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0x0040};
     for (auto until = Clock::now() + std::chrono::seconds(5);
@@ -874,7 +880,6 @@ class ChildOnPty {
 
  private:
   void read_terminal() {
-    bool answered = false;
     while (!stop_) {
       if (holding_) {
         held_ = true;
@@ -889,12 +894,25 @@ class ChildOnPty {
       if (n <= 0) continue;
       std::lock_guard<std::mutex> lock(mutex_);
       received_.append(buf, static_cast<std::size_t>(n));
-      if (!answered && received_.find("\x1b[c") != std::string::npos) {
-        [[maybe_unused]] const ssize_t w = write(master_, reply_.data(), reply_.size());
-        answered = true;
-      }
+      answer_queries();
     }
   }
+
+  // Answers each DA1 query the terminal has received, as a terminal does (the caller holds the
+  // mutex): the first, which ends the start-up query, with reply_, each later one with reply_'s
+  // own DA1 answer. An empty reply_ plays a terminal that answers nothing.
+  void answer_queries() {
+    for (std::size_t at; (at = received_.find("\x1b[c", asked_)) != std::string::npos;
+         asked_ = at + 3) {
+      const std::size_t da1 = reply_.rfind("\x1b[?");
+      const std::string answer =
+          queries_++ == 0 ? reply_ : da1 == std::string::npos ? "" : reply_.substr(da1);
+      if (answer.empty()) continue;
+      [[maybe_unused]] const ssize_t w = write(master_, answer.data(), answer.size());
+    }
+  }
+  std::size_t asked_ = 0;  // received_ is searched for queries from here on
+  int queries_ = 0;        // DA1 queries answered
 
   bool ok_ = false;
   int master_ = -1, slave_ = -1, report_ = -1, go_on_ = -1;
@@ -1047,11 +1065,14 @@ TEST(TerminalChild, StopDropsWhatTheProgramHasNotRead) {
   ASSERT_TRUE(c.ok());
   c.start([](const ChildEnds& e) { return key_program(e, true); }, PLAIN_REPLY);
   ASSERT_EQ(c.report(1), "S");
+  ASSERT_TRUE(c.receives("\x1b[c"));  // the query, answered as it was received
+  const int replies = c.unread();     // not read either: the program has not polled
   c.type("ls\r");
-  for (auto until = Clock::now() + CHILD_DEADLINE; c.unread() < 3 && Clock::now() < until;) {
+  for (auto until = Clock::now() + CHILD_DEADLINE;
+       c.unread() < replies + 3 && Clock::now() < until;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_EQ(c.unread(), 3);
+  ASSERT_EQ(c.unread(), replies + 3);
   kill(c.pid(), SIGTSTP);
   int status = 0;
   ASSERT_TRUE(c.next_change(&status));
