@@ -83,13 +83,40 @@ class TerminalPty : public ::testing::Test {
   // queue) and so taken what it tells.
   void take_replies() {
     received_ending("\x1b[c");  // answered as it was received
-    int queued = 1;
-    for (auto until = Clock::now() + std::chrono::seconds(5); queued > 0 && Clock::now() < until;) {
+    read_all_typed();
+  }
+
+  // Polls the keyboard until the backend has taken everything typed so far: a key typed after
+  // it comes through (and is taken out again; a key before it is a test's fault). The
+  // terminal's input queue alone cannot tell: what is written on this side reaches it a moment
+  // later.
+  void read_all_typed() {
+    type("#");
+    for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
       Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0};
       int86(0x16, r, r);
-      ASSERT_EQ(ioctl(slave_, FIONREAD, &queued), 0);
+      if ((r.flags & 0x0040) != 0) continue;  // ZF set: no key yet
+      r = {0x0000, 0, 0, 0, 0, 0, 0, 0};
+      int86(0x16, r, r);
+      if (r.ax == key_word("#")) return;
+      ADD_FAILURE() << "a key before everything typed was taken: " << std::hex << r.ax;
     }
-    ASSERT_EQ(queued, 0);
+    ADD_FAILURE() << "what was typed was not taken";
+  }
+
+  // Everything received once it holds `text` after the first `after` (or 5 s pass).
+  std::string received_holding(std::string_view text, std::string_view after) {
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    std::string got = received();
+    const auto holds = [&] {
+      const std::size_t at = got.find(after);
+      return at != std::string::npos && got.find(text, at + after.size()) != std::string::npos;
+    };
+    while (!holds() && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      got = received();
+    }
+    return got;
   }
 
   void type(std::string_view bytes) {
