@@ -70,10 +70,18 @@ struct Terminal {
   int wake[2] = {-1, -1};  // self-pipe: handlers write a byte, the backend's wait wakes
   termios saved{};         // the settings found at start (again after every stop)
   termios raw{};           // the settings in force while the program runs, made from `saved`
-  char enter[160] = {};    // the modes taken at start and again after a stop
-  std::size_t enter_len = 0;
-  char restore[200] = {};
-  std::size_t restore_len = 0;
+  // The modes taken at start and again after a stop, and the bytes that give them back, twice:
+  // the replies to the start-up query make them again while handlers may be reading them (on
+  // another of the program's threads), so the new ones go into the set not in use, which then
+  // becomes the one in use.
+  struct Modes {
+    char enter[160] = {};
+    std::size_t enter_len = 0;
+    char restore[200] = {};
+    std::size_t restore_len = 0;
+  } modes[2];
+  std::atomic<int> in_use{0};
+  const Modes& now() const { return modes[in_use.load()]; }
   struct sigaction old_actions[64] = {};
   bool installed[64] = {};
   std::atomic<bool> putting_off{false};        // a frame is being written (TerminalSignalsPutOff)
@@ -103,13 +111,15 @@ void write_fully(int fd, const char* p, std::size_t n) {
 void give_back() {
   Terminal& t = term();
   tcsetattr(t.in_fd, TCSANOW, &t.saved);
-  write_fully(t.out_fd, t.restore, t.restore_len);
+  const Terminal::Modes& m = t.now();  // read once: the other set may become the one in use
+  write_fully(t.out_fd, m.restore, m.restore_len);
 }
 
 void take_over() {
   Terminal& t = term();
   tcsetattr(t.in_fd, TCSANOW, &t.raw);
-  write_fully(t.out_fd, t.enter, t.enter_len);
+  const Terminal::Modes& m = t.now();
+  write_fully(t.out_fd, m.enter, m.enter_len);
 }
 
 void wake_backend() {
@@ -278,7 +288,7 @@ void store(const std::string& bytes, char* buffer, std::size_t size, std::size_t
   std::memcpy(buffer, bytes.data(), *len);
 }
 
-void build_enter(const TerminalCaps& caps) {
+void build_enter(const TerminalCaps& caps, Terminal::Modes& m) {
   std::string e;
   if (caps.alt_screen) e += "\x1b[?1049h";  // alternate screen
   e += caps.keypad_on;                   // application cursor keys and keypad
@@ -289,11 +299,10 @@ void build_enter(const TerminalCaps& caps) {
   if (caps.keyboard == TerminalKeyboard::KITTY) e += "\x1b[>1u";
   if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) e += "\x1b[>4;2m";
   if (caps.meta_sends_escape) e += "\x1b[?1036h";  // Alt with a key sends ESC and the key
-  Terminal& t = term();
-  store(e, t.enter, sizeof t.enter, &t.enter_len);
+  store(e, m.enter, sizeof m.enter, &m.enter_len);
 }
 
-void build_restore(const TerminalCaps& caps) {
+void build_restore(const TerminalCaps& caps, Terminal::Modes& m) {
   std::string r = "\x18";                    // CAN: ends a sequence cut short
   if (caps.sync_update) r += "\x1b[?2026l";  // ends a synchronized update cut short
   if (caps.meta_sends_escape) r += "\x1b[?1036l";
@@ -312,8 +321,16 @@ void build_restore(const TerminalCaps& caps) {
   } else {
     r += "\x1b[H\x1b[2J";                    // the program's picture cleared away
   }
+  store(r, m.restore, sizeof m.restore, &m.restore_len);
+}
+
+// The modes and the restore for `caps`, made in the set not in use, which then is.
+void build_modes(const TerminalCaps& caps) {
   Terminal& t = term();
-  store(r, t.restore, sizeof t.restore, &t.restore_len);
+  const int next = 1 - t.in_use.load();
+  build_enter(caps, t.modes[next]);
+  build_restore(caps, t.modes[next]);
+  t.in_use.store(next);
 }
 
 bool open_wake_pipe() {
@@ -361,14 +378,14 @@ bool terminal_start_on(int in_fd, int out_fd, std::string* error) {
   const char* no_color = std::getenv("NO_COLOR");
 
   // The restore is ready before the handlers that use it, and they before the terminal changes.
-  build_enter(caps);
-  build_restore(caps);
+  build_modes(caps);
   t.active.store(true);
   install_handlers();
   {
     const TerminalSignalsHeld hold;
     tcsetattr(in_fd, TCSAFLUSH, &t.raw);
-    write_fully(out_fd, t.enter, t.enter_len);
+    const Terminal::Modes& m = t.now();
+    write_fully(out_fd, m.enter, m.enter_len);
   }
   // The capability query goes out now and its replies are taken as they come (the session's
   // input, terminal_backend.cpp): nothing waits for them before the first frame.
@@ -413,8 +430,7 @@ bool terminal_replies_taken(const TerminalCaps& caps) {
   if (fence) out += "\x1b[c";
   const TerminalSignalsHeld hold;
   if (!out.empty()) terminal_write_all(t.out_fd, out);
-  build_enter(caps);
-  build_restore(caps);
+  build_modes(caps);
   return fence;
 }
 
@@ -424,7 +440,8 @@ void terminal_stop() {
   if (!t.active.exchange(false)) return;
   terminal_session_end();
   tcsetattr(t.in_fd, TCSADRAIN, &t.saved);  // before the restore shows the shell's screen
-  write_fully(t.out_fd, t.restore, t.restore_len);
+  const Terminal::Modes& m = t.now();  // read once: the other set may become the one in use
+  write_fully(t.out_fd, m.restore, m.restore_len);
   remove_handlers();
   close_wake_pipe();
 }

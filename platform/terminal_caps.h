@@ -1,6 +1,7 @@
-// What the terminal offers (terminal_caps.cpp): decided once at start from terminfo, the
-// environment and the terminal's replies to the start-up query, and consulted by the renderer,
-// the decoder and the life cycle. Internal to the terminal backend: not installed, not exported.
+// What the terminal offers (terminal_caps.cpp): decided at start from terminfo and the
+// environment, and again when the terminal's replies to the start-up query come, and consulted
+// by the renderer, the decoder and the life cycle. Internal to the terminal backend: not
+// installed, not exported.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +29,10 @@ enum class TerminalKeyboard : std::uint8_t {
   MODIFY_OTHER_KEYS,
 };
 
-/// What the terminal offers, decided once at start from terminfo, the environment and the
-/// terminal's answers to the start-up query, and consulted by the renderer, the decoder and
-/// the life cycle; nothing else asks the terminal. The defaults are what an xterm-compatible
+/// What the terminal offers, decided at start from terminfo and the environment and again when
+/// the terminal's answers to the start-up query come (the first frame does not wait for them),
+/// and consulted by the renderer, the decoder and the life cycle; nothing else asks the
+/// terminal. The defaults are what an xterm-compatible
 /// terminal with a UTF-8 locale has (the escape sequences named are the ones the renderer
 /// sends), so a renderer made with defaults behaves as on such a terminal.
 struct TerminalCaps {
@@ -88,7 +90,7 @@ struct TerminalCaps {
 /// terminfo has `rep` and never inside GNU screen (STY set), which ignores it; after a glyph
 /// other than ASCII only where TERM names a terminal's own entry known to repeat any glyph
 /// (xterm-kitty, alacritty, mlterm) and no multiplexer (TMUX, STY) is in between; the start-up
-/// replies may tell more (terminal_scan_replies).
+/// replies may tell more (terminal_take_replies).
 bool terminal_caps_for(const char* term, const char* colorterm, const char* codeset,
                        TerminalCaps* caps, std::string* error);
 /// The character set of the locale that the environment names for characters (LC_ALL, then
