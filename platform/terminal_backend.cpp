@@ -166,6 +166,7 @@ struct Replies {
   std::string held;                // the start of a reply that a read cut short
   std::int64_t held_since_ms = 0;  // when its first byte came
   TerminalCaps caps;  // terminfo's and the environment's picture with what the replies told
+  TerminalKeyboard pushed = TerminalKeyboard::LEGACY;  // the protocol switched on (FENCE)
 };
 
 // The session: one terminal, from terminal_start to terminal_stop.
@@ -400,7 +401,7 @@ void switch_keyboard(Session& s) {
   s.events.clear();
   terminal_decoder_finish(s.decoder, elapsed_ms(), s.events);
   apply_events(s);
-  s.decoder.keyboard = s.replies.caps.keyboard;
+  s.decoder.keyboard = s.replies.pushed;
 }
 
 // The wait of the replies is over: by their DA1 (`answered`) or by their bound.
@@ -408,6 +409,7 @@ void replies_in(Session& s) {
   Replies& q = s.replies;
   if (q.wait == ReplyWait::QUERY) {
     take_caps(s, q.caps);
+    q.pushed = q.caps.keyboard;
     if (terminal_replies_taken(q.caps)) {
       q.wait = ReplyWait::FENCE;
       q.until_ms = elapsed_ms() + reply_wait_ms;
@@ -464,10 +466,11 @@ void watch_replies(Session& s) {
 }
 
 // The program ends while replies are still on their way: they are read and dropped (within
-// their bound, and no longer than a wait from now), or they would reach the shell as typed.
+// their bound), or they would reach the shell as typed input. What was typed meanwhile goes
+// with them: the program has ended, and the terminal cannot be given it back.
 void drain_replies(Session& s) {
   Replies& q = s.replies;
-  const std::int64_t until = std::min(q.until_ms, elapsed_ms() + TERMINAL_REPLY_WAIT_MS);
+  const std::int64_t until = q.until_ms;
   std::string got = std::move(q.held);
   q.held.clear();
   while (q.wait != ReplyWait::NONE) {
