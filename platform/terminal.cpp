@@ -13,9 +13,13 @@
 //   CSI ? 1000 h, CSI ? 1003 h, CSI ? 1006 h   mouse: buttons, any motion, SGR reports
 //   CSI ? 2004 h          bracketed paste
 //   enacs                 the line-drawing set made ready (a non-UTF-8 locale)
-// then the capability query, answered within QUERY_TIMEOUT_MS or never, and what it found:
-// the keyboard protocol, CSI > 1 u (pushed; CSI < u pops it) or CSI > 4 ; 2 m (CSI > 4 m
-// resets), then "meta sends escape", CSI ? 1036 h (Alt-X as ESC x; CSI ? 1036 l at the end).
+// then the capability query, and at once the program's first frame: nothing waits for the
+// replies. They are taken as they come (terminal_backend.cpp), within a bounded while or never,
+// and what they found is sent then (terminal_replies_taken): the keyboard protocol, CSI > 1 u
+// (pushed; CSI < u pops it) or CSI > 4 ; 2 m (CSI > 4 m resets), then "meta sends escape",
+// CSI ? 1036 h (Alt-X as ESC x; CSI ? 1036 l at the end), and after a protocol's push a DA1
+// query whose answer marks where the terminal's keys begin to come in the protocol's encoding.
+// The modes and the restore are made again to match, for a stop and for the end.
 // Without an alternate screen the end clears the screen the program drew on.
 //
 // Signals: handlers do only async-signal-safe things (write, tcsetattr, sigaction, raise).
@@ -56,8 +60,6 @@ namespace panelite {
 
 namespace {
 
-constexpr int QUERY_TIMEOUT_MS = 150;
-
 constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
                                   SIGFPE, SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
 
@@ -68,10 +70,18 @@ struct Terminal {
   int wake[2] = {-1, -1};  // self-pipe: handlers write a byte, the backend's wait wakes
   termios saved{};         // the settings found at start (again after every stop)
   termios raw{};           // the settings in force while the program runs, made from `saved`
-  char enter[160] = {};    // the modes taken at start and again after a stop
-  std::size_t enter_len = 0;
-  char restore[200] = {};
-  std::size_t restore_len = 0;
+  // The modes taken at start and again after a stop, and the bytes that give them back, twice:
+  // the replies to the start-up query make them again while handlers may be reading them (on
+  // another of the program's threads), so the new ones go into the set not in use, which then
+  // becomes the one in use.
+  struct Modes {
+    char enter[160] = {};
+    std::size_t enter_len = 0;
+    char restore[200] = {};
+    std::size_t restore_len = 0;
+  } modes[2];
+  std::atomic<int> in_use{0};
+  const Modes& now() const { return modes[in_use.load()]; }
   struct sigaction old_actions[64] = {};
   bool installed[64] = {};
   std::atomic<bool> putting_off{false};        // a frame is being written (TerminalSignalsPutOff)
@@ -101,13 +111,15 @@ void write_fully(int fd, const char* p, std::size_t n) {
 void give_back() {
   Terminal& t = term();
   tcsetattr(t.in_fd, TCSANOW, &t.saved);
-  write_fully(t.out_fd, t.restore, t.restore_len);
+  const Terminal::Modes& m = t.now();  // read once: the other set may become the one in use
+  write_fully(t.out_fd, m.restore, m.restore_len);
 }
 
 void take_over() {
   Terminal& t = term();
   tcsetattr(t.in_fd, TCSANOW, &t.raw);
-  write_fully(t.out_fd, t.enter, t.enter_len);
+  const Terminal::Modes& m = t.now();
+  write_fully(t.out_fd, m.enter, m.enter_len);
 }
 
 void wake_backend() {
@@ -276,7 +288,7 @@ void store(const std::string& bytes, char* buffer, std::size_t size, std::size_t
   std::memcpy(buffer, bytes.data(), *len);
 }
 
-void build_enter(const TerminalCaps& caps) {
+void build_enter(const TerminalCaps& caps, Terminal::Modes& m) {
   std::string e;
   if (caps.alt_screen) e += "\x1b[?1049h";  // alternate screen
   e += caps.keypad_on;                   // application cursor keys and keypad
@@ -287,11 +299,10 @@ void build_enter(const TerminalCaps& caps) {
   if (caps.keyboard == TerminalKeyboard::KITTY) e += "\x1b[>1u";
   if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) e += "\x1b[>4;2m";
   if (caps.meta_sends_escape) e += "\x1b[?1036h";  // Alt with a key sends ESC and the key
-  Terminal& t = term();
-  store(e, t.enter, sizeof t.enter, &t.enter_len);
+  store(e, m.enter, sizeof m.enter, &m.enter_len);
 }
 
-void build_restore(const TerminalCaps& caps) {
+void build_restore(const TerminalCaps& caps, Terminal::Modes& m) {
   std::string r = "\x18";                    // CAN: ends a sequence cut short
   if (caps.sync_update) r += "\x1b[?2026l";  // ends a synchronized update cut short
   if (caps.meta_sends_escape) r += "\x1b[?1036l";
@@ -310,34 +321,16 @@ void build_restore(const TerminalCaps& caps) {
   } else {
     r += "\x1b[H\x1b[2J";                    // the program's picture cleared away
   }
+  store(r, m.restore, sizeof m.restore, &m.restore_len);
+}
+
+// The modes and the restore for `caps`, made in the set not in use, which then is.
+void build_modes(const TerminalCaps& caps) {
   Terminal& t = term();
-  store(r, t.restore, sizeof t.restore, &t.restore_len);
-}
-
-std::int64_t now_ms() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
-
-// Sends the start-up query and waits a short while for the answers, which go into *caps.
-// Whatever the user typed meanwhile is kept in *typed.
-void query_terminal(int in_fd, int out_fd, const char* term_name, TerminalCaps* caps,
-                    std::string* typed) {
-  const std::string_view query = terminal_start_query(term_name);
-  write_fully(out_fd, query.data(), query.size());
-  std::string got;
-  const std::int64_t until = now_ms() + QUERY_TIMEOUT_MS;
-  for (std::int64_t left = QUERY_TIMEOUT_MS; left > 0; left = until - now_ms()) {
-    pollfd fd{in_fd, POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(left)) <= 0) break;
-    char buf[256];
-    const ssize_t n = read(in_fd, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, static_cast<std::size_t>(n));
-    if (terminal_scan_replies(got, caps)) break;
-  }
-  *typed = got;
+  const int next = 1 - t.in_use.load();
+  build_enter(caps, t.modes[next]);
+  build_restore(caps, t.modes[next]);
+  t.in_use.store(next);
 }
 
 bool open_wake_pipe() {
@@ -385,29 +378,21 @@ bool terminal_start_on(int in_fd, int out_fd, std::string* error) {
   const char* no_color = std::getenv("NO_COLOR");
 
   // The restore is ready before the handlers that use it, and they before the terminal changes.
-  build_enter(caps);
-  build_restore(caps);
+  build_modes(caps);
   t.active.store(true);
   install_handlers();
   {
     const TerminalSignalsHeld hold;
     tcsetattr(in_fd, TCSAFLUSH, &t.raw);
-    write_fully(out_fd, t.enter, t.enter_len);
+    const Terminal::Modes& m = t.now();
+    write_fully(out_fd, m.enter, m.enter_len);
   }
-  std::string typed;
-  query_terminal(in_fd, out_fd, term_name, &caps, &typed);
+  // The capability query goes out now and its replies are taken as they come (the session's
+  // input, terminal_backend.cpp): nothing waits for them before the first frame.
   {
+    const std::string_view query = terminal_start_query(term_name);
     const TerminalSignalsHeld hold;
-    static constexpr char KITTY_PUSH[] = "\x1b[>1u";       // flag 1: disambiguate
-    static constexpr char MODIFY_OTHER_KEYS[] = "\x1b[>4;2m";  // level 2
-    if (caps.keyboard == TerminalKeyboard::KITTY) write_fully(out_fd, KITTY_PUSH, sizeof KITTY_PUSH - 1);
-    if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) {
-      write_fully(out_fd, MODIFY_OTHER_KEYS, sizeof MODIFY_OTHER_KEYS - 1);
-    }
-    static constexpr char META_SENDS_ESCAPE[] = "\x1b[?1036h";
-    if (caps.meta_sends_escape) write_fully(out_fd, META_SENDS_ESCAPE, sizeof META_SENDS_ESCAPE - 1);
-    build_enter(caps);
-    build_restore(caps);
+    write_fully(out_fd, query.data(), query.size());
   }
 
   static bool exit_hook = false;
@@ -426,11 +411,28 @@ bool terminal_start_on(int in_fd, int out_fd, std::string* error) {
   pc_power_on(config, terminal_backend());
   int cols = 80, rows = 25;
   terminal_size(out_fd, &cols, &rows);
-  terminal_session_begin(in_fd, out_fd, t.wake[0], caps, cols, rows, typed);
+  terminal_session_begin(in_fd, out_fd, t.wake[0], caps, cols, rows);
   return true;
 }
 
 bool terminal_start(std::string* error) { return terminal_start_on(0, 1, error); }
+
+bool terminal_replies_taken(const TerminalCaps& caps) {
+  Terminal& t = term();
+  if (!t.active.load()) return false;
+  std::string out;
+  if (caps.keyboard == TerminalKeyboard::KITTY) out += "\x1b[>1u";  // flag 1: disambiguate
+  if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) out += "\x1b[>4;2m";  // level 2
+  if (caps.meta_sends_escape) out += "\x1b[?1036h";  // Alt with a key sends ESC and the key
+  // The terminal answers this after it has taken the push: what it sent before the answer is
+  // in the legacy encoding, what it sends after it in the protocol's.
+  const bool fence = caps.keyboard != TerminalKeyboard::LEGACY;
+  if (fence) out += "\x1b[c";
+  const TerminalSignalsHeld hold;
+  if (!out.empty()) terminal_write_all(t.out_fd, out);
+  build_modes(caps);
+  return fence;
+}
 
 void terminal_stop() {
   Terminal& t = term();
@@ -438,7 +440,8 @@ void terminal_stop() {
   if (!t.active.exchange(false)) return;
   terminal_session_end();
   tcsetattr(t.in_fd, TCSADRAIN, &t.saved);  // before the restore shows the shell's screen
-  write_fully(t.out_fd, t.restore, t.restore_len);
+  const Terminal::Modes& m = t.now();  // read once: the other set may become the one in use
+  write_fully(t.out_fd, m.restore, m.restore_len);
   remove_handlers();
   close_wake_pipe();
 }

@@ -15,6 +15,20 @@ namespace panelite {
 /// Starts the terminal backend on standard input and output: alternate screen, raw mode, mouse
 /// reporting. The machine is powered on with a VGA adapter in mode 3, 80 by 25 (NO_COLOR in the
 /// environment: an MDA in mode 7) and a two-button mouse driver.
+///
+/// The terminal is asked what it is and offers (a short query that xterm-like terminals and
+/// the Linux console answer), but nothing waits for the answers: the call returns and the first
+/// frame is drawn at once from what terminfo and the environment say, using nothing that any
+/// terminal of that TERM could show wrong (no REP, the repeat, unless the environment names the
+/// terminal). The answers are taken from the input as they come, within 150 ms of the start
+/// (and never typed keys), and what they tell is applied then: more colours than TERM says
+/// repaint the screen in them; the repeat and synchronized updates are used from the next frame;
+/// kitty's keyboard protocol or xterm's modifyOtherKeys and "meta sends escape" are switched on,
+/// keys typed before the terminal took the switch still read as it sent them. A terminal that
+/// answers nothing (a serial line, some emulators) costs nothing: after those 150 ms it is taken
+/// for what terminfo says (REP where its entry has it). A program
+/// that ends within those 150 ms waits at terminal_stop for the answers still on their way, up to
+/// the rest of that time, so that they do not reach the shell as typed input.
 /// @param error Where to put a message on failure; may be nullptr.
 /// @return false with a message in *error when they are not a terminal.
 bool terminal_start(std::string* error);

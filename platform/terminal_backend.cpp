@@ -142,6 +142,33 @@ class InputWatch {
   bool started_ = false;
 };
 
+int reply_wait_ms = TERMINAL_REPLY_WAIT_MS;
+
+// The replies to the start-up query, taken from the input as they come. The first frame does
+// not wait for them: it is drawn from terminfo's and the environment's picture, which shows
+// nothing wrong on any terminal (terminal_caps_unanswered), and what the replies tell is taken
+// when the DA1 reply that ends them comes (or their time is over). Meanwhile each read is
+// scanned for them before the decoder sees it: a reply is taken out whole, what was typed goes
+// on at once, and a reply cut short by the end of a read waits for its rest, up to the bound;
+// the bytes that could also be the start of a key (ESC, ESC [, ESC P) only as long as the
+// decoder would wait for that key's rest, so that Esc typed meanwhile comes no later. After a
+// keyboard protocol's push the terminal's keys come as they did until its answer to the DA1
+// query sent after the push (FENCE): what came before is decoded in the legacy encoding and
+// finished there, what comes after in the protocol's.
+enum class ReplyWait : std::uint8_t {
+  NONE,   // nothing awaited: the input goes to the decoder
+  QUERY,  // the replies to the start-up query, until their DA1
+  FENCE,  // the answer to the DA1 query after a keyboard protocol's push
+};
+struct Replies {
+  ReplyWait wait = ReplyWait::NONE;
+  std::int64_t until_ms = 0;       // when the wait gives up (session milliseconds)
+  std::string held;                // the start of a reply that a read cut short
+  std::int64_t held_since_ms = 0;  // when its first byte came
+  TerminalCaps caps;  // terminfo's and the environment's picture with what the replies told
+  TerminalKeyboard pushed = TerminalKeyboard::LEGACY;  // the protocol switched on (FENCE)
+};
+
 // The session: one terminal, from terminal_start to terminal_stop.
 struct Session {
   LiveSession live;  // the clock, the frames' times and the pacing
@@ -157,6 +184,7 @@ struct Session {
   std::int64_t resize_hold_until_ns = 0;  // frames wait for the program's new layout until then
   std::uint32_t mode_sets_at_resize = 0;  // or until it sets a mode
   std::unique_ptr<InputWatch> watch;  // nullptr: the input is read at every poll
+  Replies replies;
 };
 
 // Never destroyed: terminal_stop may run from an exit hook after static destructors.
@@ -308,16 +336,158 @@ void apply(Session& s, const TerminalEvent& ev) {
   }
 }
 
-[[gnu::hot]]
-void decode(Session& s, std::string_view bytes) {
-  s.events.clear();
-  if (bytes.empty()) {
-    terminal_decoder_tick(s.decoder, elapsed_ms(), s.events);
-  } else {
-    terminal_decoder_feed(s.decoder, bytes, elapsed_ms(), s.events);
-  }
+void apply_events(Session& s) {
   if (!s.events.empty()) s.live.pacing.input_arrived = true;
   for (const TerminalEvent& ev : s.events) apply(s, ev);
+}
+
+// Bytes that came at `at_ms` (now, unless they waited in Replies::held) to the decoder.
+[[gnu::hot]]
+void decode(Session& s, std::string_view bytes, std::int64_t at_ms = -1) {
+  s.events.clear();
+  const std::int64_t now = elapsed_ms();
+  if (bytes.empty()) {
+    terminal_decoder_tick(s.decoder, now, s.events);
+  } else {
+    terminal_decoder_feed(s.decoder, bytes, at_ms < 0 ? now : at_ms, s.events);
+    if (at_ms >= 0) terminal_decoder_tick(s.decoder, now, s.events);
+  }
+  apply_events(s);
+}
+
+// ---- The replies to the start-up query ----
+
+// A held reply's start that a typed key could also begin: ESC, ESC [ (Alt-[), ESC P (Alt-P).
+bool could_be_a_key(std::string_view held) { return !held.empty() && held.size() <= 2; }
+
+// When the held bytes go on to the decoder as typed input unless their reply's rest comes.
+std::int64_t held_until_ms(const Session& s) {
+  const Replies& q = s.replies;
+  if (q.held.empty()) return -1;
+  if (!could_be_a_key(q.held)) return q.until_ms;
+  return std::min(q.until_ms, q.held_since_ms + terminal_decoder_wait(s.decoder));
+}
+
+// The same for held bytes that may be a key's, which must not wait longer than the key would;
+// -1 for none. The rest wait for more input or the end: none is a key, and a wait past its
+// bound ends at the next read, after the bytes that came meanwhile (a busy program reads the
+// replies late, yet they came in time).
+std::int64_t key_held_until_ms(const Session& s) {
+  return could_be_a_key(s.replies.held) ? held_until_ms(s) : -1;
+}
+
+void release_held(Session& s) {
+  Replies& q = s.replies;
+  if (q.held.empty()) return;
+  const std::string held = std::move(q.held);
+  q.held.clear();
+  decode(s, held, q.held_since_ms);
+}
+
+// Where the renderer stood on what the replies changed: a colour depth repaints everything, so
+// does a REP that proves not to repeat what frames have used it for (the terminal may show the
+// wrong cells); what only adds a saving (REP, the synchronized update) or concerns the input
+// changes nothing shown.
+void take_caps(Session& s, const TerminalCaps& caps) {
+  const TerminalCaps& was = s.renderer.caps;
+  const bool repaint = caps.colours != was.colours || (was.rep && !caps.rep) ||
+                       (was.rep_any && !caps.rep_any);
+  s.renderer.caps = caps;
+  if (repaint) forget_terminal(s);
+}
+
+// The keyboard protocol's encoding from here on: what came before is finished in the old one.
+void switch_keyboard(Session& s) {
+  s.events.clear();
+  terminal_decoder_finish(s.decoder, elapsed_ms(), s.events);
+  apply_events(s);
+  s.decoder.keyboard = s.replies.pushed;
+}
+
+// The wait of the replies is over: by their DA1 (`answered`) or by their bound.
+void replies_in(Session& s) {
+  Replies& q = s.replies;
+  if (q.wait == ReplyWait::QUERY) {
+    take_caps(s, q.caps);
+    q.pushed = q.caps.keyboard;
+    if (terminal_replies_taken(q.caps)) {
+      q.wait = ReplyWait::FENCE;
+      q.until_ms = elapsed_ms() + reply_wait_ms;
+      return;
+    }
+  } else if (q.wait == ReplyWait::FENCE) {
+    switch_keyboard(s);
+  }
+  q.wait = ReplyWait::NONE;
+}
+
+void take_bytes(Session& s, std::string_view bytes);
+
+// Bytes read while replies are awaited: the replies out, what was typed on to the decoder.
+void take_awaited(Session& s, std::string_view bytes) {
+  Replies& q = s.replies;
+  const std::int64_t now = elapsed_ms();
+  const bool were_held = !q.held.empty();
+  const std::int64_t since = were_held ? q.held_since_ms : now;
+  std::string got = std::move(q.held);
+  q.held.clear();
+  got.append(bytes);
+  const TerminalReplyScan scan = terminal_take_replies(got, &q.caps);
+  if (scan.end > 0) decode(s, std::string_view(got).substr(0, scan.end), were_held ? since : -1);
+  if (!scan.answered) {
+    if (scan.end < got.size()) {
+      q.held = got.substr(scan.end);
+      q.held_since_ms = scan.end == 0 ? since : now;
+    }
+    return;
+  }
+  replies_in(s);
+  if (scan.end < got.size()) take_bytes(s, std::string_view(got).substr(scan.end));
+}
+
+[[gnu::hot]]
+void take_bytes(Session& s, std::string_view bytes) {
+  if (s.replies.wait == ReplyWait::NONE) {
+    decode(s, bytes);
+  } else {
+    take_awaited(s, bytes);
+  }
+}
+
+// Time passes while replies are awaited: held bytes that waited long enough are typed input,
+// and a wait past its bound is over with what has come.
+void watch_replies(Session& s) {
+  Replies& q = s.replies;
+  if (q.wait == ReplyWait::NONE) return;
+  const std::int64_t now = elapsed_ms();
+  const std::int64_t held = held_until_ms(s);
+  if (held >= 0 && now >= held) release_held(s);
+  if (now >= q.until_ms) replies_in(s);
+}
+
+// The program ends while replies are still on their way: they are read and dropped (within
+// their bound), or they would reach the shell as typed input. What was typed meanwhile goes
+// with them: the program has ended, and the terminal cannot be given it back.
+void drain_replies(Session& s) {
+  Replies& q = s.replies;
+  const std::int64_t until = q.until_ms;
+  std::string got = std::move(q.held);
+  q.held.clear();
+  while (q.wait != ReplyWait::NONE) {
+    const std::int64_t left = until - elapsed_ms();
+    if (left <= 0) break;
+    pollfd fd{s.in_fd, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left)) <= 0) break;
+    char buf[256];
+    const ssize_t n = read(s.in_fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+    TerminalCaps ignored = q.caps;
+    const TerminalReplyScan scan = terminal_take_replies(got, &ignored);
+    if (scan.answered) break;
+    got.erase(0, scan.end);
+  }
+  q.wait = ReplyWait::NONE;
 }
 
 // The terminal is gone (a hang-up whose signal is ignored, or the descriptor closed under us):
@@ -338,11 +508,12 @@ void pump_input(Session& s, bool waited = false) {
       const ssize_t n = read(s.in_fd, buf, sizeof buf);
       if (n < 0 && errno == EIO) hang_up();  // the terminal is gone
       if (n <= 0) break;
-      decode(s, std::string_view(buf, static_cast<std::size_t>(n)));
+      take_bytes(s, std::string_view(buf, static_cast<std::size_t>(n)));
       if (static_cast<std::size_t>(n) < sizeof buf) break;
     }
     if (s.watch) s.watch->read_all();  // what is left, or came since, raises the flag again
   }
+  watch_replies(s);
   decode(s, {});
   s.live.keys.deliver();
 }
@@ -422,6 +593,7 @@ class TerminalBackend final : public LiveBackend {
   std::int64_t own_deadline_ms() override {
     const Session& s = session();
     std::int64_t at = terminal_decoder_deadline(s.decoder);
+    if (s.replies.wait != ReplyWait::NONE) at = live_earliest(at, key_held_until_ms(s));
     if (holding_for_new_layout(s)) {
       const std::int64_t hold = s.resize_hold_until_ns / 1'000'000 + 1;
       if (at < 0 || hold < at) at = hold;
@@ -453,15 +625,20 @@ Backend* terminal_backend() {
   return backend;
 }
 
+void terminal_set_reply_wait(int ms) { reply_wait_ms = std::clamp(ms, 0, TERMINAL_REPLY_WAIT_MAX_MS); }
+
 void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCaps& caps,
-                            int cols, int rows, std::string_view early_input) {
+                            int cols, int rows) {
   Session& s = session();
   s = Session{};
   s.live.begin();
   s.in_fd = in_fd;
   s.out_fd = out_fd;
   s.wake_fd = wake_fd;
-  s.renderer.caps = caps;
+  s.renderer.caps = terminal_caps_unanswered(caps);
+  s.replies.caps = caps;
+  s.replies.wait = ReplyWait::QUERY;
+  s.replies.until_ms = elapsed_ms() + reply_wait_ms;
   s.renderer.glyphs = terminal_glyphs_for(caps);
   s.decoder.keyboard = caps.keyboard;
   terminal_set_esc_delay(terminal_esc_delay_parse(std::getenv("ESCDELAY")));  // -1: kept
@@ -473,7 +650,6 @@ void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCa
   terminal_resized = 0;
   terminal_resumed = 0;
   s.watch = InputWatch::start(in_fd);
-  if (!early_input.empty()) decode(s, early_input);
 }
 
 void terminal_session_end() {
@@ -481,6 +657,7 @@ void terminal_session_end() {
   s.live.active = false;
   s.live.keys.clear();
   s.watch.reset();
+  drain_replies(s);
 }
 
 }  // namespace panelite

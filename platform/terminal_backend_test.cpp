@@ -44,6 +44,7 @@ TEST_F(TerminalPty, TakesTheTerminalAndGivesItBackExactly) {
   EXPECT_EQ(during.c_oflag & OPOST, 0u);
   EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0u);
   EXPECT_EQ(during.c_cc[VMIN], 0);
+  take_replies();
   const std::string start_bytes = received();
   for (const char* mode : {"\x1b[?1049h", "\x1b[?1h\x1b=", "\x1b[?25l", "\x1b[?1000h",
                            "\x1b[?1003h", "\x1b[?1006h", "\x1b[?2004h"}) {
@@ -140,8 +141,10 @@ TEST_F(TerminalPty, EveryMouseButtonReachesTheDriver) {
 TEST_F(TerminalPty, MetaSendsEscapeWhereTheTerminalHasItOff) {
   reply_ = "\x1b[?2026;2$y\x1b[?1036;2$y\x1b[?64;1;2;6;22c";
   start();
-  const std::string after_query = received_ending("\x1b[?1036h");
-  EXPECT_TRUE(after_query.ends_with("\x1b[?1036h")) << ::testing::PrintToString(after_query);
+  take_replies();
+  const std::string after_query = received_holding("\x1b[?1036h", "\x1b[c");
+  EXPECT_NE(after_query.find("\x1b[?1036h", after_query.find("\x1b[c")), std::string::npos)
+      << ::testing::PrintToString(after_query);
   terminal_stop();
   const std::string all = received_ending("\x1b[?1049l");
   const std::string restore = all.substr(all.rfind('\x18'));
@@ -152,6 +155,7 @@ TEST_F(TerminalPty, MetaSendsEscapeWhereTheTerminalHasItOff) {
 TEST_F(TerminalPty, MetaSendsEscapeLeftAsTheUserHasIt) {
   reply_ = "\x1b[?2026;2$y\x1b[?1036;1$y\x1b[?64;1;2;6;22c";
   start();
+  take_replies();
   terminal_stop();
   const std::string all = received_ending("\x1b[?1049l");
   EXPECT_EQ(all.find("\x1b[?1036h"), std::string::npos);
@@ -188,6 +192,7 @@ TEST_F(TerminalPty, PollingLoopWaitsForTheClock) {
 // program looks at the mouse only every few ticks.
 TEST_F(TerminalPty, GivingUpTimeSleepsUntilInput) {
   start();
+  take_replies();  // input too, which ends a sleep
   const auto release = [] {
     Regs r{0x1680, 0, 0, 0, 0, 0, 0, 0};
     int86(0x2F, r, r);
@@ -283,6 +288,7 @@ TEST_F(TerminalPty, APressThatCameDuringAQueryOfAnotherButtonEndsTheSleep) {
 
 TEST_F(TerminalPty, ShowsTheScreenAsFrames) {
   start();
+  take_replies();
   const char text[] = "Hello, terminal";
   for (int i = 0; text[i] != '\0'; ++i) {
     mem_write16({static_cast<std::uint16_t>((3 * 80 + 5 + i) * 2), 0xB800},
@@ -629,12 +635,15 @@ TEST_F(TerminalPty, ResizeIgnoredByTheProgramStillRepaints) {
 }
 
 // A terminal that answers the query for the kitty keyboard protocol gets it for the run: pushed
-// after the query, popped at the end; its Esc report is Esc, and ESC before a letter is two keys.
+// after the query (with a DA1 query whose answer marks where the protocol's keys begin), popped
+// at the end; its Esc report is Esc, and ESC before a letter is two keys.
 TEST_F(TerminalPty, KeyboardProtocolWhereTheTerminalHasIt) {
   reply_ = "\x1b[?2026;2$y\x1b[?0u\x1b[?62;22c";
   start();
-  const std::string after_query = received_ending("\x1b[>1u");
-  EXPECT_TRUE(after_query.ends_with("\x1b[>1u")) << ::testing::PrintToString(after_query);
+  take_replies();
+  const std::string after_query = received_holding("\x1b[>1u\x1b[c", "\x1b[c");
+  EXPECT_NE(after_query.find("\x1b[>1u\x1b[c", after_query.find("\x1b[c")), std::string::npos)
+      << ::testing::PrintToString(after_query);
   const auto next_key = [] {
     Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0x0040};
     for (auto until = Clock::now() + std::chrono::seconds(5);
@@ -654,6 +663,193 @@ TEST_F(TerminalPty, KeyboardProtocolWhereTheTerminalHasIt) {
   terminal_stop();
   const std::string all = received_ending("\x1b[?1049l");  // the end of the restore
   EXPECT_NE(all.find("\x1b[<u", after_query.size()), std::string::npos) << "popped at the end";
+}
+
+// ---- The replies to the start-up query, taken as they come ----
+// The terminal here answers nothing by itself: the test sends each reply when it chooses, with
+// a reply wait that no machine's load outlasts, so that every reply is "late" (after the first
+// frame) and still within the wait.
+class SilentTerminal : public TerminalPty {
+ protected:
+  void SetUp() override {
+    TerminalPty::SetUp();
+    reply_.clear();
+    terminal_set_reply_wait(TERMINAL_REPLY_WAIT_MAX_MS);
+  }
+  void TearDown() override {
+    terminal_stop();
+    terminal_set_reply_wait(TERMINAL_REPLY_WAIT_MS);
+    TerminalPty::TearDown();
+  }
+
+  // The next key, polling as a program does, or 0 when none comes within 5 s.
+  static std::uint16_t next_key() {
+    for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+      Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0};
+      int86(0x16, r, r);
+      if ((r.flags & 0x0040) == 0) {
+        r = {0x0000, 0, 0, 0, 0, 0, 0, 0};
+        int86(0x16, r, r);
+        return r.ax;
+      }
+    }
+    return 0;
+  }
+
+  // Polls until what the terminal received from `from` on holds `text`; where it begins, or
+  // npos after 5 s.
+  std::size_t poll_until_received(std::string_view text, std::size_t from = 0) {
+    for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+      Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0};
+      int86(0x16, r, r);
+      const std::string got = received();
+      if (got.size() >= from) {
+        const std::size_t at = got.find(text, from);
+        if (at != std::string::npos) return at;
+      }
+    }
+    return std::string::npos;
+  }
+
+  // Writes `text` into row `row` of the screen in `attr`.
+  static void put_row(int row, std::string_view text, std::uint8_t attr) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      mem_write16({static_cast<std::uint16_t>((row * 80 + static_cast<int>(i)) * 2), 0xB800},
+                  static_cast<std::uint16_t>(attr << 8 | static_cast<std::uint8_t>(text[i])));
+    }
+  }
+};
+
+constexpr char KITTY_ANSWERS[] =  // kitty's replies, with a count of colours for 24-bit colour
+    "\x1b[?2026;2$y\x1b[?1036;0$y\x1b[?0u\x1bP1+r636f6c6f7273=3136373737323136\x1b\\"
+    "\x1bP>|kitty(0.26.5)\x1b\\\x1b[>1;4000;29c\x1b[?62;c";
+constexpr char DA1_ANSWER[] = "\x1b[?62;c";
+
+// A terminal that answers nothing gets the first frame all the same, drawn from terminfo's
+// picture (16 or 256 colours, no REP for a TERM any terminal may claim), before any reply's
+// wait is over. Replies that come after it are still taken out of the input, never keys, and
+// change what they tell: 24-bit colour repaints the screen in it, REP is used from then on,
+// the keyboard protocol is pushed, with a DA1 query whose answer switches the decoder.
+TEST_F(SilentTerminal, FirstFrameComesBeforeTheRepliesAndLateRepliesAreTaken) {
+  start();
+  put_row(2, "Ready", 0x1F);
+  put_row(4, std::string(20, 'A'), 0x07);
+  const termmodel::TerminalModel first = poll_until_row(2, "Ready");
+  ASSERT_EQ(first.row_text(2).substr(0, 5), "Ready") << "no first frame without replies";
+  ASSERT_EQ(first.row_text(4).substr(0, 20), std::string(20, 'A'));
+  const std::string before = received();
+  const std::size_t query_end = before.find("\x1b[c");
+  ASSERT_NE(query_end, std::string::npos);
+  const std::string first_frames = before.substr(query_end + 3);
+  EXPECT_EQ(first_frames.find("\x1b[19b"), std::string::npos) << "no REP before a reply";
+  EXPECT_EQ(first_frames.find("\x1b[?2026h"), std::string::npos) << "not known yet";
+  EXPECT_EQ(first_frames.find("48;2;"), std::string::npos) << "24-bit colour not known yet";
+  EXPECT_EQ(first_frames.find("\x1b[>1u"), std::string::npos);
+
+  type(KITTY_ANSWERS);
+  const std::size_t push = poll_until_received("\x1b[>1u\x1b[c", before.size());
+  ASSERT_NE(push, std::string::npos) << "the late kitty reply pushed the keyboard protocol";
+  EXPECT_EQ(keyboard_pending(), 0) << "no reply became keys";
+  // The count of colours made it 24-bit: the whole screen again, in it.
+  const std::size_t repaint = poll_until_received("48;2;0;0;170", before.size());
+  EXPECT_NE(repaint, std::string::npos) << "repainted in 24-bit colour";
+  // kitty repeats any glyph: a row of one character now goes as REP.
+  put_row(4, std::string(20, 'B'), 0x07);
+  EXPECT_NE(poll_until_received("B\x1b[19b", before.size()), std::string::npos);
+  const termmodel::TerminalModel now = poll_until_row(4, std::string(20, 'B'));
+  EXPECT_EQ(now.row_text(2).substr(0, 5), "Ready");
+  for (const std::string& e : now.errors) ADD_FAILURE() << e;
+  type(DA1_ANSWER);  // the answer after the push, as the terminal has taken it
+  EXPECT_EQ(keyboard_pending(), 0);
+}
+
+// Keys typed before the replies come are keys as the terminal sent them: in the legacy
+// encoding, also while the keyboard protocol's push is on its way (up to the answer that
+// follows it, where an ESC that ends what came is Esc at once), and in the protocol's after it.
+// A lone Esc among them waits no longer than without a query; a reply cut by a read is put
+// together again.
+TEST_F(SilentTerminal, KeysTypedBeforeTheRepliesDecodeAsTheTerminalSentThem) {
+  start();
+  type("a\x1b[A");
+  EXPECT_EQ(next_key(), key_word("a"));
+  EXPECT_EQ(next_key(), key_word("Up"));
+  type("\x1b");  // Esc, alone: it could begin a reply, but it waits only as a key would
+  EXPECT_EQ(next_key(), key_word("Esc"));
+  type("\x1bx");  // Alt-X, in the legacy encoding (meta sends escape)
+  EXPECT_EQ(next_key(), key_word("Alt-X"));
+  // The replies, cut in two by the reads; a key typed between their pieces.
+  type("\x1b[?2026;2$y\x1b[?0u\x1b[?6");
+  type("2;c");
+  const std::size_t push = poll_until_received("\x1b[>1u\x1b[c");
+  ASSERT_NE(push, std::string::npos);
+  EXPECT_EQ(keyboard_pending(), 0) << "no piece of a reply became a key";
+  // Sent before the terminal took the push: still legacy; the ESC before the answer is Esc.
+  type("\x1bq\x1b" + std::string(DA1_ANSWER));
+  EXPECT_EQ(next_key(), key_word("Alt-Q"));
+  EXPECT_EQ(next_key(), key_word("Esc"));
+  // After the answer, the protocol's encoding: Esc as CSI 27 u, ESC before a letter two keys.
+  type("\x1b[27u\x1bq");
+  EXPECT_EQ(next_key(), key_word("Esc"));
+  EXPECT_EQ(next_key(), key_word("Esc"));
+  EXPECT_EQ(next_key(), key_word("q"));
+}
+
+// REP is left out until a reply tells the terminal repeats (xterm-256color is claimed by
+// terminals that ignore REP), and then used only where the replies allow it: rxvt-unicode and
+// GNU screen, named by their secondary attributes, ignore it.
+TEST_F(SilentTerminal, RepOnlyWhereTheRepliesAllowIt) {
+  struct Row {
+    const char* terminal;
+    const char* replies;
+    bool rep;
+  } const rows[] = {
+      {"xterm", "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;22c", true},
+      {"a terminal that names nothing", "\x1b[?1;2c", true},
+      {"rxvt-unicode", "\x1b[>85;95;0c\x1b[?1;2c", false},
+      {"GNU screen", "\x1b[>83;40900;0c\x1b[?1;2c", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.terminal);
+    const std::size_t from = received().size();
+    start();
+    put_row(0, std::string(20, 'A'), 0x07);
+    poll_until_row(0, std::string(20, 'A'));
+    EXPECT_EQ(received().find("\x1b[19b", from), std::string::npos) << "REP before a reply";
+    type(row.replies);
+    read_all_typed();
+    put_row(0, std::string(20, 'B'), 0x07);
+    const termmodel::TerminalModel m = poll_until_row(0, std::string(20, 'B'));
+    ASSERT_EQ(m.row_text(0).substr(0, 20), std::string(20, 'B'));
+    EXPECT_EQ(received().find("B\x1b[19b", from) != std::string::npos, row.rep)
+        << ::testing::PrintToString(received().substr(from));
+    terminal_stop();
+  }
+}
+
+// A program that ends before the replies have come reads them and drops them: the shell that
+// gets the terminal back would take them for typed input.
+TEST_F(SilentTerminal, RepliesThatComeAfterTheEndDoNotReachTheShell) {
+  start();
+  std::thread terminal([this] {
+    received_ending("\x1b[c");
+    type("\x1b[?2026;2$y\x1b[?62;c");
+  });
+  terminal_stop();
+  terminal.join();
+  // What waits for the shell, which reads it as a line: a reply has no line end, so it shows
+  // only outside canonical mode.
+  termios shell{};
+  ASSERT_EQ(tcgetattr(slave_, &shell), 0);
+  termios look = shell;
+  look.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  look.c_cc[VMIN] = 0;
+  look.c_cc[VTIME] = 0;
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &look), 0);
+  char buf[64];
+  const ssize_t n = read(slave_, buf, sizeof buf);
+  tcsetattr(slave_, TCSANOW, &shell);
+  EXPECT_LE(n, 0) << "left for the shell: "
+                  << ::testing::PrintToString(std::string(buf, static_cast<std::size_t>(std::max<ssize_t>(n, 0))));
 }
 
 // ESCDELAY in the environment sets the lone-Esc wait at start: with a user's long wait for a
@@ -874,7 +1070,6 @@ class ChildOnPty {
 
  private:
   void read_terminal() {
-    bool answered = false;
     while (!stop_) {
       if (holding_) {
         held_ = true;
@@ -889,12 +1084,25 @@ class ChildOnPty {
       if (n <= 0) continue;
       std::lock_guard<std::mutex> lock(mutex_);
       received_.append(buf, static_cast<std::size_t>(n));
-      if (!answered && received_.find("\x1b[c") != std::string::npos) {
-        [[maybe_unused]] const ssize_t w = write(master_, reply_.data(), reply_.size());
-        answered = true;
-      }
+      answer_queries();
     }
   }
+
+  // Answers each DA1 query the terminal has received, as a terminal does (the caller holds the
+  // mutex): the first, which ends the start-up query, with reply_, each later one with reply_'s
+  // own DA1 answer. An empty reply_ plays a terminal that answers nothing.
+  void answer_queries() {
+    for (std::size_t at; (at = received_.find("\x1b[c", asked_)) != std::string::npos;
+         asked_ = at + 3) {
+      const std::size_t da1 = reply_.rfind("\x1b[?");
+      const std::string answer =
+          queries_++ == 0 ? reply_ : da1 == std::string::npos ? "" : reply_.substr(da1);
+      if (answer.empty()) continue;
+      [[maybe_unused]] const ssize_t w = write(master_, answer.data(), answer.size());
+    }
+  }
+  std::size_t asked_ = 0;  // received_ is searched for queries from here on
+  int queries_ = 0;        // DA1 queries answered
 
   bool ok_ = false;
   int master_ = -1, slave_ = -1, report_ = -1, go_on_ = -1;
@@ -1047,11 +1255,14 @@ TEST(TerminalChild, StopDropsWhatTheProgramHasNotRead) {
   ASSERT_TRUE(c.ok());
   c.start([](const ChildEnds& e) { return key_program(e, true); }, PLAIN_REPLY);
   ASSERT_EQ(c.report(1), "S");
+  ASSERT_TRUE(c.receives("\x1b[c"));  // the query, answered as it was received
+  const int replies = c.unread();     // not read either: the program has not polled
   c.type("ls\r");
-  for (auto until = Clock::now() + CHILD_DEADLINE; c.unread() < 3 && Clock::now() < until;) {
+  for (auto until = Clock::now() + CHILD_DEADLINE;
+       c.unread() < replies + 3 && Clock::now() < until;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_EQ(c.unread(), 3);
+  ASSERT_EQ(c.unread(), replies + 3);
   kill(c.pid(), SIGTSTP);
   int status = 0;
   ASSERT_TRUE(c.next_change(&status));

@@ -27,8 +27,9 @@
 //             CSI > Pp ; Pv ; Pc c  (secondary device attributes: Pp the terminal's kind)
 //             CSI ? Pm c            (the device attributes; every VT100-like terminal answers)
 // The Linux console is asked only what it answers or ignores (CSI ? 2026 $ p, CSI ? u, DA1).
-// Terminals answer in order, so the DA1 reply ends the wait; one that answers nothing costs the
-// wait's timeout and no more.
+// Terminals answer in order, so the DA1 reply ends the replies. Nothing waits for them: the
+// backend draws from terminfo's and the environment's picture at once and takes the replies
+// as they come (terminal_backend.cpp); one that answers nothing costs nothing.
 #include <langinfo.h>
 #include <locale.h>
 
@@ -238,23 +239,37 @@ std::string_view terminal_start_query(const char* term) {
   return xterm ? START_QUERY_XTERM : START_QUERY;
 }
 
-bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps) {
-  bool done = false;
-  std::size_t pos = 0;
+namespace {
+
+// A device control string of ours begins so (XTVERSION, XTGETTCAP's answer and its refusal).
+constexpr std::string_view DCS_REPLIES[] = {">|", "1+r", "0+r"};
+
+bool dcs_reply(std::string_view text, bool whole) {
+  for (const std::string_view start : DCS_REPLIES) {
+    if (starts_with(text, start) || (!whole && starts_with(start, text))) return true;
+  }
+  return false;
+}
+
+// From `pos` on: the scan of terminal_take_replies.
+TerminalReplyScan take_replies_from(std::string& bytes, std::size_t pos, TerminalCaps* caps) {
+  TerminalReplyScan scan;
+  const auto held = [&] {
+    scan.end = pos;
+    return scan;
+  };
   while ((pos = bytes.find('\x1b', pos)) != std::string::npos) {
-    if (pos + 1 >= bytes.size()) break;  // the rest is on its way
+    if (pos + 1 >= bytes.size()) return held();  // the rest is on its way
     if (bytes[pos + 1] == 'P') {
       // A device control string: ours ends with ST; one cut short waits for the rest.
       const std::size_t st = bytes.find("\x1b\\", pos + 2);
       const std::string_view text(bytes.data() + pos + 2,
                                   (st == std::string::npos ? bytes.size() : st) - pos - 2);
-      const bool ours = starts_with(text, ">|") || starts_with(text, "1+r") ||
-                        starts_with(text, "0+r") || (st == std::string::npos && text.size() < 3);
-      if (!ours) {
+      if (!dcs_reply(text, st != std::string::npos)) {
         pos += 2;
         continue;
       }
-      if (st == std::string::npos) break;
+      if (st == std::string::npos) return held();
       take_dcs_reply(text, caps);
       bytes.erase(pos, st + 2 - pos);
       continue;
@@ -264,7 +279,7 @@ bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps) {
       continue;
     }
     const std::size_t start = pos + 2;
-    if (start >= bytes.size()) break;  // the rest is on its way
+    if (start >= bytes.size()) return held();  // the rest is on its way
     const char lead = bytes[start];
     if (lead != '?' && lead != '>') {
       pos = start;
@@ -273,14 +288,17 @@ bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps) {
     std::size_t end = start + 1;
     while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
       ++end;
-    if (end >= bytes.size()) break;  // the rest of it is still on its way
+    if (end >= bytes.size()) return held();  // the rest of it is still on its way
     const std::string_view params(bytes.data() + start + 1, end - start - 1);
     const char final = bytes[end];
     std::size_t length = 0;
     if (lead == '?' && final == 'c') {
-      done = true;
-      length = end + 1 - pos;
-    } else if (lead == '>' && final == 'c') {
+      bytes.erase(pos, end + 1 - pos);
+      scan.answered = true;
+      scan.end = pos;
+      return scan;
+    }
+    if (lead == '>' && final == 'c') {
       // The terminal's kind (seen: 84 tmux, 83 GNU screen, 85 rxvt-unicode, 41 xterm).
       const std::string_view kind = params.substr(0, params.find(';'));
       if (kind == "84") caps->rep_any = false;
@@ -304,14 +322,37 @@ bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps) {
       if (params == "1036;2") caps->meta_sends_escape = true;
       length = end + 2 - pos;
     } else if (final == '$' && end + 1 >= bytes.size()) {
-      break;  // the final byte is still on its way
+      return held();  // the final byte is still on its way
     } else {
       pos = end;  // not a reply of ours: left for the input decoder
       continue;
     }
     bytes.erase(pos, length);
   }
-  return done;
+  scan.end = bytes.size();
+  return scan;
+}
+
+}  // namespace
+
+TerminalReplyScan terminal_take_replies(std::string& bytes, TerminalCaps* caps) {
+  return take_replies_from(bytes, 0, caps);
+}
+
+bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps) {
+  bool done = false;
+  for (std::size_t from = 0;;) {
+    const TerminalReplyScan scan = take_replies_from(bytes, from, caps);
+    if (!scan.answered) return done;
+    done = true;
+    from = scan.end;
+  }
+}
+
+TerminalCaps terminal_caps_unanswered(const TerminalCaps& caps) {
+  TerminalCaps first = caps;
+  first.rep = caps.rep && caps.rep_any;
+  return first;
 }
 
 }  // namespace panelite

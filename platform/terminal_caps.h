@@ -1,6 +1,7 @@
-// What the terminal offers (terminal_caps.cpp): decided once at start from terminfo, the
-// environment and the terminal's replies to the start-up query, and consulted by the renderer,
-// the decoder and the life cycle. Internal to the terminal backend: not installed, not exported.
+// What the terminal offers (terminal_caps.cpp): decided at start from terminfo and the
+// environment, and again when the terminal's replies to the start-up query come, and consulted
+// by the renderer, the decoder and the life cycle. Internal to the terminal backend: not
+// installed, not exported.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +29,10 @@ enum class TerminalKeyboard : std::uint8_t {
   MODIFY_OTHER_KEYS,
 };
 
-/// What the terminal offers, decided once at start from terminfo, the environment and the
-/// terminal's answers to the start-up query, and consulted by the renderer, the decoder and
-/// the life cycle; nothing else asks the terminal. The defaults are what an xterm-compatible
+/// What the terminal offers, decided at start from terminfo and the environment and again when
+/// the terminal's answers to the start-up query come (the first frame does not wait for them),
+/// and consulted by the renderer, the decoder and the life cycle; nothing else asks the
+/// terminal. The defaults are what an xterm-compatible
 /// terminal with a UTF-8 locale has (the escape sequences named are the ones the renderer
 /// sends), so a renderer made with defaults behaves as on such a terminal.
 struct TerminalCaps {
@@ -88,7 +90,7 @@ struct TerminalCaps {
 /// terminfo has `rep` and never inside GNU screen (STY set), which ignores it; after a glyph
 /// other than ASCII only where TERM names a terminal's own entry known to repeat any glyph
 /// (xterm-kitty, alacritty, mlterm) and no multiplexer (TMUX, STY) is in between; the start-up
-/// replies may tell more (terminal_scan_replies).
+/// replies may tell more (terminal_take_replies).
 bool terminal_caps_for(const char* term, const char* colorterm, const char* codeset,
                        TerminalCaps* caps, std::string* error);
 /// The character set of the locale that the environment names for characters (LC_ALL, then
@@ -98,15 +100,33 @@ std::string terminal_locale_codeset();
 /// The start-up query for a terminal of type `term` (nullptr allowed).
 /// @param term TERM, or nullptr. @return The bytes to send, static.
 std::string_view terminal_start_query(const char* term);
-/// Scans bytes read after the start-up query for the replies: removes every reply from `bytes`
-/// (what is left is typed input, for the decoder), sets caps->sync_update when mode 2026 exists
-/// and caps->keyboard when a keyboard protocol answered, and returns true once the DA1 reply
-/// (which every terminal sends last) has been seen. A reply cut short stays in `bytes`. The
-/// terminal's name and version (XTVERSION) and its secondary device attributes tell which
-/// terminal answers: xterm and kitty repeat any glyph (caps->rep_any) and show at least 256
-/// colours whatever TERM says; tmux repeats only ASCII; GNU screen and rxvt-unicode ignore REP
-/// (caps->rep off). A terminal's count of colours (XTGETTCAP colors, asked of xterm-like
-/// terminals) raises caps->colours where TERM undersells it.
+/// The picture a frame may use before the terminal has answered the start-up query, made from
+/// terminal_caps_for's: what is right on every terminal the environment may stand for. REP is
+/// used then only where the environment names a terminal known to repeat any glyph (caps.rep_any):
+/// a terminal that names itself xterm-256color may be one that ignores REP (rxvt-unicode, GNU
+/// screen over ssh), which only its replies tell. Everything else is as `caps` has it: what the
+/// replies change later (colours, sync_update, meta_sends_escape, keyboard, rep) is taken then.
+TerminalCaps terminal_caps_unanswered(const TerminalCaps& caps);
+/// What terminal_take_replies found.
+struct TerminalReplyScan {
+  /// The DA1 reply, which every terminal sends last, was seen: the scan stopped right after it.
+  bool answered = false;
+  /// answered: where the bytes after the DA1 reply begin in `bytes` (they were not scanned);
+  /// otherwise where a reply cut short by the end of the bytes begins (bytes.size() when none).
+  std::size_t end = 0;
+};
+/// Scans bytes read after the start-up query for its replies, up to and including the DA1
+/// reply: removes every reply (what is left before `end` is typed input, for the decoder), sets
+/// caps->sync_update when mode 2026 exists and caps->keyboard when a keyboard protocol
+/// answered. A reply cut short stays in `bytes`, from `end` on. The terminal's name and version
+/// (XTVERSION) and its secondary device attributes tell which terminal answers: xterm and kitty
+/// repeat any glyph (caps->rep_any) and show at least 256 colours whatever TERM says; tmux
+/// repeats only ASCII; GNU screen and rxvt-unicode ignore REP (caps->rep off). A terminal's count
+/// of colours (XTGETTCAP colors, asked of xterm-like terminals) raises caps->colours where TERM
+/// undersells it.
+TerminalReplyScan terminal_take_replies(std::string& bytes, TerminalCaps* caps);
+/// terminal_take_replies over all of `bytes`, past any DA1 reply too; returns true when a DA1
+/// reply was seen.
 bool terminal_scan_replies(std::string& bytes, TerminalCaps* caps);
 
 }  // namespace panelite

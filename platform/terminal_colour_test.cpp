@@ -274,6 +274,68 @@ TEST(TerminalCaps, RepliesToTheStartQuery) {
   }
 }
 
+// The scan stops at the DA1 reply, where the replies end: what follows it is typed input (or
+// an answer to a later query) left unscanned, and `end` says where it begins; without a DA1,
+// `end` is where a reply cut short by the read begins, all before it typed input.
+TEST(TerminalCaps, RepliesEndAtTheirDa1AndACutReplyIsHeld) {
+  struct Row {
+    int line;
+    std::string bytes;
+    bool answered;
+    std::string left;
+    std::size_t end;
+  };
+  const Row rows[] = {
+      {__LINE__, "\x1b[?2026;2$y\x1b[?62;c\x1b[?0u", true, "\x1b[?0u", 0},
+      {__LINE__, "a\x1b[?62;cb\x1b[?62;c", true, "ab\x1b[?62;c", 1},
+      {__LINE__, "ab", false, "ab", 2},
+      {__LINE__, "a\x1b", false, "a\x1b", 1},
+      {__LINE__, "a\x1b[", false, "a\x1b[", 1},
+      {__LINE__, "\x1b[Aq\x1b[?62;", false, "\x1b[Aq\x1b[?62;", 4},
+      {__LINE__, "x\x1bP>|kit", false, "x\x1bP>|kit", 1},
+      {__LINE__, "x\x1bP", false, "x\x1bP", 1},
+      {__LINE__, "x\x1bP>", false, "x\x1bP>", 1},
+      // ESC P before what no reply of ours begins with is Alt-P and typing, not a reply.
+      {__LINE__, "x\x1bPa", false, "x\x1bPa", 4},
+      {__LINE__, "\x1b[?2026;2$", false, "\x1b[?2026;2$", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    std::string bytes = row.bytes;
+    TerminalCaps caps;
+    const TerminalReplyScan scan = terminal_take_replies(bytes, &caps);
+    EXPECT_EQ(scan.answered, row.answered);
+    EXPECT_EQ(bytes, row.left);
+    EXPECT_EQ(scan.end, row.end);
+  }
+}
+
+// Before any reply, REP only where the environment names a terminal that repeats any glyph;
+// the rest of the picture is terminfo's.
+TEST(TerminalCaps, BeforeTheRepliesRepOnlyForATerminalTheEnvironmentNames) {
+  struct Row {
+    int line;
+    bool rep, rep_any;
+    bool first_rep;
+  };
+  const Row rows[] = {
+      {__LINE__, true, true, true},
+      {__LINE__, true, false, false},
+      {__LINE__, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalCaps caps;
+    caps.rep = row.rep;
+    caps.rep_any = row.rep_any;
+    caps.colours = TerminalColours::PALETTE256;
+    const TerminalCaps first = terminal_caps_unanswered(caps);
+    EXPECT_EQ(first.rep, row.first_rep);
+    EXPECT_EQ(first.rep_any, row.rep_any);
+    EXPECT_EQ(first.colours, TerminalColours::PALETTE256);
+  }
+}
+
 // Which terminal answers tells what REP may repeat and how many colours it shows: tmux
 // repeats ASCII alone, GNU screen and rxvt-unicode ignore REP, xterm and kitty repeat any glyph
 // and show 256 colours or more whatever TERM says (the replies as each terminal sends them).

@@ -750,6 +750,12 @@ void terminal_decoder_tick(TerminalDecoder& d, std::int64_t now_ms,
   decode_pending(d, now_ms, false, out);
 }
 
+void terminal_decoder_finish(TerminalDecoder& d, std::int64_t now_ms,
+                             std::vector<TerminalEvent>& out) {
+  if (d.pending.empty()) return;
+  decode_pending(d, std::max(now_ms, d.pending_since_ms + terminal_decoder_wait(d)), false, out);
+}
+
 std::int64_t terminal_decoder_deadline(const TerminalDecoder& d) {
   if (d.pending.empty()) return -1;
   return d.pending_since_ms + terminal_decoder_wait(d);

@@ -88,6 +88,11 @@ void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int6
 /// Time passes: a pending item that has waited long enough is finished (Esc) or dropped.
 void terminal_decoder_tick(TerminalDecoder& d, std::int64_t now_ms,
                            std::vector<TerminalEvent>& out);
+/// The bytes so far end every item they begin (a change of the keyboard protocol, known to come
+/// after them, is next): what is pending is finished now as its wait's end would finish it, so
+/// an ESC at their end is the Esc key.
+void terminal_decoder_finish(TerminalDecoder& d, std::int64_t now_ms,
+                             std::vector<TerminalEvent>& out);
 /// When terminal_decoder_tick will act next (milliseconds), or -1 when nothing is pending.
 std::int64_t terminal_decoder_deadline(const TerminalDecoder& d);
 /// How long an unfinished item of `d` waits for the rest (milliseconds): its esc_delay_ms, or

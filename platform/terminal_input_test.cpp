@@ -451,6 +451,40 @@ TEST(TerminalDecode, NoEscDelayTakesEscAtOnce) {
   }
 }
 
+// When the keyboard protocol's encoding begins after what came (the terminal's answer after its
+// push), what is pending is finished at once as its wait's end finishes it, however long the
+// wait: a lone ESC is Esc, a sequence cut short is dropped; nothing is left to be read in the
+// protocol's encoding, and what is complete was given already.
+TEST(TerminalDecode, FinishingTakesWhatIsPendingAsItsWaitsEndWould) {
+  struct Row {
+    int line;
+    std::string bytes;
+    std::vector<const char*> keys;
+  };
+  const Row rows[] = {
+      {__LINE__, "\x1b", {"Esc"}},
+      {__LINE__, "a\x1b", {"a", "Esc"}},
+      {__LINE__, "\x1b\x1b", {"Esc", "Esc"}},
+      {__LINE__, "\x1b[", {}},
+      {__LINE__, "\x1b[1;5", {}},
+      {__LINE__, "\x1bx", {"Alt-X"}},
+      {__LINE__, "", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TerminalDecoder d;
+    d.esc_delay_ms = TERMINAL_ESC_DELAY_MAX_MS;
+    std::vector<TerminalEvent> out;
+    terminal_decoder_feed(d, row.bytes, 1000, out);
+    terminal_decoder_finish(d, 1001, out);
+    std::vector<std::uint16_t> expected;
+    for (const char* name : row.keys) expected.push_back(key_word(name));
+    EXPECT_EQ(words_of(out), expected);
+    EXPECT_TRUE(d.pending.empty());
+    EXPECT_EQ(terminal_decoder_deadline(d), -1);
+  }
+}
+
 // ESCDELAY as users set it for curses programs: whole milliseconds; anything else leaves the
 // wait as it was.
 TEST(TerminalEscDelay, EnvironmentValueIsWholeMilliseconds) {

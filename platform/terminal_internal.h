@@ -55,11 +55,27 @@ int terminal_write_all(int fd, std::string_view bytes);
 // The backend object that the PC is powered on with (terminal_backend.cpp), and its session:
 // called by the life cycle (terminal.cpp) at start, at stop and after signals.
 Backend* terminal_backend();
-// Starts a session on the descriptors: the terminal's size, its capabilities, input that came
-// with the replies to the start-up query.
+// Starts a session on the descriptors, with the terminal's size and its capabilities as
+// terminfo and the environment give them (terminal_caps_for), after the start-up query has been
+// sent: the session takes the replies from its input as they come.
 void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCaps& caps,
-                            int cols, int rows, std::string_view early_input);
+                            int cols, int rows);
+// Ends the session. Replies still awaited are waited for (no longer than their bound) and
+// dropped, so that they do not reach the shell as typed input.
 void terminal_session_end();
+// The replies to the start-up query are in (or their time is over) and found `caps`: the
+// keyboard protocol and "meta sends escape" are switched on as they say, and the modes taken
+// after a stop and the restore at the end are made to match. Returns true when a keyboard
+// protocol was pushed, with a DA1 query after it: the terminal's keys come in the protocol's
+// encoding after its answer.
+bool terminal_replies_taken(const TerminalCaps& caps);
+// How long the replies to the start-up query (and the answer after a protocol's push) are
+// awaited, in milliseconds: longer, what comes is typed input. At most
+// TERMINAL_REPLY_WAIT_MAX_MS; tests set a wait no machine's load outlasts, so that what they
+// check happens inside it.
+inline constexpr int TERMINAL_REPLY_WAIT_MS = 150;
+inline constexpr int TERMINAL_REPLY_WAIT_MAX_MS = 600'000;
+void terminal_set_reply_wait(int ms);
 
 // Set by signal handlers, taken by the backend at its next idle point or frame.
 extern volatile std::sig_atomic_t terminal_resized;   // SIGWINCH: new size, full repaint

@@ -78,6 +78,47 @@ class TerminalPty : public ::testing::Test {
     return got;
   }
 
+  // Once the terminal has answered the start-up query: polls the keyboard, as a program at a
+  // prompt does, until the backend has read the answer (nothing is left in the terminal's input
+  // queue) and so taken what it tells.
+  void take_replies() {
+    received_ending("\x1b[c");  // answered as it was received
+    read_all_typed();
+  }
+
+  // Polls the keyboard until the backend has taken everything typed so far: a key typed after
+  // it comes through (and is taken out again; a key before it is a test's fault). The
+  // terminal's input queue alone cannot tell: what is written on this side reaches it a moment
+  // later.
+  void read_all_typed() {
+    type("#");
+    for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+      Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0};
+      int86(0x16, r, r);
+      if ((r.flags & 0x0040) != 0) continue;  // ZF set: no key yet
+      r = {0x0000, 0, 0, 0, 0, 0, 0, 0};
+      int86(0x16, r, r);
+      if (r.ax == key_word("#")) return;
+      ADD_FAILURE() << "a key before everything typed was taken: " << std::hex << r.ax;
+    }
+    ADD_FAILURE() << "what was typed was not taken";
+  }
+
+  // Everything received once it holds `text` after the first `after` (or 5 s pass).
+  std::string received_holding(std::string_view text, std::string_view after) {
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    std::string got = received();
+    const auto holds = [&] {
+      const std::size_t at = got.find(after);
+      return at != std::string::npos && got.find(text, at + after.size()) != std::string::npos;
+    };
+    while (!holds() && Clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      got = received();
+    }
+    return got;
+  }
+
   void type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -108,7 +149,6 @@ class TerminalPty : public ::testing::Test {
 
  private:
   void read_terminal() {
-    bool answered = false;
     while (!stop_) {
       pollfd fd{master_, POLLIN, 0};
       if (poll(&fd, 1, 10) <= 0) continue;
@@ -117,12 +157,25 @@ class TerminalPty : public ::testing::Test {
       if (n <= 0) continue;
       std::lock_guard<std::mutex> lock(mutex_);
       received_.append(buf, static_cast<std::size_t>(n));
-      if (!answered && received_.find("\x1b[c") != std::string::npos) {
-        [[maybe_unused]] const ssize_t w = write(master_, reply_.data(), reply_.size());
-        answered = true;
-      }
+      answer_queries();
     }
   }
+
+  // Answers each DA1 query the terminal has received, as a terminal does (the caller holds the
+  // mutex): the first, which ends the start-up query, with reply_, each later one with reply_'s
+  // own DA1 answer. An empty reply_ plays a terminal that answers nothing.
+  void answer_queries() {
+    for (std::size_t at; (at = received_.find("\x1b[c", asked_)) != std::string::npos;
+         asked_ = at + 3) {
+      const std::size_t da1 = reply_.rfind("\x1b[?");
+      const std::string answer =
+          queries_++ == 0 ? reply_ : da1 == std::string::npos ? "" : reply_.substr(da1);
+      if (answer.empty()) continue;
+      [[maybe_unused]] const ssize_t w = write(master_, answer.data(), answer.size());
+    }
+  }
+  std::size_t asked_ = 0;  // received_ is searched for queries from here on
+  int queries_ = 0;        // DA1 queries answered
 
   std::thread reader_;
   std::atomic<bool> stop_{false};
