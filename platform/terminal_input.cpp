@@ -1,4 +1,5 @@
-// The input decoder: bytes from the terminal to BIOS key words and mouse reports.
+// The input decoder: bytes from the terminal to BIOS key words and mouse reports. Which PC key
+// each key sequence stands for is in terminal_keys.cpp.
 //
 // The wire formats (xterm's "ctlseqs" document, PC-Style Function Keys and Mouse Tracking,
 // https://invisible-island.net/xterm/ctlseqs/ctlseqs.html; the urxvt(7) key table; the Linux
@@ -44,62 +45,17 @@
 #include "platform/cp437.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_internal.h"
+#include "platform/terminal_keys.h"
 
 namespace panelite {
 
 namespace {
 
+using namespace terminal_keys;
+
 constexpr char ESC = 0x1B;
 constexpr std::size_t CSI_MAX_BYTES = 32;  // longer is malformed (replies here are short)
 constexpr int PARAM_MAX = 0x10FFFF;  // the last code point; larger parameters are held here
-
-struct Mods {
-  bool shift = false, ctrl = false, alt = false;
-};
-
-// The xterm modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4, Meta 8 (Meta as Alt).
-Mods mods_of_param(int p) {
-  const int m = p > 1 ? p - 1 : 0;
-  return {(m & 1) != 0, (m & 4) != 0, (m & 2) != 0 || (m & 8) != 0};
-}
-
-std::uint8_t shift_bits(const Mods& m) {
-  return static_cast<std::uint8_t>((m.shift ? 0x02 : 0) | (m.ctrl ? 0x04 : 0) | (m.alt ? 0x08 : 0));
-}
-
-// A key before it is a BIOS word: a name of the key table, or a character code.
-struct Key {
-  const char* name = nullptr;
-  int ch = -1;
-  Mods mods;
-};
-
-// The BIOS word of a key with its modifiers: the combination's own word where the key table
-// has one (Alt first, then Ctrl, then Shift, the order the BIOS tests them), else the key's own.
-// A character with Alt has only its combination; 0 when there is none.
-std::uint16_t word_of(const Key& k) {
-  if (k.name != nullptr) {
-    const std::string name = k.name;
-    if (k.mods.alt) {
-      if (const std::uint16_t w = key_word("Alt-" + name)) return w;
-    }
-    if (k.mods.ctrl) {
-      if (const std::uint16_t w = key_word("Ctrl-" + name)) return w;
-    }
-    if (k.mods.shift) {
-      if (const std::uint16_t w = key_word("Shift-" + name)) return w;
-    }
-    return key_word(name);
-  }
-  const int c = k.ch;
-  if (k.mods.alt) {
-    if (c >= 1 && c <= 26) return key_word(std::string("Alt-") + static_cast<char>('A' + c - 1));
-    if (c > 0x20 && c < 0x7F) return key_word(std::string("Alt-") + static_cast<char>(c));
-    return 0;
-  }
-  if (c == 0x00) return 0x0300;  // Ctrl-2 (Ctrl-@)
-  return key_word_for_char(static_cast<std::uint8_t>(c));
-}
 
 // One decoded item: a key not yet turned into its word (so that an ESC before it can add
 // Alt), or an event that is final as it is.
@@ -110,37 +66,9 @@ struct Item {
   bool csi_open = false;  // dropped as an over-long control sequence that runs on past the bytes
 };
 
-Key named(const char* name, Mods mods = {}) {
-  Key k;
-  k.name = name;
-  k.mods = mods;
-  return k;
-}
-
-Key character(int c) {
-  Key k;
-  k.ch = c;
-  return k;
-}
-
 void set_key(Item& it, const Key& k) {
   it.kind = TerminalEventKind::KEY;
   it.key = k;
-}
-
-// One byte below 80h as a key: controls are Ctrl-letters except the keys that send them.
-Key key_of_byte(std::uint8_t b) {
-  switch (b) {
-    case 0x08:
-    case 0x7F: return named("Backspace");
-    case 0x09: return named("Tab");
-    case 0x0D: return named("Enter");
-    case 0x1B: return named("Esc");
-    default: break;
-  }
-  Key k = character(b);
-  k.mods.ctrl = b < 0x20;
-  return k;
 }
 
 TerminalDecode complete(std::size_t n, std::size_t& used) {
@@ -330,77 +258,6 @@ std::size_t skip_open_csi(std::string_view b, bool& open) {
   return stop;
 }
 
-// CSI n ~ (and urxvt's ^ $ @): VT220 editing and function keys.
-const char* vt220_key(int n, bool* shifted) {
-  *shifted = false;
-  switch (n) {
-    case 1: case 7: return "Home";
-    case 2: return "Ins";
-    case 3: return "Del";
-    case 4: case 8: return "End";
-    case 5: return "PgUp";
-    case 6: return "PgDn";
-    case 11: return "F1";
-    case 12: return "F2";
-    case 13: return "F3";
-    case 14: return "F4";
-    case 15: return "F5";
-    case 17: return "F6";
-    case 18: return "F7";
-    case 19: return "F8";
-    case 20: return "F9";
-    case 21: return "F10";
-    case 23: return "F11";
-    case 24: return "F12";
-    default: break;
-  }
-  // urxvt's Shift-F3..F10 (the VT220's F13-F20).
-  static const char* const SHIFTED[] = {"F3", "F4", nullptr, "F5", "F6", nullptr,
-                                        "F7", "F8", "F9",   "F10"};
-  if (n >= 25 && n <= 34 && SHIFTED[n - 25] != nullptr) {
-    *shifted = true;
-    return SHIFTED[n - 25];
-  }
-  return nullptr;
-}
-
-const char* cursor_key(char final) {
-  switch (final) {
-    case 'A': return "Up";
-    case 'B': return "Down";
-    case 'C': return "Right";
-    case 'D': return "Left";
-    case 'H': return "Home";
-    case 'F': return "End";
-    case 'P': return "F1";
-    case 'Q': return "F2";
-    case 'R': return "F3";
-    case 'S': return "F4";
-    default: return nullptr;
-  }
-}
-
-// urxvt's lower-case finals: Shift-arrows after CSI, Ctrl-arrows after SS3.
-const char* rxvt_arrow(char final) {
-  switch (final) {
-    case 'a': return "Up";
-    case 'b': return "Down";
-    case 'c': return "Right";
-    case 'd': return "Left";
-    default: return nullptr;
-  }
-}
-
-// kitty's numbers for the keypad's keys (57399-57426 in the protocol's table of functional
-// keys, "KP_0" to "KP_DELETE"), which the protocol reports apart from the main keyboard's: the
-// keys they send without it. With Num Lock on the digits, the operators, Enter (as CR), '=' and
-// the separator; with it off the editing and cursor keys. The 5 with Num Lock off (KP_BEGIN,
-// 57427) has no key on the PC, as its CSI E has none without the protocol.
-constexpr int KITTY_KEYPAD_FIRST = 57399;
-constexpr const char* KITTY_KEYPAD[] = {
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "/", "*", "-", "+", "\r", "=", ",",
-    "Left", "Right", "Up", "Down", "PgUp", "PgDn", "Home", "End", "Ins", "Del"};
-
 // A key of the keyboard protocols, by the Unicode code point of its unshifted key (or kitty's
 // number for a keypad key), with the modifiers of parameter `mods`. Code points outside code
 // page 437 and keys the PC lacks (modifier keys alone, the protocol's other private-use
@@ -520,21 +377,6 @@ TerminalDecode decode_csi(std::string_view b, bool timed_out, TerminalPaste& pas
     set_key(it, named(arrow, Mods{true, false, false}));
   }
   return r;
-}
-
-// The keypad in application mode: SS3 j..y, M (Enter) and X (=).
-int keypad_char(char final) {
-  if (final >= 'p' && final <= 'y') return '0' + (final - 'p');
-  switch (final) {
-    case 'j': return '*';
-    case 'k': return '+';
-    case 'l': return ',';
-    case 'm': return '-';
-    case 'n': return '.';
-    case 'o': return '/';
-    case 'X': return '=';
-    default: return -1;
-  }
 }
 
 // Pre: b starts with ESC O. SS3, with an optional modifier number before the final byte.

@@ -2,7 +2,7 @@
 // terminal_backend.cpp, terminfo.cpp, terminal_capture.cpp): the terminfo entry, the session,
 // the signals. The backend's public face is platform/terminal.h; its pure parts have internal
 // headers of their own (terminal_caps.h, terminal_charset.h, terminal_colour.h,
-// terminal_input.h, terminal_render.h). Not installed, not exported.
+// terminal_input.h with terminal_keys.h, terminal_render.h). Not installed, not exported.
 #pragma once
 
 #include <array>
