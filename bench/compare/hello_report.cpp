@@ -155,9 +155,9 @@ int main(int argc, char** argv) {
     }
   }
   Program programs[] = {
-      {"Panelite hello", hello, {}, {}},
-      {"ncurses hello", bin + "/compare_ncurses_hello", {}, {}},
-      {"ncurses hello, C++ library loaded", bin + "/compare_ncurses_hello_cxx", {}, {}}};
+      {"Panelite hello", hello, {}, {}, {}, {}},
+      {"ncurses hello", bin + "/compare_ncurses_hello", {}, {}, {}, {}},
+      {"ncurses hello, C++ library loaded", bin + "/compare_ncurses_hello_cxx", {}, {}, {}, {}}};
   // The programs take turns, so that a change in the machine's load falls on both alike.
   for (int run = 0; run < runs; ++run) {
     for (Program& p : programs) {
