@@ -17,8 +17,8 @@
 namespace panelite {
 
 /// Puts every library global back to its power-on value (screen state, window stack, save stack,
-/// event globals, idle hook, mouse state, entry flag, the UTF-8 replacement character). Tests call it between cases. Windows and
-/// menus still allocated are not freed.
+/// event globals, idle hook, mouse state, entry flag, the UTF-8 replacement character). Tests call
+/// it between cases. Windows and menus still allocated are not freed.
 void library_reset_state();
 
 }  // namespace panelite

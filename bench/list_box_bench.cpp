@@ -56,8 +56,8 @@ constexpr std::int16_t ROWS = 23;  // the list's rows: the dialog's interior
 // Item texts as a real list has them: each unlike its neighbours (three words picked by a
 // hash of the index), so that a line moved up is not cheaper to write again in place.
 void numbered(std::int32_t index, char* text, std::int16_t size, void* /*context*/) {
-  static const char* const WORDS[] = {"north", "ledger", "amber", "quota", "harbour", "violet",
-                                      "summit", "copper", "delta", "meadow", "signal", "orchid",
+  static const char* const WORDS[] = {"north",   "ledger",  "amber", "quota",  "harbour", "violet",
+                                      "summit",  "copper",  "delta", "meadow", "signal",  "orchid",
                                       "lantern", "granite", "fjord", "saffron"};
   const std::uint32_t h = static_cast<std::uint32_t>(index) * 2654435761u;
   std::snprintf(text, static_cast<std::size_t>(size), "%06d %s %s %s", static_cast<int>(index),
@@ -156,7 +156,8 @@ class ListScreen {
 // terminal showed that row blank.
 std::size_t row_bytes(const TerminalRenderer& shown, const DisplayPicture& now, int y) {
   DisplayPicture blank = now;
-  for (int x = 0; x < blank.cols; ++x) blank.cells[static_cast<std::size_t>(y * blank.cols + x)] = 0x0720;
+  for (int x = 0; x < blank.cols; ++x)
+    blank.cells[static_cast<std::size_t>(y * blank.cols + x)] = 0x0720;
   TerminalRenderer r = shown;
   std::string out;
   terminal_render(r, blank, out);
@@ -176,7 +177,8 @@ std::size_t text_bytes(const TerminalRenderer& shown, const DisplayPicture& befo
   for (int x = 1; x < 78; ++x) {
     const std::size_t at = static_cast<std::size_t>(y * after.cols + x);
     const char c = x - 1 < static_cast<int>(std::strlen(text)) ? text[x - 1] : ' ';
-    after.cells[at] = static_cast<std::uint16_t>((after.cells[at] & 0xFF00) | static_cast<std::uint8_t>(c));
+    after.cells[at] =
+        static_cast<std::uint16_t>((after.cells[at] & 0xFF00) | static_cast<std::uint8_t>(c));
   }
   TerminalRenderer r = shown;
   std::string out;
@@ -225,7 +227,8 @@ void BM_ScrollByALine(benchmark::State& state) {
   state.counters["bytes/text"] = static_cast<double>(new_text);
   state.counters["bytes/page"] = static_cast<double>(page);
   state.counters["ops/scroll"] = static_cast<double>(machine_operations() - ops_before) / n;
-  state.counters["instructions/scroll"] = instructions.read_count() >= 0 ? static_cast<double>(counted) / n : -1;
+  state.counters["instructions/scroll"] =
+      instructions.read_count() >= 0 ? static_cast<double>(counted) / n : -1;
 }
 BENCHMARK(BM_ScrollByALine)->Arg(100)->Arg(100000);
 

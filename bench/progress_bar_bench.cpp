@@ -118,7 +118,8 @@ void report(benchmark::State& state, const Tally& t, long long updates, std::uin
   state.counters["updates"] = n;
   state.counters["cells/update"] = static_cast<double>(t.cells) / n;
   state.counters["bytes/update"] = static_cast<double>(t.bytes) / n;
-  state.counters["bytes/cell"] = t.cells > 0 ? static_cast<double>(t.bytes) / static_cast<double>(t.cells) : 0;
+  state.counters["bytes/cell"] =
+      t.cells > 0 ? static_cast<double>(t.bytes) / static_cast<double>(t.cells) : 0;
   state.counters["cells_outside_bar"] = static_cast<double>(t.outside);
   state.counters["ops/update"] = static_cast<double>(ops) / n;
   state.counters["bytes/full_bar"] = static_cast<double>(full);

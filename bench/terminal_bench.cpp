@@ -56,7 +56,7 @@ DisplayPicture snapshot(const HeadlessPC& pc) {
 
 struct Workload {
   std::vector<DisplayPicture> frames;  // frames[0] is shown before the timing starts
-  long changed_cells = 0;               // over frames[1..]
+  long changed_cells = 0;              // over frames[1..]
 };
 
 long changed(const DisplayPicture& a, const DisplayPicture& b) {
@@ -132,7 +132,8 @@ Workload recolouring() {
       window_create(5, 4, 74, 20, 1, 0, w);
       w.attr = 0x1E;
       window_show(w);
-      for (int r = 0; r < 15; ++r) window_put_string_at(1, i16(r), "Recolouring changes attributes, not characters.", w);
+      for (int r = 0; r < 15; ++r)
+        window_put_string_at(1, i16(r), "Recolouring changes attributes, not characters.", w);
     }
     window_recolor(f % 2 == 0 ? 0x4F : 0x1E, f % 2 == 0 ? 0x1E : 0x4F, w);
   });
@@ -236,12 +237,15 @@ void replay(benchmark::State& state, const Workload& w, TerminalColours colours)
     }
   }
   const double iterations = static_cast<double>(state.iterations());
-  state.counters["bytes/cell"] = static_cast<double>(bytes) / (iterations * static_cast<double>(w.changed_cells));
+  state.counters["bytes/cell"] =
+      static_cast<double>(bytes) / (iterations * static_cast<double>(w.changed_cells));
   state.counters["bytes/frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
   state.counters["writes/frame"] = static_cast<double>(writes) / static_cast<double>(frames);
   state.counters["frames"] = static_cast<double>(w.frames.size() - 1);
-  state.counters["cells/frame"] = static_cast<double>(w.changed_cells) / static_cast<double>(w.frames.size() - 1);
-  if (counted > 0) state.counters["instr/frame"] = static_cast<double>(counted) / static_cast<double>(frames);
+  state.counters["cells/frame"] =
+      static_cast<double>(w.changed_cells) / static_cast<double>(w.frames.size() - 1);
+  if (counted > 0)
+    state.counters["instr/frame"] = static_cast<double>(counted) / static_cast<double>(frames);
   state.SetItemsProcessed(frames);
 }
 

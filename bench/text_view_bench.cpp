@@ -60,9 +60,12 @@ class InstructionCounter {
 // Lines as a log has them: a number, a time and a message of varying length, some with
 // characters beyond ASCII, so that each row drawn differs from its neighbours.
 std::string log_text(std::int32_t lines) {
-  static const char* const MESSAGES[] = {"started", "connection from 10.0.0.7 accepted",
-                                         "cache warm: 1 204 entries", "r\xC3\xA9sum\xC3\xA9 sent",
-                                         "retrying in 5 s", "\xE2\x94\x80\xE2\x94\x80 checkpoint"};
+  static const char* const MESSAGES[] = {"started",
+                                         "connection from 10.0.0.7 accepted",
+                                         "cache warm: 1 204 entries",
+                                         "r\xC3\xA9sum\xC3\xA9 sent",
+                                         "retrying in 5 s",
+                                         "\xE2\x94\x80\xE2\x94\x80 checkpoint"};
   std::string text;
   text.reserve(static_cast<std::size_t>(lines) * 48);
   for (std::int32_t k = 0; k < lines; ++k) {

@@ -54,24 +54,26 @@ int panelite_side(int pipe_fd) {
   }
   video_init(80, 25);
   static int seconds = 0;
-  event_timer_add(1000, 1000,
-                  [](EventId, void*) {
-                    char text[32];
-                    std::snprintf(text, sizeof text, "%d s", ++seconds);
-                    for (int i = 0; text[i] != 0; ++i) {
-                      mem_write16({static_cast<std::uint16_t>(2 * (70 + i)), 0xB800},
-                                  static_cast<std::uint16_t>(0x0700 | text[i]));
-                    }
-                  },
-                  nullptr);
-  event_watch_fd(pipe_fd, EVENT_FD_READ,
-                 [](EventId, int fd, unsigned, void*) {
-                   char c = 0;
-                   if (read(fd, &c, 1) == 1) {
-                     mem_write16({0, 0xB800}, static_cast<std::uint16_t>(0x0700 | (c & 1 ? 1 : 2)));
-                   }
-                 },
-                 nullptr);
+  event_timer_add(
+      1000, 1000,
+      [](EventId, void*) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d s", ++seconds);
+        for (int i = 0; text[i] != 0; ++i) {
+          mem_write16({static_cast<std::uint16_t>(2 * (70 + i)), 0xB800},
+                      static_cast<std::uint16_t>(0x0700 | text[i]));
+        }
+      },
+      nullptr);
+  event_watch_fd(
+      pipe_fd, EVENT_FD_READ,
+      [](EventId, int fd, unsigned, void*) {
+        char c = 0;
+        if (read(fd, &c, 1) == 1) {
+          mem_write16({0, 0xB800}, static_cast<std::uint16_t>(0x0700 | (c & 1 ? 1 : 2)));
+        }
+      },
+      nullptr);
   do {
     event_wait();
   } while (event_from_mouse != 0 || event_key != 'q');
@@ -227,9 +229,10 @@ Figures measure(const char* self, const char* name, int seconds, int writes) {
 }
 
 void report(const char* name, const Figures& f) {
-  std::printf("%-9s wake-ups %.2f a second (target 1)   pipe to screen: median %.2f ms, 90%% %.2f ms"
-              " (target median within 2 ms), %d of %d seen\n",
-              name, f.wakeups_per_second, f.median_ms, f.p90_ms, f.seen, f.writes);
+  std::printf(
+      "%-9s wake-ups %.2f a second (target 1)   pipe to screen: median %.2f ms, 90%% %.2f ms"
+      " (target median within 2 ms), %d of %d seen\n",
+      name, f.wakeups_per_second, f.median_ms, f.p90_ms, f.seen, f.writes);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace panelite {
 
 namespace {
 
-constexpr char MARK_LEFT = '\x10';   // ► and ◄ at the ends of the button Enter presses
+constexpr char MARK_LEFT = '\x10';  // ► and ◄ at the ends of the button Enter presses
 constexpr char MARK_RIGHT = '\x11';
 constexpr char SHADOW_RIGHT = '\xDC';  // ▄
 constexpr char SHADOW_BELOW = '\xDF';  // ▀

@@ -51,8 +51,8 @@ void draw_check_box(Dialog& d, std::int16_t id, const Control& c) {
 void draw_radio(Dialog& d, std::int16_t id, const Control& c) {
   for (std::size_t i = 0; i < c.items.size(); ++i) {
     const bool selected = static_cast<std::int32_t>(i) == c.value;
-    draw_marked(d, c, static_cast<int>(i), selected ? "(\x07) " : "( ) ", c.items[i],
-                c.item_hot[i], selected && d.focus == id);
+    draw_marked(d, c, static_cast<int>(i), selected ? "(\x07) " : "( ) ", c.items[i], c.item_hot[i],
+                selected && d.focus == id);
   }
 }
 
@@ -73,8 +73,8 @@ std::int16_t radio_press(Dialog& d, std::int16_t id, Control& c, int /*x*/, int 
   return select_item(d, id, c, y);
 }
 
-std::int16_t check_box_add(std::int16_t x, std::int16_t y, const char* text,
-                           std::int16_t checked, Dialog& d) {
+std::int16_t check_box_add(std::int16_t x, std::int16_t y, const char* text, std::int16_t checked,
+                           Dialog& d) {
   Control c;
   c.kind = CONTROL_CHECK_BOX;
   c.x = x;
@@ -97,8 +97,8 @@ void check_box_set(std::int16_t id, std::int16_t checked, Dialog& d) {
   draw_control(d, id);
 }
 
-std::int16_t radio_add(std::int16_t x, std::int16_t y, const char* const* items,
-                       std::int16_t count, std::int16_t selected, Dialog& d) {
+std::int16_t radio_add(std::int16_t x, std::int16_t y, const char* const* items, std::int16_t count,
+                       std::int16_t selected, Dialog& d) {
   if (count <= 0) return -1;
   Control c;
   c.kind = CONTROL_RADIO;

@@ -54,9 +54,7 @@ void redrawn(WindowChrome& c) {
   chrome_draw(c);
 }
 
-bool on_box(int i, int j, int at) {
-  return j == 0 && i >= at && i < at + BOX_CELLS;
-}
+bool on_box(int i, int j, int at) { return j == 0 && i >= at && i < at + BOX_CELLS; }
 
 // The rectangle the window is kept in: the zoom area when the window fits in it, else the
 // screen.
@@ -140,10 +138,8 @@ std::int16_t handle_key(WindowChrome& c) {
       if ((c.features & CHROME_ZOOM) == 0) return CHROME_NONE;
       chrome_zoom(c);
       return CHROME_ZOOMED;
-    case KEY_ALT_F3:
-      return (c.features & CHROME_CLOSE) != 0 ? CHROME_CLOSE_PRESSED : CHROME_NONE;
-    default:
-      return CHROME_NONE;
+    case KEY_ALT_F3: return (c.features & CHROME_CLOSE) != 0 ? CHROME_CLOSE_PRESSED : CHROME_NONE;
+    default: return CHROME_NONE;
   }
 }
 
@@ -206,8 +202,10 @@ std::int16_t chrome_size_to(std::int16_t width, std::int16_t height, WindowChrom
   const Rect a = bounds(c);
   const int most_w = std::max<int>(3, a.x2 - w.rect.x1 + 1);
   const int most_h = std::max<int>(3, a.y2 - w.rect.y1 + 1);
-  const int tw = std::clamp<int>(width, std::min<int>(std::max<int>(c.min_width, 3), most_w), most_w);
-  const int th = std::clamp<int>(height, std::min<int>(std::max<int>(c.min_height, 3), most_h), most_h);
+  const int tw =
+      std::clamp<int>(width, std::min<int>(std::max<int>(c.min_width, 3), most_w), most_w);
+  const int th =
+      std::clamp<int>(height, std::min<int>(std::max<int>(c.min_height, 3), most_h), most_h);
   if (tw == w.width && th == w.height) return CHROME_NONE;
   if (window_resize(i16(tw), i16(th), w) != 0) return CHROME_NONE;
   redrawn(c);
@@ -238,8 +236,8 @@ std::int16_t chrome_keyboard(WindowChrome& c) {
   Window& w = *c.window;
   const Rect start = w.rect;
   const std::int16_t own_attr = w.border_attr;
-  const auto mode_attr = static_cast<std::int16_t>(c.box_attr != 0 ? c.box_attr
-                                                                   : (own_attr ^ 0x08) & 0xFF);
+  const auto mode_attr =
+      static_cast<std::int16_t>(c.box_attr != 0 ? c.box_attr : (own_attr ^ 0x08) & 0xFF);
   mode_border(c, mode_attr);
   bool sizing = (c.features & CHROME_MOVE) == 0;
   bool keep = false;
@@ -267,8 +265,8 @@ std::int16_t chrome_keyboard(WindowChrome& c) {
   if (!keep) put_back(c, start);
   mode_border(c, own_attr);
   if (!keep || rect_equal(start, w.rect)) return CHROME_TAKEN;
-  const bool same_size = start.x2 - start.x1 == w.rect.x2 - w.rect.x1 &&
-                         start.y2 - start.y1 == w.rect.y2 - w.rect.y1;
+  const bool same_size =
+      start.x2 - start.x1 == w.rect.x2 - w.rect.x1 && start.y2 - start.y1 == w.rect.y2 - w.rect.y1;
   return same_size ? CHROME_MOVED : CHROME_SIZED;
 }
 

@@ -14,9 +14,9 @@ class ChromeTest : public ViewsTest {
  protected:
   void SetUp() override {
     ViewsTest::SetUp();
-    lettered(0, 0, 79, 24, 'a');          // the desktop
-    lettered(5, 3, 30, 12, 'A');          // a window below
-    w = &lettered(20, 8, 45, 16, 'k');    // the one with chrome: 26 x 9
+    lettered(0, 0, 79, 24, 'a');        // the desktop
+    lettered(5, 3, 30, 12, 'A');        // a window below
+    w = &lettered(20, 8, 45, 16, 'k');  // the one with chrome: 26 x 9
     chrome_attach(*w, CHROME_ALL, c);
   }
   Window* w = nullptr;
@@ -65,8 +65,11 @@ TEST_F(ChromeTest, ADraggedTitleBarFollowsThePointerCellByCell) {
 
 TEST_F(ChromeTest, ADragStaysInsideTheZoomAreaAndAClickOnTheTitleMovesNothing) {
   c.zoom_area = Rect{0, 79, 0, 23};  // the last row kept for a status line
-  machine().mouse_move(30, 8).mouse_press().mouse_move(79, 24).until(
-      [&] { return w->rect.y2 == 23 && w->rect.x2 == 79; }, "at the zoom area's corner")
+  machine()
+      .mouse_move(30, 8)
+      .mouse_press()
+      .mouse_move(79, 24)
+      .until([&] { return w->rect.y2 == 23 && w->rect.x2 == 79; }, "at the zoom area's corner")
       .mouse_release();
   next_event();
   EXPECT_EQ(chrome_handle_event(c), CHROME_MOVED);
@@ -79,7 +82,10 @@ TEST_F(ChromeTest, ADragStaysInsideTheZoomAreaAndAClickOnTheTitleMovesNothing) {
 
 TEST_F(ChromeTest, TheCornerSizesTheWindowWithinTheMinimumAndKeepsTheText) {
   const std::string first_row = row(9, 21, 24);
-  machine().mouse_move(45, 16).mouse_press().mouse_move(60, 20)
+  machine()
+      .mouse_move(45, 16)
+      .mouse_press()
+      .mouse_move(60, 20)
       .until([&] { return w->width == 41 && w->height == 13; }, "grown")
       .mouse_move(0, 0)
       .until([&] { return w->width == c.min_width && w->height == c.min_height; }, "the least")

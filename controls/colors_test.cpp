@@ -77,13 +77,17 @@ TEST_P(DialogColorsTest, EachStateShowsInItsOwnAttribute) {
 TEST_P(DialogColorsTest, TheStatesStayApartOnTheScreen) {
   const DialogColors& k = *GetParam().colors;
   // What must be told apart at a glance.
-  const std::pair<std::uint8_t, std::uint8_t> apart[] = {
-      {k.normal, k.hot_key},         {k.normal, k.focused},
-      {k.button, k.button_focused},  {k.button, k.button_hot_key},
-      {k.button, k.button_disabled}, {k.button_focused, k.button_disabled},
-      {k.list, k.list_selected},     {k.list, k.list_focused},
-      {k.list_selected, k.list_focused}, {k.input, k.input_focused},
-      {k.scroll_bar, k.scroll_thumb}};
+  const std::pair<std::uint8_t, std::uint8_t> apart[] = {{k.normal, k.hot_key},
+                                                         {k.normal, k.focused},
+                                                         {k.button, k.button_focused},
+                                                         {k.button, k.button_hot_key},
+                                                         {k.button, k.button_disabled},
+                                                         {k.button_focused, k.button_disabled},
+                                                         {k.list, k.list_selected},
+                                                         {k.list, k.list_focused},
+                                                         {k.list_selected, k.list_focused},
+                                                         {k.input, k.input_focused},
+                                                         {k.scroll_bar, k.scroll_thumb}};
   for (const auto& [a, b] : apart) {
     EXPECT_NE(attr_for_adapter(a), attr_for_adapter(b)) << std::hex << int(a) << " " << int(b);
   }

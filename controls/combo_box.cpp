@@ -22,7 +22,8 @@ void set_items(Control& c, const char* const* items, std::int32_t count) {
   c.items.clear();
   c.count = items == nullptr ? 0 : std::max<std::int32_t>(count, 0);
   c.items.reserve(static_cast<std::size_t>(c.count));
-  for (std::int32_t i = 0; i < c.count; ++i) c.items.emplace_back(items[i] == nullptr ? "" : items[i]);
+  for (std::int32_t i = 0; i < c.count; ++i)
+    c.items.emplace_back(items[i] == nullptr ? "" : items[i]);
 }
 
 std::int16_t choose(Dialog& d, std::int16_t id, Control& c, std::int64_t index) {
@@ -64,8 +65,8 @@ std::int32_t run_list(Dialog& d, const Control& c, const Rect& field, bool* resi
   const DropPlace place = drop_place(field, c.count);
   Dialog drop{};
   const DestroyOnExit destroy{drop};
-  if (dialog_create(static_cast<std::int16_t>(c.width + 2), static_cast<std::int16_t>(place.rows + 2),
-                    nullptr, drop) != 0) {
+  if (dialog_create(static_cast<std::int16_t>(c.width + 2),
+                    static_cast<std::int16_t>(place.rows + 2), nullptr, drop) != 0) {
     return -1;
   }
   drop.colors = d.colors;
@@ -128,10 +129,9 @@ void draw_combo_box(Dialog& d, std::int16_t id, const Control& c) {
   const bool enabled = (c.flags & CONTROL_DISABLED) == 0;
   std::uint8_t attr = d.focus == id ? d.colors.input_focused : d.colors.input;
   if (!enabled) attr = d.colors.disabled;
-  const std::string shown =
-      c.value >= 0 && c.value < static_cast<std::int32_t>(c.items.size())
-          ? c.items[static_cast<std::size_t>(c.value)]
-          : std::string();
+  const std::string shown = c.value >= 0 && c.value < static_cast<std::int32_t>(c.items.size())
+                                ? c.items[static_cast<std::size_t>(c.value)]
+                                : std::string();
   draw_run(d, c.x, c.y, c.width - 1, shown, attr);
   draw_run(d, c.x + c.width - 1, c.y, 1, std::string(1, ARROW_DOWN),
            enabled ? d.colors.scroll_bar : d.colors.disabled);

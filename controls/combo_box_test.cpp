@@ -9,8 +9,8 @@
 namespace panelite::testsupport {
 namespace {
 
-const char* const COLOURS[] = {"Red", "Green", "Blue", "Cyan", "Magenta", "Brown", "Grey",
-                               "White", "Black", "Pink", "Olive", "Navy"};
+const char* const COLOURS[] = {"Red",  "Green", "Blue",  "Cyan", "Magenta", "Brown",
+                               "Grey", "White", "Black", "Pink", "Olive",   "Navy"};
 
 class ComboBoxTest : public DialogTest {
  protected:
@@ -45,7 +45,8 @@ TEST_F(ComboBoxTest, AltDownDropsTheListUnderTheFieldAndEnterChooses) {
       .key("Alt-Down")
       .until_text(field_row() + 2, "Red")
       .do_now([&] {
-        for (int y = field_row() + 1; y <= field_row() + 6; ++y) rows.push_back(at(field_col() - 1, y, 14));
+        for (int y = field_row() + 1; y <= field_row() + 6; ++y)
+          rows.push_back(at(field_col() - 1, y, 14));
       })
       .key("Down")
       .key("Down")
@@ -58,7 +59,8 @@ TEST_F(ComboBoxTest, AltDownDropsTheListUnderTheFieldAndEnterChooses) {
   // A single border around four items, as wide as the field.
   EXPECT_EQ(rows[0], "\xDA" + std::string(12, '\xC4') + "\xBF");
   EXPECT_EQ(rows[1], "\xB3Red         \xB3");
-  EXPECT_EQ(rows[4], "\xB3""Cyan        \xB3");
+  EXPECT_EQ(rows[4], "\xB3"
+                     "Cyan        \xB3");
   EXPECT_EQ(rows[5], "\xC0" + std::string(12, '\xC4') + "\xD9");
   EXPECT_EQ(shown(2, 1, 11), "Blue       ");
   // The list is gone and the dialog's rows under it are back.
@@ -99,7 +101,7 @@ TEST_F(ComboBoxTest, WithTheListClosedTheArrowsChoose) {
     const char* key;
     std::int32_t selection;
     std::int16_t kind;
-  } steps[] = {{"Up", 0, DIALOG_CHANGED}, {"Up", 0, DIALOG_NONE},   {"End", 3, DIALOG_CHANGED},
+  } steps[] = {{"Up", 0, DIALOG_CHANGED}, {"Up", 0, DIALOG_NONE},      {"End", 3, DIALOG_CHANGED},
                {"Down", 3, DIALOG_NONE},  {"Home", 0, DIALOG_CHANGED}, {"Down", 1, DIALOG_CHANGED}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.key);
@@ -112,7 +114,7 @@ TEST_F(ComboBoxTest, WithTheListClosedTheArrowsChoose) {
 
 TEST_F(ComboBoxTest, AtTheScreensBottomTheListOpensAbove) {
   create(40, 5);
-  dialog_place(10, 20, d);  // interior rows 21 to 23
+  dialog_place(10, 20, d);                           // interior rows 21 to 23
   box = combo_box_add(2, 1, 12, COLOURS, 12, 0, d);  // the field on row 22
   dialog_open(d);
   std::string top, last;
@@ -137,9 +139,11 @@ TEST_F(ComboBoxTest, TheScreenUnderTheListComesBackExactly) {
   make(8);
   const std::string before = machine().screen_text();
   std::string during;
-  machine().key("Alt-Down").until_text(field_row() + 2, "Red").do_now([&] {
-    during = machine().screen_text();
-  }).key("Esc");
+  machine()
+      .key("Alt-Down")
+      .until_text(field_row() + 2, "Red")
+      .do_now([&] { during = machine().screen_text(); })
+      .key("Esc");
   step();
   EXPECT_NE(during, before);
   EXPECT_EQ(machine().screen_text(), before);

@@ -38,11 +38,12 @@
 /// Keys while a dialog runs:
 /// | Key | Does |
 /// |---|---|
-/// | Tab, Shift-Tab | Focus to the next or previous control that takes the focus, wrapping; disabled ones are skipped |
-/// | Arrows | Within the focused control (a radio group, a list, a line's cursor); otherwise the focus moves along a group: controls of one kind next to each other in the focus order (a row of buttons, a column of check boxes), wrapping within it |
-/// | Enter | Presses the focused button, or else the default button |
-/// | Esc | Presses the cancel button, or else cancels the dialog |
-/// | Space | Presses the focused button, toggles the focused check box |
+/// | Tab, Shift-Tab | Focus to the next or previous control that takes the focus, wrapping;
+/// disabled ones are skipped | | Arrows | Within the focused control (a radio group, a list, a
+/// line's cursor); otherwise the focus moves along a group: controls of one kind next to each other
+/// in the focus order (a row of buttons, a column of check boxes), wrapping within it | | Enter |
+/// Presses the focused button, or else the default button | | Esc | Presses the cancel button, or
+/// else cancels the dialog | | Space | Presses the focused button, toggles the focused check box |
 /// | Alt+letter, letter | The control with that hot key (see above) |
 ///
 /// The mouse (left button): a press outside the dialog, or on a part of it that another window
@@ -80,7 +81,8 @@ enum : std::int16_t {
   CONTROL_LIST_BOX = 8,      ///< A list of items with one selection and a scroll bar.
   CONTROL_SCROLL_BAR = 9,    ///< A scroll bar on its own.
   CONTROL_COMBO_BOX = 10,    ///< A field showing one of its items, with a list that drops down.
-  CONTROL_PROGRESS_BAR = 11, ///< A bar and a percentage, or a busy indicator; never takes the focus.
+  CONTROL_PROGRESS_BAR =
+      11,  ///< A bar and a percentage, or a busy indicator; never takes the focus.
 };
 
 /// Roles of a push button (button_add()); they may be combined.
@@ -125,10 +127,11 @@ struct DialogEvent {
 /// dialog_colors_for_mode(); a program may change any of them before the dialog opens (or
 /// call dialog_redraw() after).
 struct DialogColors {
-  std::uint8_t frame;            ///< Border and title.
-  std::uint8_t normal;           ///< The dialog's body, static text, labels, check box and radio texts.
-  std::uint8_t hot_key;          ///< A hot-key character of a label, check box or radio item.
-  std::uint8_t focused;          ///< The focused check box or radio item, and the label of the focused control.
+  std::uint8_t frame;    ///< Border and title.
+  std::uint8_t normal;   ///< The dialog's body, static text, labels, check box and radio texts.
+  std::uint8_t hot_key;  ///< A hot-key character of a label, check box or radio item.
+  std::uint8_t
+      focused;  ///< The focused check box or radio item, and the label of the focused control.
   std::uint8_t disabled;         ///< A disabled label, check box or radio group.
   std::uint8_t button;           ///< A button's face.
   std::uint8_t button_hot_key;   ///< A button's hot-key character.
@@ -168,11 +171,11 @@ struct Dialog {
   DialogColors colors;  ///< The attributes it draws with.
   /// The focused control, or -1 for none (no control takes the focus).
   std::int16_t focus;
-  std::int16_t open;    ///< 1 while shown, else 0.
+  std::int16_t open;  ///< 1 while shown, else 0.
   /// 1 while typing inserts into input lines (at creation), 0 while it overwrites; Ins
   /// toggles it. The cursor shows it: half a cell inserting, an underline overwriting.
   std::int16_t insert;
-  std::int16_t held;     ///< The button the mouse holds down (drawn pressed), or -1.
+  std::int16_t held;  ///< The button the mouse holds down (drawn pressed), or -1.
   /// 1 when the last dialog_run() ended with the terminal's resize (left waiting as KEY_RESIZE
   /// for the program), else 0.
   std::int16_t resized;
@@ -352,8 +355,8 @@ std::int16_t button_role(std::int16_t id, const Dialog& d);
 /// @param checked Nonzero starts it checked.
 /// @param d The dialog.
 /// @return The check box's id, or -1.
-std::int16_t check_box_add(std::int16_t x, std::int16_t y, const char* text,
-                           std::int16_t checked, Dialog& d);
+std::int16_t check_box_add(std::int16_t x, std::int16_t y, const char* text, std::int16_t checked,
+                           Dialog& d);
 /// @param id The check box. @param d The dialog. @return 1 when checked, else 0.
 std::int16_t check_box_checked(std::int16_t id, const Dialog& d);
 /// Checks or clears a check box and draws it.
@@ -368,8 +371,8 @@ void check_box_set(std::int16_t id, std::int16_t checked, Dialog& d);
 /// @param selected The item selected at first, clamped to the items.
 /// @param d The dialog.
 /// @return The group's id, or -1.
-std::int16_t radio_add(std::int16_t x, std::int16_t y, const char* const* items,
-                       std::int16_t count, std::int16_t selected, Dialog& d);
+std::int16_t radio_add(std::int16_t x, std::int16_t y, const char* const* items, std::int16_t count,
+                       std::int16_t selected, Dialog& d);
 /// @param id The radio group. @param d The dialog.
 /// @return The selected item, 0-based; -1 for no such group.
 std::int16_t radio_selected(std::int16_t id, const Dialog& d);
@@ -554,4 +557,3 @@ std::int16_t scroll_bar_thumb(std::int16_t id, const Dialog& d);
 #pragma GCC visibility pop
 
 #include "stock.h"
-

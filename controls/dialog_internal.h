@@ -28,12 +28,12 @@ struct Control {
   std::int16_t x = 0, y = 0;           // interior cell of its first cell
   std::int16_t width = 0, height = 0;  // its cells (a button's face; shadow not counted)
   std::uint16_t flags = 0;
-  std::string text;             // CP437, hot-key marker removed
-  std::int16_t hot = -1;        // index of the hot-key character in text, or -1
-  std::int16_t role = 0;        // a button's BUTTON_ bits
+  std::string text;                     // CP437, hot-key marker removed
+  std::int16_t hot = -1;                // index of the hot-key character in text, or -1
+  std::int16_t role = 0;                // a button's BUTTON_ bits
   std::int16_t justify = JUSTIFY_LEFT;  // static text
-  std::int16_t target = -1;     // a label's control
-  std::int32_t value = 0;       // check box 0/1, radio item, list selection, scroll bar value
+  std::int16_t target = -1;             // a label's control
+  std::int32_t value = 0;  // check box 0/1, radio item, list selection, scroll bar value
 
   // Radio items, or the texts of a list of texts (its first items: the others are blank).
   std::vector<std::string> items;
@@ -44,7 +44,7 @@ struct Control {
   void* context = nullptr;
   std::int32_t count = 0;
   std::int32_t top = 0;
-  std::string prefix;           // type-ahead typed so far
+  std::string prefix;            // type-ahead typed so far
   std::int32_t prefix_tick = 0;  // clock tick of its last character
 
   // A combo box keeps its items in items, their number in count and the choice in value; a
@@ -73,7 +73,7 @@ struct Control {
 
 struct DialogControls {
   std::vector<Control> list;
-  std::string title;  // the title the window points at
+  std::string title;                                   // the title the window points at
   std::int16_t x1 = 0, y1 = 0, width = 0, height = 0;  // the window's place and size
 };
 

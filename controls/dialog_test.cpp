@@ -39,8 +39,8 @@ TEST_F(DialogTest, AnOpenDialogIsNotMovedByPlace) {
 // Enter, Esc and Space with the roles the buttons have, and where the focus is.
 struct EndCase {
   int line;
-  std::int16_t roles[3];       // of buttons 0, 1, 2
-  std::int16_t first_focus;    // button focused before the keys
+  std::int16_t roles[3];     // of buttons 0, 1, 2
+  std::int16_t first_focus;  // button focused before the keys
   std::vector<const char*> keys;
   std::int16_t result;
 };
@@ -52,7 +52,8 @@ TEST_P(DialogEndTest, TheRightButtonEndsTheRun) {
   SCOPED_TRACE(c.line);
   create();
   input_line_add(2, 1, 20, 40, "", d);  // id 0: the focus starts here
-  for (int i = 0; i < 3; ++i) button_add(static_cast<std::int16_t>(2 + 10 * i), 6, 8, "b", c.roles[i], d);
+  for (int i = 0; i < 3; ++i)
+    button_add(static_cast<std::int16_t>(2 + 10 * i), 6, 8, "b", c.roles[i], d);
   if (c.first_focus >= 0) dialog_focus(c.first_focus, d);
   for (const char* k : c.keys) machine().key(k);
   EXPECT_EQ(dialog_run(d), c.result);
@@ -68,19 +69,25 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{__LINE__, {BUTTON_NORMAL, BUTTON_DEFAULT, BUTTON_CANCEL}, 1, {"Enter"}, 1},
         EndCase{__LINE__, {BUTTON_NORMAL, BUTTON_DEFAULT, BUTTON_CANCEL}, 3, {"Enter"}, 3},
         // Without a default button Enter in a field does nothing; Esc then cancels.
-        EndCase{__LINE__, {BUTTON_NORMAL, BUTTON_NORMAL, BUTTON_NORMAL}, -1, {"Enter", "Esc"},
+        EndCase{__LINE__,
+                {BUTTON_NORMAL, BUTTON_NORMAL, BUTTON_NORMAL},
+                -1,
+                {"Enter", "Esc"},
                 DIALOG_CANCEL},
         // Esc presses the cancel button wherever the focus is.
         EndCase{__LINE__, {BUTTON_DEFAULT, BUTTON_NORMAL, BUTTON_CANCEL}, 1, {"Esc"}, 3},
-        EndCase{__LINE__, {BUTTON_DEFAULT, BUTTON_NORMAL, BUTTON_NORMAL}, -1, {"Esc"},
-                DIALOG_CANCEL},
+        EndCase{
+            __LINE__, {BUTTON_DEFAULT, BUTTON_NORMAL, BUTTON_NORMAL}, -1, {"Esc"}, DIALOG_CANCEL},
         // One button can be both.
-        EndCase{__LINE__, {BUTTON_NORMAL, BUTTON_DEFAULT | BUTTON_CANCEL, BUTTON_NORMAL}, -1,
-                {"Esc"}, 2},
+        EndCase{__LINE__,
+                {BUTTON_NORMAL, BUTTON_DEFAULT | BUTTON_CANCEL, BUTTON_NORMAL},
+                -1,
+                {"Esc"},
+                2},
         // Space presses the focused button; in the field it is typed.
         EndCase{__LINE__, {BUTTON_NORMAL, BUTTON_NORMAL, BUTTON_CANCEL}, 2, {"Space"}, 2},
-        EndCase{__LINE__, {BUTTON_DEFAULT, BUTTON_NORMAL, BUTTON_CANCEL}, -1, {"Space", "Enter"},
-                1}));
+        EndCase{
+            __LINE__, {BUTTON_DEFAULT, BUTTON_NORMAL, BUTTON_CANCEL}, -1, {"Space", "Enter"}, 1}));
 
 TEST_F(DialogTest, ADisabledDefaultOrCancelButtonIsNotPressed) {
   create();
@@ -256,9 +263,12 @@ TEST_F(DialogTest, AButtonLooksPressedWhileHeldAndIsPressedOnlyWhenReleasedOverI
   machine()
       .mouse_move(sx(4), sy(6))
       .mouse_press()
-      .until([&] {
-        return machine().char_at(sx(2), sy(6)) == ' ' && machine().char_at(sx(10), sy(6)) != 0xDC;
-      }, "the button drawn pressed")
+      .until(
+          [&] {
+            return machine().char_at(sx(2), sy(6)) == ' ' &&
+                   machine().char_at(sx(10), sy(6)) != 0xDC;
+          },
+          "the button drawn pressed")
       .do_now([&] { pressed_look = machine().char_at(sx(3), sy(7)) == ' '; })
       .mouse_move(sx(4), sy(2))  // off the button: it comes up
       .until([&] { return machine().char_at(sx(10), sy(6)) == 0xDC; }, "the button raised")

@@ -31,21 +31,21 @@ struct Entry {
 
 constexpr int MAX_WIDTH = 70;
 constexpr int MAX_HEIGHT = 22;
-constexpr int LEFT = 2;       // interior column of the labels
-constexpr int FIELD_X = 11;   // interior column of the fields
+constexpr int LEFT = 2;      // interior column of the labels
+constexpr int FIELD_X = 11;  // interior column of the fields
 constexpr int BUTTON_WIDTH = 10;
 constexpr std::int16_t NAME_MAX = 4096;
 
 }  // namespace
 
 struct FileDialogState {
-  fs::path folder;                   // absolute, without "." or ".." parts
+  fs::path folder;  // absolute, without "." or ".." parts
   std::vector<std::string> patterns;
-  std::string pattern_text;          // as the dialog shows it
-  std::vector<Entry> entries;        // "..", the folders, the files
-  std::vector<fs::path> places;      // the folder combo's folders
+  std::string pattern_text;      // as the dialog shows it
+  std::vector<Entry> entries;    // "..", the folders, the files
+  std::vector<fs::path> places;  // the folder combo's folders
   std::vector<std::string> place_texts;
-  std::int16_t filter = -1;          // the static text showing the patterns
+  std::int16_t filter = -1;  // the static text showing the patterns
   fs::path chosen;
 };
 
@@ -55,7 +55,9 @@ namespace {
 
 std::string shown_name(const std::string& bytes) { return utf8_to_cp437(bytes); }
 
-std::uint8_t lower(std::uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + 32) : c; }
+std::uint8_t lower(std::uint8_t c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + 32) : c;
+}
 
 bool starts_with_folded(const std::string& text, const std::string& prefix) {
   if (text.size() < prefix.size()) return false;
@@ -171,7 +173,9 @@ void entry_text(std::int32_t index, char* text, std::int16_t size, void* context
 
 FileDialogState& state(FileDialog& f) { return *f.state; }
 
-void say(FileDialog& f, const std::string& cp437) { static_text_set(f.message, cp437.c_str(), f.dialog); }
+void say(FileDialog& f, const std::string& cp437) {
+  static_text_set(f.message, cp437.c_str(), f.dialog);
+}
 
 std::string quoted(const std::string& bytes) { return "\"" + shown_name(bytes) + "\""; }
 
@@ -192,7 +196,8 @@ void fill_places(FileDialog& f) {
     if (std::find(s.places.begin(), s.places.end(), h) == s.places.end()) s.places.push_back(h);
   }
   const Rect r = dialog_control_rect(f.folder, f.dialog);
-  const std::size_t room = static_cast<std::size_t>(std::max(4, r.x2 - r.x1));  // the arrow's cell left out
+  const std::size_t room =
+      static_cast<std::size_t>(std::max(4, r.x2 - r.x1));  // the arrow's cell left out
   std::vector<const char*> texts;
   for (const fs::path& place : s.places) {
     std::string t = shown_name(place.string());
@@ -357,7 +362,8 @@ bool complete(FileDialog& f) {
     }
     std::size_t n = 0;
     while (n < common.size() && n < e.shown.size() &&
-           lower(static_cast<std::uint8_t>(common[n])) == lower(static_cast<std::uint8_t>(e.shown[n]))) {
+           lower(static_cast<std::uint8_t>(common[n])) ==
+               lower(static_cast<std::uint8_t>(e.shown[n]))) {
       ++n;
     }
     common.resize(n);
@@ -434,7 +440,8 @@ std::int16_t file_dialog_create(std::int16_t mode, const char* title, const char
                               JUSTIFY_LEFT, d);
   const auto buttons_y = static_cast<std::int16_t>(6 + list_rows);
   f.ok = button_add(LEFT, buttons_y, BUTTON_WIDTH, save ? "&Save" : "&Open", BUTTON_DEFAULT, d);
-  f.cancel = button_add(LEFT + BUTTON_WIDTH + 2, buttons_y, BUTTON_WIDTH, "Cancel", BUTTON_CANCEL, d);
+  f.cancel =
+      button_add(LEFT + BUTTON_WIDTH + 2, buttons_y, BUTTON_WIDTH, "Cancel", BUTTON_CANCEL, d);
   std::string error;
   s.folder = start_folder(folder, error);
   load(f, error);

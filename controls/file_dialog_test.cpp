@@ -79,8 +79,13 @@ class FileDialogTest : public ProgramPcTest {
   };
   void capture(Seen& s) {
     machine().do_now([this, &s] {
-      s = {folder(), name(), message(), entries(), f.dialog.focus,
-           list_box_selection(f.list, f.dialog), testkit::dialog_text(machine(), f.dialog)};
+      s = {folder(),
+           name(),
+           message(),
+           entries(),
+           f.dialog.focus,
+           list_box_selection(f.list, f.dialog),
+           testkit::dialog_text(machine(), f.dialog)};
     });
   }
 
@@ -91,9 +96,9 @@ class FileDialogTest : public ProgramPcTest {
 TEST_F(FileDialogTest, ListsTheFoldersThenTheMatchingFilesEachSorted) {
   make();
   EXPECT_EQ(folder(), root.string());
-  const std::vector<std::string> want = {"../",       "alpha/",    "beta/",     "locked/",
-                                         "many/",     "bad?.txt",  "caf\x82.txt", "notes.txt",
-                                         "readme.md", "Zeta.TXT",  "??.txt"};
+  const std::vector<std::string> want = {"../",       "alpha/",   "beta/",       "locked/",
+                                         "many/",     "bad?.txt", "caf\x82.txt", "notes.txt",
+                                         "readme.md", "Zeta.TXT", "??.txt"};
   EXPECT_EQ(entries(), want);
   EXPECT_EQ(message(), "");
   dialog_open(f.dialog);
@@ -162,13 +167,13 @@ TEST_P(FileDialogCompleteTest, TabCompletesToWhatTheEntriesShare) {
 INSTANTIATE_TEST_SUITE_P(
     Names, FileDialogCompleteTest,
     ::testing::Values(CompleteCase{__LINE__, "no", "notes.txt"},
-                      CompleteCase{__LINE__, "a", "alpha/"},         // a folder ends with '/'
-                      CompleteCase{__LINE__, "z", "Zeta.TXT"},       // either case; the name's own
+                      CompleteCase{__LINE__, "a", "alpha/"},    // a folder ends with '/'
+                      CompleteCase{__LINE__, "z", "Zeta.TXT"},  // either case; the name's own
                       CompleteCase{__LINE__, "caf", "caf\x82.txt"},
-                      CompleteCase{__LINE__, "many/f", "many/f0"},   // in the folder named
+                      CompleteCase{__LINE__, "many/f", "many/f0"},  // in the folder named
                       CompleteCase{__LINE__, "many/f0999", "many/f0999.txt"},
                       CompleteCase{__LINE__, "beta/in", "beta/inner/"},
-                      CompleteCase{__LINE__, "q", "q"},              // nothing starts so
+                      CompleteCase{__LINE__, "q", "q"},  // nothing starts so
                       CompleteCase{__LINE__, "nowhere/x", "nowhere/x"}));
 
 struct ChooseCase {
@@ -212,9 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The list put the name in the name line, which gives the entry's own bytes too.
         ChooseCase{__LINE__, {"Alt-I", "+?", "Alt-N", "Enter"}, "\xE6\x97\xA5\xE6\x9C\xAC.txt"},
         // Enter on folders enters them; on ".." leaves.
-        ChooseCase{__LINE__, {"Alt-I", "Down", "Down", "Enter", "Enter", "+n", "Enter"},
-                   "notes.txt"},
-        ChooseCase{__LINE__, {"+beta", "Enter", "Alt-I", "End", "Enter", "End", "Enter"},
+        ChooseCase{
+            __LINE__, {"Alt-I", "Down", "Down", "Enter", "Enter", "+n", "Enter"}, "notes.txt"},
+        ChooseCase{__LINE__,
+                   {"+beta", "Enter", "Alt-I", "End", "Enter", "End", "Enter"},
                    "beta/inner/deep.txt"},
         // A thousand files: the last one is there.
         ChooseCase{__LINE__, {"+many", "Enter", "Alt-I", "End", "Enter"}, "many/f0999.txt"},
@@ -310,13 +316,13 @@ TEST_P(FileDialogErrorTest, ANameThatCannotBeTakenIsSaidSo) {
   EXPECT_EQ(s.folder, root.string());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, FileDialogErrorTest,
-    ::testing::Values(
-        ErrorCase{__LINE__, FILE_DIALOG_OPEN, "nothing.txt", "There is no file \"nothing.txt\"."},
-        ErrorCase{__LINE__, FILE_DIALOG_OPEN, "alpha/x.txt", "There is no file \"x.txt\"."},
-        ErrorCase{__LINE__, FILE_DIALOG_SAVE, "nofolder/x.txt",
-                  "There is no folder \"nofolder\"."}));
+INSTANTIATE_TEST_SUITE_P(Names, FileDialogErrorTest,
+                         ::testing::Values(ErrorCase{__LINE__, FILE_DIALOG_OPEN, "nothing.txt",
+                                                     "There is no file \"nothing.txt\"."},
+                                           ErrorCase{__LINE__, FILE_DIALOG_OPEN, "alpha/x.txt",
+                                                     "There is no file \"x.txt\"."},
+                                           ErrorCase{__LINE__, FILE_DIALOG_SAVE, "nofolder/x.txt",
+                                                     "There is no folder \"nofolder\"."}));
 
 TEST_F(FileDialogTest, SavingOverAFileAsksFirst) {
   make(FILE_DIALOG_SAVE);
@@ -411,7 +417,13 @@ TEST_F(FileDialogTest, TheFolderBoxDropsDownAndChoosesByTheMouse) {
   make();
   const Rect box = dialog_control_rect(f.folder, f.dialog);
   // Its list drops under it; its first row is "/".
-  machine().mouse_move(box.x2, box.y1).click().ticks(12).mouse_move(box.x1 + 1, box.y1 + 2).click().ticks(12);
+  machine()
+      .mouse_move(box.x2, box.y1)
+      .click()
+      .ticks(12)
+      .mouse_move(box.x1 + 1, box.y1 + 2)
+      .click()
+      .ticks(12);
   Seen s;
   capture(s);
   machine().key("Esc");
@@ -420,7 +432,8 @@ TEST_F(FileDialogTest, TheFolderBoxDropsDownAndChoosesByTheMouse) {
 }
 
 TEST_F(FileDialogTest, AStartThatIsNoFolderShowsItsParent) {
-  ASSERT_EQ(file_dialog_create(FILE_DIALOG_OPEN, " Pick ", (root / "notes.txt").c_str(), "*", f), 0);
+  ASSERT_EQ(file_dialog_create(FILE_DIALOG_OPEN, " Pick ", (root / "notes.txt").c_str(), "*", f),
+            0);
   EXPECT_EQ(folder(), root.string());
   EXPECT_EQ(message(), "\"" + (root / "notes.txt").string() + "\" is not a folder.");
   EXPECT_EQ(entries().size(), 12u);  // "*": "..", the 4 folders and every one of the 7 files

@@ -23,23 +23,24 @@ namespace {
 
 constexpr int STEPS_PER_SEED = 700;
 constexpr std::uint64_t SEEDS[] = {1, 2, 3, 29, 4242, 0xD1A106};
-constexpr std::int16_t HOSTILE[] = {-32768, -32767, -300, -257, -256, -2, -1, 0, 1, 2, 3, 5,
-                                    10, 23, 24, 25, 77, 78, 79, 80, 81, 100, 101, 255, 256,
-                                    257, 1000, 32766, 32767};
-constexpr std::int32_t HOSTILE32[] = {INT32_MIN, -100000, -1, 0, 1, 2, 50, 99, 100, 101,
-                                      99999, 100000, 100001, INT32_MAX};
+constexpr std::int16_t HOSTILE[] = {-32768, -32767, -300, -257, -256, -2,  -1,   0,     1,    2,
+                                    3,      5,      10,   23,   24,   25,  77,   78,    79,   80,
+                                    81,     100,    101,  255,  256,  257, 1000, 32766, 32767};
+constexpr std::int32_t HOSTILE32[] = {INT32_MIN, -100000, -1,  0,     1,      2,      50,
+                                      99,        100,     101, 99999, 100000, 100001, INT32_MAX};
 constexpr std::int16_t KEYS[] = {
-    KEY_TAB, 256 + 0x0F, KEY_ENTER, KEY_ESC, ' ', KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME,
-    KEY_END, KEY_PGUP, KEY_PGDN, KEY_INS, KEY_DEL, KEY_BACKSPACE, KEY_CTRL_Y, 256 + 0x73,
-    256 + 0x74, 'a', 'A', 'z', '1', '&', '\0', 127, 255, 256 + 0x1E, 256 + 0x30, 256 + 0x78,
-    256 + 0xFF, -1, 32767, -32768};
+    KEY_TAB,    256 + 0x0F,    KEY_ENTER,  KEY_ESC,    ' ',        KEY_UP,   KEY_DOWN,
+    KEY_LEFT,   KEY_RIGHT,     KEY_HOME,   KEY_END,    KEY_PGUP,   KEY_PGDN, KEY_INS,
+    KEY_DEL,    KEY_BACKSPACE, KEY_CTRL_Y, 256 + 0x73, 256 + 0x74, 'a',      'A',
+    'z',        '1',           '&',        '\0',       127,        255,      256 + 0x1E,
+    256 + 0x30, 256 + 0x78,    256 + 0xFF, -1,         32767,      -32768};
 
 class Texts {
  public:
   Texts() {
     for (const std::string& t :
-         {std::string(), std::string("x"), std::string("&OK"), std::string("&&"),
-          std::string("&"), std::string("ab&"), std::string("Line one\nline two and more words"),
+         {std::string(), std::string("x"), std::string("&OK"), std::string("&&"), std::string("&"),
+          std::string("ab&"), std::string("Line one\nline two and more words"),
           std::string(300, 'w'), std::string(90, '_'), std::string("## ## ####"),
           std::string("__/__/____"), std::string("\x01\xff\x7f\n\r"), std::string("a b  c   d"),
           std::string("Caf\xC3\xA9 \xE2\x82\xAC")}) {
@@ -59,7 +60,7 @@ class Texts {
 
 void source(std::int32_t index, char* text, std::int16_t size, void*) {
   std::string s = "item " + std::to_string(index);
-  if (index % 7 == 0) s = std::string(400, 'L');  // more than the list takes
+  if (index % 7 == 0) s = std::string(400, 'L');                  // more than the list takes
   std::strncpy(text, s.c_str(), static_cast<std::size_t>(size));  // may leave it unterminated
 }
 
@@ -99,7 +100,9 @@ class DialogFuzzTest : public DialogTest, public ::testing::WithParamInterface<s
       }
       case 2: dialog_open(x); break;
       case 3: dialog_close(x); break;
-      case 4: if (r.chance(30)) dialog_destroy(x); break;
+      case 4:
+        if (r.chance(30)) dialog_destroy(x);
+        break;
       case 5: dialog_redraw(x); break;
       case 6: dialog_focus(id(x), x); break;
       case 7: {
@@ -225,7 +228,10 @@ class DialogFuzzTest : public DialogTest, public ::testing::WithParamInterface<s
         scroll_bar_thumb(k, x);
         break;
       }
-      case 22: case 23: case 24: case 25: {  // an event handed to the dialog
+      case 22:
+      case 23:
+      case 24:
+      case 25: {  // an event handed to the dialog
         event_from_mouse = static_cast<std::uint8_t>(r.chance(30) ? 1 : 0);
         event_key = r.from(KEYS);
         event_mouse_x = r.chance(70) ? static_cast<std::int16_t>(r.between(0, 79)) : pick16();

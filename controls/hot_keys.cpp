@@ -44,7 +44,8 @@ std::uint8_t alt_key_char(std::int16_t key) {
       if (scan == row.first + i) return static_cast<std::uint8_t>(row.letters[i]);
     }
   }
-  if (scan >= 0x78 && scan <= 0x80) return static_cast<std::uint8_t>('1' + scan - 0x78);  // Alt-1..9
+  if (scan >= 0x78 && scan <= 0x80)
+    return static_cast<std::uint8_t>('1' + scan - 0x78);  // Alt-1..9
   if (scan == 0x81) return '0';
   return 0;
 }

@@ -60,7 +60,8 @@ bool type(Dialog& d, Control& c, char ch) {
 }
 
 void set_text(Control& c, std::string text) {
-  if (static_cast<int>(text.size()) > c.max_length) text.resize(static_cast<std::size_t>(c.max_length));
+  if (static_cast<int>(text.size()) > c.max_length)
+    text.resize(static_cast<std::size_t>(c.max_length));
   // A NUL would end the text wherever it is read as a C string: it is a blank here.
   std::replace(text.begin(), text.end(), '\0', ' ');
   c.text = std::move(text);

@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{__LINE__, "", 40, {"a", "b", "c"}, "abc", 3},
         EditCase{__LINE__, "abc", 40, {"Home", "x"}, "xabc", 1},  // inserting at first
         EditCase{__LINE__, "abc", 40, {"Ins", "Home", "x", "y"}, "xyc", 2},
-        EditCase{__LINE__, "ab", 40, {"Ins", "c", "d"}, "abcd", 4},  // overwriting past the end adds
+        EditCase{
+            __LINE__, "ab", 40, {"Ins", "c", "d"}, "abcd", 4},  // overwriting past the end adds
         EditCase{__LINE__, "abc", 40, {"Backspace"}, "ab", 2},
         EditCase{__LINE__, "abc", 40, {"Home", "Backspace"}, "abc", 0},
         EditCase{__LINE__, "abc", 40, {"Home", "Del"}, "bc", 0},
@@ -46,11 +47,19 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{__LINE__, "abc", 40, {"Right", "Home", "Left", "End"}, "abc", 3},
         EditCase{__LINE__, "one two three", 40, {"Ctrl-Left"}, "one two three", 8},
         EditCase{__LINE__, "one two three", 40, {"Ctrl-Left", "Ctrl-Left"}, "one two three", 4},
-        EditCase{__LINE__, "one two three", 40, {"Ctrl-Left", "Ctrl-Left", "Ctrl-Left", "Ctrl-Left"},
-                 "one two three", 0},
+        EditCase{__LINE__,
+                 "one two three",
+                 40,
+                 {"Ctrl-Left", "Ctrl-Left", "Ctrl-Left", "Ctrl-Left"},
+                 "one two three",
+                 0},
         EditCase{__LINE__, "one two three", 40, {"Home", "Ctrl-Right"}, "one two three", 4},
-        EditCase{__LINE__, "one two three", 40, {"Home", "Ctrl-Right", "Ctrl-Right", "Ctrl-Right"},
-                 "one two three", 13},
+        EditCase{__LINE__,
+                 "one two three",
+                 40,
+                 {"Home", "Ctrl-Right", "Ctrl-Right", "Ctrl-Right"},
+                 "one two three",
+                 13},
         EditCase{__LINE__, "two  spaces ", 40, {"Ctrl-Left"}, "two  spaces ", 5},
         // The maximum length: typing stops, overwriting still works.
         EditCase{__LINE__, "abc", 5, {"d", "e", "f", "g"}, "abcde", 5},

@@ -11,7 +11,7 @@ namespace panelite {
 namespace {
 
 constexpr std::int32_t TYPE_AHEAD_TICKS = 18;  // about a second: later keys start afresh
-constexpr std::int32_t WHEEL_ITEMS = 3;         // items a turn of the wheel scrolls
+constexpr std::int32_t WHEEL_ITEMS = 3;        // items a turn of the wheel scrolls
 
 bool has_bar(const Control& c) { return c.count > c.height; }
 
@@ -73,7 +73,8 @@ bool starts_with(const std::string& text, const std::string& prefix) {
 std::int32_t find_prefix(const Control& c, std::int32_t from, const std::string& prefix) {
   const std::int32_t n = std::min(c.count, LIST_BOX_SEARCH);
   for (std::int32_t k = 0; k < n; ++k) {
-    const std::int32_t i = static_cast<std::int32_t>((static_cast<std::int64_t>(from) + k) % c.count);
+    const std::int32_t i =
+        static_cast<std::int32_t>((static_cast<std::int64_t>(from) + k) % c.count);
     if (starts_with(item_text(c, i), prefix)) return i;
   }
   return -1;
@@ -101,7 +102,8 @@ void make_list(Control& c, const char* const* items, std::int32_t count) {
   c.context = nullptr;
   c.count = items == nullptr ? 0 : std::max<std::int32_t>(count, 0);
   c.items.reserve(static_cast<std::size_t>(c.count));
-  for (std::int32_t i = 0; i < c.count; ++i) c.items.emplace_back(items[i] == nullptr ? "" : items[i]);
+  for (std::int32_t i = 0; i < c.count; ++i)
+    c.items.emplace_back(items[i] == nullptr ? "" : items[i]);
 }
 
 std::int16_t add(Control&& c, std::int16_t x, std::int16_t y, std::int16_t width,
@@ -169,7 +171,8 @@ DialogEvent list_box_press(Dialog& d, std::int16_t id, int x, int y) {
 std::int16_t list_box_wheel(Dialog& d, std::int16_t id, Control& c, int steps) {
   const std::int32_t last_top = std::max<std::int32_t>(0, c.count - c.height);
   const auto top = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      static_cast<std::int64_t>(c.top) + static_cast<std::int64_t>(steps) * WHEEL_ITEMS, 0, last_top));
+      static_cast<std::int64_t>(c.top) + static_cast<std::int64_t>(steps) * WHEEL_ITEMS, 0,
+      last_top));
   if (top != c.top) {
     c.top = top;
     draw_control(d, id);

@@ -89,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, ListBoxMoveTest,
     ::testing::Values(MoveCase{__LINE__, {"Down"}, 1, 0},
                       MoveCase{__LINE__, {"Down", "Down", "Down", "Down", "Down"}, 5, 1},
-                      MoveCase{__LINE__, {"Up"}, 0, 0},
-                      MoveCase{__LINE__, {"PgDn"}, 4, 0},
+                      MoveCase{__LINE__, {"Up"}, 0, 0}, MoveCase{__LINE__, {"PgDn"}, 4, 0},
                       MoveCase{__LINE__, {"PgDn", "PgDn"}, 8, 4},
                       MoveCase{__LINE__, {"End"}, 19, 15},
                       MoveCase{__LINE__, {"End", "PgDn"}, 19, 15},
@@ -193,14 +192,14 @@ TEST_F(DialogTest, TypingSelectsTheNextItemThatStartsWithWhatWasTyped) {
     std::int32_t selection;
   };
   const std::vector<Typed> script = {
-      {"b", 0, 2},    // banana
-      {"l", 0, 3},    // "bl": blueberry
-      {"b", 30, 2},   // a pause starts afresh: the next b after blueberry wraps to banana
-      {"B", 30, 3},   // either case
-      {"a", 30, 0},   // wraps round to apple
-      {"p", 0, 0},    // "ap": still apple
-      {"r", 0, 1},    // "apr": apricot
-      {"z", 30, 1},   // nothing starts with z
+      {"b", 0, 2},   // banana
+      {"l", 0, 3},   // "bl": blueberry
+      {"b", 30, 2},  // a pause starts afresh: the next b after blueberry wraps to banana
+      {"B", 30, 3},  // either case
+      {"a", 30, 0},  // wraps round to apple
+      {"p", 0, 0},   // "ap": still apple
+      {"r", 0, 1},   // "apr": apricot
+      {"z", 30, 1},  // nothing starts with z
   };
   for (const Typed& t : script) {
     if (t.wait > 0) machine().ticks(t.wait);

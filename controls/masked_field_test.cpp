@@ -59,7 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{__LINE__, DATE, DATE_MASK, "", 0, {"1", "2", "Backspace", "Backspace", "4"}},
         FieldCase{__LINE__, DATE, DATE_MASK, "", 0, {"1", "2", "3", "4", "Home", "Del"}},
         FieldCase{__LINE__, DATE, DATE_MASK, "", 0, {"1", "2", "3", "Home", "Ins", "9"}},
-        FieldCase{__LINE__, DATE, DATE_MASK, "", 0,
+        FieldCase{__LINE__,
+                  DATE,
+                  DATE_MASK,
+                  "",
+                  0,
                   {"1", "2", "3", "4", "5", "6", "Left", "Left", "Left", "Backspace", "7"}},
         FieldCase{__LINE__, DATE, DATE_MASK, "31/12/2000", 0, {"Ctrl-Y", "5"}},
         FieldCase{__LINE__, DATE, DATE_MASK, "31/12", 0, {"End", "1", "9"}},
@@ -67,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{__LINE__, PHONE, PHONE_MASK, "", 1, {"5", "5", "5"}},
         FieldCase{__LINE__, PHONE, PHONE_MASK, "", 0, {"5", "5", "5", "1", "2"}},
         FieldCase{__LINE__, "________", "UUUUUUUU", "", 1, {"a", "b", "C", "1"}},
-        FieldCase{__LINE__, "________", "llllllll", "", 0, {"a", "B", "c", "Right", "Right", "d"}}));
+        FieldCase{
+            __LINE__, "________", "llllllll", "", 0, {"a", "B", "c", "Right", "Right", "d"}}));
 
 TEST_F(DialogTest, MaskedFieldEndingKeysActOnTheDialog) {
   create();
@@ -77,8 +82,8 @@ TEST_F(DialogTest, MaskedFieldEndingKeysActOnTheDialog) {
   dialog_focus(field, d);
   dialog_open(d);
   const std::vector<std::pair<const char*, std::int16_t>> walk = {
-      {"Up", before}, {"Down", field}, {"PgDn", ok}, {"Shift-Tab", field}, {"PgUp", before},
-      {"Tab", field}};
+      {"Up", before},       {"Down", field},  {"PgDn", ok},
+      {"Shift-Tab", field}, {"PgUp", before}, {"Tab", field}};
   for (const auto& [key, expected] : walk) {
     machine().key(key);
     step();
@@ -103,7 +108,7 @@ TEST_F(DialogTest, MaskedFieldShowsItsTemplateAndTakesPressesUpToItsText) {
   EXPECT_EQ(shown(2, 1, 10), "31/1_/____");
   EXPECT_EQ(attr(2, 1), d.colors.input_focused);
   EXPECT_EQ(machine().cursor_x(), sx(2));  // a new edit starts at the first position
-  click_at(5, 1);  // within the text: the cursor goes there
+  click_at(5, 1);                          // within the text: the cursor goes there
   step();
   EXPECT_EQ(machine().cursor_x(), sx(5));
   click_at(9, 1);  // past the text: it stays

@@ -46,7 +46,8 @@ std::int16_t message_box_create(const char* title, const char* text, std::int16_
   if ((buttons & ALL_BUTTONS) == 0) buttons = MESSAGE_OK;
   int shown = 0;
   for (const ButtonKind& b : BUTTONS) shown += (buttons & b.bit) != 0 ? 1 : 0;
-  if ((buttons & default_button & ALL_BUTTONS) == 0 || (default_button & (default_button - 1)) != 0) {
+  if ((buttons & default_button & ALL_BUTTONS) == 0 ||
+      (default_button & (default_button - 1)) != 0) {
     default_button = 0;
     for (const ButtonKind& b : BUTTONS) {
       if ((buttons & b.bit) != 0) {
@@ -124,8 +125,8 @@ std::int16_t input_box_create(const char* title, const char* prompt, const char*
   if (dialog_create(static_cast<std::int16_t>(inner + 2), 8, title, d) != 0) return -1;
   const int interior = window_interior_width(d.window);
   const std::int16_t prompt_id = label_add(MARGIN, 1, prompt, -1, d);
-  const std::int16_t line = input_line_add(MARGIN, 2, static_cast<std::int16_t>(field),
-                                           max_length, text, d);
+  const std::int16_t line =
+      input_line_add(MARGIN, 2, static_cast<std::int16_t>(field), max_length, text, d);
   label_set_target(prompt_id, line, d);
   const int x = std::max(0, (interior - row_width) / 2);
   button_add(static_cast<std::int16_t>(x), 4, BUTTON_WIDTH, "&OK", BUTTON_DEFAULT, d);
@@ -142,8 +143,8 @@ std::int16_t input_box_line(const Dialog& d) {
   return -1;
 }
 
-std::int16_t input_box(const char* title, const char* prompt, std::string& text,
-                       std::int16_t width, std::int16_t max_length) {
+std::int16_t input_box(const char* title, const char* prompt, std::string& text, std::int16_t width,
+                       std::int16_t max_length) {
   Dialog d{};
   const DestroyOnExit destroy{d};
   if (input_box_create(title, prompt, text.c_str(), width, max_length, d) != 0) return 0;

@@ -53,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{__LINE__, YNC, MESSAGE_NO | MESSAGE_CANCEL, {"Enter"}, MESSAGE_YES}));
 
 TEST_F(MessageBoxTest, TheTextWrapsToTheWidthInParagraphs) {
-  ASSERT_EQ(message_box_create(" Note ",
-                               "The quick brown fox jumps over the lazy dog.\n\nA second paragraph.",
-                               20, MESSAGE_OK | MESSAGE_CANCEL, MESSAGE_OK, d),
+  ASSERT_EQ(message_box_create(
+                " Note ", "The quick brown fox jumps over the lazy dog.\n\nA second paragraph.", 20,
+                MESSAGE_OK | MESSAGE_CANCEL, MESSAGE_OK, d),
             0);
   dialog_open(d);
   // Two buttons of 10 and a gap of 2 are wider than the text: the box is 22 + 4 inside.
@@ -132,8 +132,7 @@ TEST_F(InputBoxTest, ShowsThePromptAndTheValueAndTakesTheMouse) {
   const std::int16_t line = input_box_line(d);
   ASSERT_GE(line, 0);
   dialog_open(d);
-  const testkit::Check c =
-      testkit::check_dialog(machine(), d, 1, {"  New name:", "  old.txt"});
+  const testkit::Check c = testkit::check_dialog(machine(), d, 1, {"  New name:", "  old.txt"});
   EXPECT_TRUE(c) << c.report;
   EXPECT_EQ(d.focus, line);
   EXPECT_EQ(attr(2, 2), d.colors.input_focused);

@@ -75,7 +75,8 @@ bool holds(const Dialog& d, int x, int y, const Cell& cell) {
   }
   const int b = window_border_offset(w);
   const std::size_t at = (static_cast<std::size_t>(y + b) * static_cast<std::size_t>(w.width) +
-                          static_cast<std::size_t>(x + b)) * 2;
+                          static_cast<std::size_t>(x + b)) *
+                         2;
   return w.text_buf[at] == static_cast<std::uint8_t>(cell.ch) && w.text_buf[at + 1] == cell.attr;
 }
 

@@ -30,23 +30,22 @@ TEST_P(ProgressBarShowTest, ShowsTheValueAsBlocksAndPercent) {
   EXPECT_EQ(shown(2 + c.width, 1, 1), " ");  // nothing past its width
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ProgressBarShowTest,
-    ::testing::Values(
-        BarCase{__LINE__, 15, 100, 0, "░░░░░░░░░░   0%", 0},
-        BarCase{__LINE__, 15, 100, 5, "▌░░░░░░░░░   5%", 5},
-        BarCase{__LINE__, 15, 100, 50, "█████░░░░░  50%", 50},
-        // Rounded down: 99.9% is not done.
-        BarCase{__LINE__, 15, 1000, 999, "█████████▌  99%", 99},
-        BarCase{__LINE__, 15, 100, 100, "██████████ 100%", 100},
-        // Past the total is the total; below 0 is 0.
-        BarCase{__LINE__, 15, 100, 250, "██████████ 100%", 100},
-        BarCase{__LINE__, 15, 100, -7, "░░░░░░░░░░   0%", 0},
-        // Too narrow for the percentage: the bar alone.
-        BarCase{__LINE__, 5, 10, 5, "██▌░░", 50},
-        BarCase{__LINE__, 1, 10, 10, "█", 100},
-        // A total near the type's end does not overflow.
-        BarCase{__LINE__, 15, 2147483647, 2147483646, "█████████▌  99%", 99}));
+INSTANTIATE_TEST_SUITE_P(Values, ProgressBarShowTest,
+                         ::testing::Values(BarCase{__LINE__, 15, 100, 0, "░░░░░░░░░░   0%", 0},
+                                           BarCase{__LINE__, 15, 100, 5, "▌░░░░░░░░░   5%", 5},
+                                           BarCase{__LINE__, 15, 100, 50, "█████░░░░░  50%", 50},
+                                           // Rounded down: 99.9% is not done.
+                                           BarCase{__LINE__, 15, 1000, 999, "█████████▌  99%", 99},
+                                           BarCase{__LINE__, 15, 100, 100, "██████████ 100%", 100},
+                                           // Past the total is the total; below 0 is 0.
+                                           BarCase{__LINE__, 15, 100, 250, "██████████ 100%", 100},
+                                           BarCase{__LINE__, 15, 100, -7, "░░░░░░░░░░   0%", 0},
+                                           // Too narrow for the percentage: the bar alone.
+                                           BarCase{__LINE__, 5, 10, 5, "██▌░░", 50},
+                                           BarCase{__LINE__, 1, 10, 10, "█", 100},
+                                           // A total near the type's end does not overflow.
+                                           BarCase{__LINE__, 15, 2147483647, 2147483646,
+                                                   "█████████▌  99%", 99}));
 
 TEST_F(ProgressBarTest, AnUpdateWritesOnlyTheCellsThatChange) {
   create(60, 6);

@@ -101,12 +101,8 @@ DialogEvent hot_key(Dialog& d, std::int16_t key) {
         dialog_focus(c.target, d);
         return moved ? DialogEvent{DIALOG_FOCUS, c.target} : none();
       }
-      case CONTROL_BUTTON:
-        dialog_focus(id, d);
-        return {DIALOG_PRESSED, id};
-      case CONTROL_CHECK_BOX:
-        dialog_focus(id, d);
-        return toggle_check_box(d, id);
+      case CONTROL_BUTTON: dialog_focus(id, d); return {DIALOG_PRESSED, id};
+      case CONTROL_CHECK_BOX: dialog_focus(id, d); return toggle_check_box(d, id);
       default: break;
     }
   }
@@ -142,8 +138,8 @@ DialogEvent handle_key(Dialog& d, std::int16_t key) {
     return {taken, taken == DIALOG_NONE ? static_cast<std::int16_t>(-1) : d.focus};
   }
   const Control* f = control_of(d.focus, d);
-  const bool text_field = f != nullptr && (f->kind == CONTROL_INPUT_LINE ||
-                                           f->kind == CONTROL_MASKED_FIELD);
+  const bool text_field =
+      f != nullptr && (f->kind == CONTROL_INPUT_LINE || f->kind == CONTROL_MASKED_FIELD);
   switch (key) {
     case KEY_TAB: return move_focus(d, 1);
     case KEY_SHIFT_TAB: return move_focus(d, -1);
@@ -185,10 +181,12 @@ DialogEvent handle_press(Dialog& d) {
   if (event_button != 0) return none();
   const int sx = event_mouse_x, sy = event_mouse_y;
   // Modal: a press that lands outside the dialog, or on a window above it, does nothing.
-  if (manager_window_at(static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)) != &d.window) {
+  if (manager_window_at(static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)) !=
+      &d.window) {
     return none();
   }
-  std::int16_t id = dialog_control_at(static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy), d);
+  std::int16_t id =
+      dialog_control_at(static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy), d);
   Control* c = control_of(id, d);
   if (c == nullptr || (c->flags & CONTROL_DISABLED) != 0) return none();
   if (c->kind == CONTROL_LABEL) {

@@ -26,11 +26,17 @@ struct Bar {
 Bar bar_of(const Control& c, bool list) {
   if (list) {
     const std::int32_t last_top = std::max<std::int32_t>(0, c.count - c.height);
-    return {c.x + c.width - 1, c.y, c.height, true, 0, last_top, std::max<std::int32_t>(1, c.height),
+    return {c.x + c.width - 1,
+            c.y,
+            c.height,
+            true,
+            0,
+            last_top,
+            std::max<std::int32_t>(1, c.height),
             c.top};
   }
-  return {c.x, c.y, c.vertical ? c.height : c.width, c.vertical != 0, c.minimum, c.maximum, c.page,
-          c.value};
+  return {c.x,    c.y,    c.vertical ? c.height : c.width, c.vertical != 0, c.minimum, c.maximum,
+          c.page, c.value};
 }
 
 // Sets the value the bar shows (clamped): a standalone bar's value, or the list's first row.
@@ -126,7 +132,8 @@ int bar_thumb(int length, std::int32_t minimum, std::int32_t maximum, std::int32
   if (track < 1) return -1;
   if (maximum <= minimum) return 0;
   const std::int64_t range = static_cast<std::int64_t>(maximum) - minimum;
-  const std::int64_t v = std::clamp<std::int64_t>(static_cast<std::int64_t>(value) - minimum, 0, range);
+  const std::int64_t v =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(value) - minimum, 0, range);
   return static_cast<int>(v * (track - 1) / range);
 }
 
@@ -138,7 +145,8 @@ std::int32_t bar_value_at(int length, std::int32_t minimum, std::int32_t maximum
   // Rounded up where there are more values than cells, so that the thumb shows on the very
   // cell it was dragged to; to the nearest where there are fewer.
   const std::int64_t n = static_cast<std::int64_t>(cell) * range;
-  const std::int64_t offset = range >= cells ? (n + cells - 1) / cells : (2 * n + cells) / (2 * cells);
+  const std::int64_t offset =
+      range >= cells ? (n + cells - 1) / cells : (2 * n + cells) / (2 * cells);
   return static_cast<std::int32_t>(minimum + offset);
 }
 

@@ -27,7 +27,7 @@ TEST(ScrollBarThumb, ADraggedThumbShowsOnTheCellItWasDraggedTo) {
     }
   }
   EXPECT_EQ(bar_thumb(2, 0, 10, 5), -1);  // two arrows and no track
-  EXPECT_EQ(bar_thumb(5, 3, 3, 3), 0);     // an empty range
+  EXPECT_EQ(bar_thumb(5, 3, 3, 3), 0);    // an empty range
   EXPECT_EQ(bar_value_at(2, 0, 10, 0), 0);
 }
 
@@ -54,8 +54,8 @@ TEST_F(ScrollBarTest, KeysStepAlongItsAxisOnly) {
   EXPECT_EQ(d.focus, bar);
   EXPECT_EQ(thumb_row(), 1 + bar_thumb(8, 0, 50, 20));
   const std::vector<std::pair<const char*, std::int32_t>> walk = {
-      {"Down", 21}, {"Up", 20}, {"PgDn", 30}, {"PgUp", 20}, {"End", 50},
-      {"Down", 50}, {"Home", 0}, {"Up", 0}, {"PgUp", 0}};
+      {"Down", 21}, {"Up", 20},  {"PgDn", 30}, {"PgUp", 20}, {"End", 50},
+      {"Down", 50}, {"Home", 0}, {"Up", 0},    {"PgUp", 0}};
   for (const auto& [key, expected] : walk) {
     machine().key(key);
     step();

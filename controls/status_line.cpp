@@ -10,7 +10,7 @@ namespace panelite {
 
 namespace {
 
-constexpr int GAP = 2;  // blanks between two hints
+constexpr int GAP = 2;     // blanks between two hints
 constexpr int MARGIN = 1;  // blanks before the first
 
 bool usable(const StatusLine& s) { return s.window.text_buf != nullptr; }
@@ -130,8 +130,8 @@ std::int16_t status_line_handle_event(StatusLine& s) {
   std::int16_t last = -1;
   std::int16_t released_on = -1;
   views_follow_mouse([&](int x, int y, bool released) {
-    const std::int16_t at = status_line_item_at(static_cast<std::int16_t>(x),
-                                                static_cast<std::int16_t>(y), s);
+    const std::int16_t at =
+        status_line_item_at(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), s);
     const std::int16_t held = released || at != k ? -1 : k;
     if (released) released_on = at;
     if (held == last) return;

@@ -9,8 +9,8 @@ namespace {
 constexpr std::int16_t KEY_ALT_X = 256 + 0x2D;
 constexpr std::int16_t KEY_F10 = KEY_F1 + 9;
 
-const StatusHint MAIN_HINTS[] = {{"~F1~ Help", KEY_F1}, {"~F10~ Menu", KEY_F10},
-                                 {"~Alt-X~ Exit", KEY_ALT_X}};
+const StatusHint MAIN_HINTS[] = {
+    {"~F1~ Help", KEY_F1}, {"~F10~ Menu", KEY_F10}, {"~Alt-X~ Exit", KEY_ALT_X}};
 
 class StatusLineTest : public ViewsTest {
  protected:
@@ -35,11 +35,11 @@ class StatusLineTest : public ViewsTest {
 
 TEST_F(StatusLineTest, TheHintsShowOnTheLastRowWithTheirKeysMarked) {
   EXPECT_EQ(row(24, 0, 80), " F1 Help  F10 Menu  Alt-X Exit" + std::string(50, ' '));
-  EXPECT_EQ(machine().attr_at(1, 24), s.key_attr);   // F
-  EXPECT_EQ(machine().attr_at(2, 24), s.key_attr);   // 1
-  EXPECT_EQ(machine().attr_at(3, 24), s.attr);       // the blank after it
-  EXPECT_EQ(machine().attr_at(4, 24), s.attr);       // H
-  EXPECT_EQ(machine().attr_at(26, 24), s.attr);      // "Exit"
+  EXPECT_EQ(machine().attr_at(1, 24), s.key_attr);  // F
+  EXPECT_EQ(machine().attr_at(2, 24), s.key_attr);  // 1
+  EXPECT_EQ(machine().attr_at(3, 24), s.attr);      // the blank after it
+  EXPECT_EQ(machine().attr_at(4, 24), s.attr);      // H
+  EXPECT_EQ(machine().attr_at(26, 24), s.attr);     // "Exit"
   EXPECT_NE(s.key_attr, s.attr);
   EXPECT_EQ(status_line_item_at(1, 24, s), 0);
   EXPECT_EQ(status_line_item_at(7, 24, s), 0);
@@ -88,8 +88,10 @@ TEST_F(StatusLineTest, PressesThatAreNotOnAnUncoveredHintGiveNothing) {
   struct Case {
     int x, y, button;
     const char* what;
-  } const cases[] = {{8, 24, 0, "between hints"},  {50, 24, 0, "after the last"},
-                     {2, 23, 0, "the row above"},  {16, 24, 0, "a covered hint"},
+  } const cases[] = {{8, 24, 0, "between hints"},
+                     {50, 24, 0, "after the last"},
+                     {2, 23, 0, "the row above"},
+                     {16, 24, 0, "a covered hint"},
                      {2, 24, 1, "the right button"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

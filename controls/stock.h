@@ -97,8 +97,8 @@ std::int16_t input_box_line(const Dialog& d);
 /// @param width Cells of the line. @param max_length Most characters.
 /// @return 1 for OK (Enter), 0 for Cancel, Esc, the terminal's resize or a box that could not
 ///         be made; @p text is then as it was.
-std::int16_t input_box(const char* title, const char* prompt, std::string& text,
-                       std::int16_t width, std::int16_t max_length);
+std::int16_t input_box(const char* title, const char* prompt, std::string& text, std::int16_t width,
+                       std::int16_t max_length);
 /// @}
 
 /// @name File dialogs
@@ -137,15 +137,15 @@ struct FileDialogState;
 /// A file dialog. The caller owns the record and keeps it in place while it exists; it must not
 /// be copied. file_dialog_destroy() frees what it holds.
 struct FileDialog {
-  Dialog dialog;            ///< The dialog: its window and controls.
-  std::int16_t mode;        ///< FILE_DIALOG_OPEN or FILE_DIALOG_SAVE.
-  std::int16_t name;        ///< The id of the name line.
-  std::int16_t folder;      ///< The id of the folder combo box.
-  std::int16_t list;        ///< The id of the list of folders and files.
-  std::int16_t message;     ///< The id of the static text that says what went wrong.
-  std::int16_t ok;          ///< The id of the Open (or Save) button.
-  std::int16_t cancel;      ///< The id of the Cancel button.
-  FileDialogState* state;   ///< The folder read, the filter and the path chosen; owned.
+  Dialog dialog;           ///< The dialog: its window and controls.
+  std::int16_t mode;       ///< FILE_DIALOG_OPEN or FILE_DIALOG_SAVE.
+  std::int16_t name;       ///< The id of the name line.
+  std::int16_t folder;     ///< The id of the folder combo box.
+  std::int16_t list;       ///< The id of the list of folders and files.
+  std::int16_t message;    ///< The id of the static text that says what went wrong.
+  std::int16_t ok;         ///< The id of the Open (or Save) button.
+  std::int16_t cancel;     ///< The id of the Cancel button.
+  FileDialogState* state;  ///< The folder read, the filter and the path chosen; owned.
 };
 
 /// Builds a file dialog into the record, reading @p folder, centred and as large as the screen

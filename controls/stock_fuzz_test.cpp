@@ -22,15 +22,16 @@ namespace {
 
 constexpr int STEPS_PER_SEED = 500;
 constexpr std::uint64_t SEEDS[] = {1, 7, 30, 0xF11E};
-constexpr std::int16_t HOSTILE[] = {-32768, -32767, -300, -2, -1, 0, 1, 2, 3, 5, 10, 24, 25,
-                                    31, 63, 79, 80, 81, 255, 256, 1000, 32767};
-constexpr std::int32_t HOSTILE32[] = {INT32_MIN, -100000, -1, 0, 1, 2, 50, 99, 100, 101, 100000,
-                                      INT32_MAX};
-constexpr std::int16_t KEYS[] = {KEY_TAB, KEY_ENTER, KEY_ESC, ' ', KEY_UP, KEY_DOWN, KEY_HOME,
-                                 KEY_END, KEY_PGUP, KEY_PGDN, 256 + 0xA0, 256 + 0x98, KEY_F1 + 3,
-                                 'y', 'n', 'o', 'r', '\0', 255, -1, 32767};
-const char* const FOLDERS[] = {nullptr, "", "/", "/tmp", "/no/such/folder", "/etc/hostname",
-                               "..", "\xFF\xFE"};
+constexpr std::int16_t HOSTILE[] = {-32768, -32767, -300, -2, -1, 0,  1,  2,   3,   5,    10,
+                                    24,     25,     31,   63, 79, 80, 81, 255, 256, 1000, 32767};
+constexpr std::int32_t HOSTILE32[] = {INT32_MIN, -100000, -1,  0,   1,      2,
+                                      50,        99,      100, 101, 100000, INT32_MAX};
+constexpr std::int16_t KEYS[] = {KEY_TAB,    KEY_ENTER, KEY_ESC,  ' ',      KEY_UP,     KEY_DOWN,
+                                 KEY_HOME,   KEY_END,   KEY_PGUP, KEY_PGDN, 256 + 0xA0, 256 + 0x98,
+                                 KEY_F1 + 3, 'y',       'n',      'o',      'r',        '\0',
+                                 255,        -1,        32767};
+const char* const FOLDERS[] = {nullptr,         "",   "/",       "/tmp", "/no/such/folder",
+                               "/etc/hostname", "..", "\xFF\xFE"};
 
 class Texts {
  public:
@@ -105,9 +106,13 @@ class StockFuzzTest : public DialogTest, public ::testing::WithParamInterface<st
           }
         }
         break;
-      case 1: case 15: case 16: dialog_open(x); break;
+      case 1:
+      case 15:
+      case 16: dialog_open(x); break;
       case 2: dialog_close(x); break;
-      case 3: if (r.chance(30)) dialog_destroy(x); break;
+      case 3:
+        if (r.chance(30)) dialog_destroy(x);
+        break;
       case 4: {
         const char* items[4] = {texts.pick(r), texts.pick(r), texts.pick(r), texts.pick(r)};
         combo_box_add(pick16(), pick16(), pick16(), r.chance(10) ? nullptr : items,
@@ -137,7 +142,8 @@ class StockFuzzTest : public DialogTest, public ::testing::WithParamInterface<st
         input_box_line(x);
         break;
       }
-      case 8: case 9: {  // an event handed to the dialog, with input for a list it drops
+      case 8:
+      case 9: {  // an event handed to the dialog, with input for a list it drops
         event_from_mouse = static_cast<std::uint8_t>(r.chance(30) ? 1 : 0);
         event_key = r.from(KEYS);
         event_mouse_x = r.chance(70) ? static_cast<std::int16_t>(r.between(0, 79)) : pick16();
@@ -151,7 +157,8 @@ class StockFuzzTest : public DialogTest, public ::testing::WithParamInterface<st
           if (dialog_control_kind(k, x) == CONTROL_COMBO_BOX) combos.push_back(k);
         }
         if (!combos.empty() && r.chance(60)) {
-          dialog_focus(combos[static_cast<std::size_t>(r.below(static_cast<int>(combos.size())))], x);
+          dialog_focus(combos[static_cast<std::size_t>(r.below(static_cast<int>(combos.size())))],
+                       x);
           if (r.chance(50)) event_key = 256 + 0xA0;  // Alt-Down
         }
         script();
@@ -165,9 +172,8 @@ class StockFuzzTest : public DialogTest, public ::testing::WithParamInterface<st
         break;
       case 11:
         script();
-        run_caught([&] {
-          message_box(texts.pick(r), texts.pick(r), pick16(), pick16(), pick16());
-        });
+        run_caught(
+            [&] { message_box(texts.pick(r), texts.pick(r), pick16(), pick16(), pick16()); });
         break;
       case 12: {
         script();
@@ -178,9 +184,8 @@ class StockFuzzTest : public DialogTest, public ::testing::WithParamInterface<st
       case 13: {
         script();
         std::string path;
-        run_caught([&] {
-          file_dialog(pick16(), texts.pick(r), r.from(FOLDERS), texts.pick(r), path);
-        });
+        run_caught(
+            [&] { file_dialog(pick16(), texts.pick(r), r.from(FOLDERS), texts.pick(r), path); });
         break;
       }
       case 14:  // a window over everything, or gone

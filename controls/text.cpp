@@ -101,8 +101,12 @@ void draw_static_text(Dialog& d, const Control& c) {
       const Line& l = lines[static_cast<std::size_t>(row)];
       const int room = c.width - static_cast<int>(l.text.size());
       switch (c.justify) {
-        case JUSTIFY_CENTER: shown = std::string(static_cast<std::size_t>(room / 2), ' ') + l.text; break;
-        case JUSTIFY_RIGHT: shown = std::string(static_cast<std::size_t>(room), ' ') + l.text; break;
+        case JUSTIFY_CENTER:
+          shown = std::string(static_cast<std::size_t>(room / 2), ' ') + l.text;
+          break;
+        case JUSTIFY_RIGHT:
+          shown = std::string(static_cast<std::size_t>(room), ' ') + l.text;
+          break;
         case JUSTIFY_BOTH: shown = l.last ? l.text : spread(l.text, c.width); break;
         default: shown = l.text; break;
       }

@@ -31,19 +31,27 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, StaticTextTest,
     ::testing::Values(
         TextCase{__LINE__, "Hello world", JUSTIFY_LEFT, {"Hello     ", "world     ", "          "}},
-        TextCase{__LINE__, "a bb ccc dddd eeeee", JUSTIFY_LEFT,
+        TextCase{__LINE__,
+                 "a bb ccc dddd eeeee",
+                 JUSTIFY_LEFT,
                  {"a bb ccc  ", "dddd eeeee", "          "}},
         // A word wider than the box is broken where the box ends.
-        TextCase{__LINE__, "abcdefghijklmno", JUSTIFY_LEFT, {"abcdefghij", "klmno     ", "          "}},
-        TextCase{__LINE__, "one\ntwo\nthree\nfour", JUSTIFY_LEFT,
+        TextCase{
+            __LINE__, "abcdefghijklmno", JUSTIFY_LEFT, {"abcdefghij", "klmno     ", "          "}},
+        TextCase{__LINE__,
+                 "one\ntwo\nthree\nfour",
+                 JUSTIFY_LEFT,
                  {"one       ", "two       ", "three     "}},  // the fourth line has no row
         TextCase{__LINE__, "abc", JUSTIFY_CENTER, {"   abc    ", "          ", "          "}},
         TextCase{__LINE__, "abc\nabcd", JUSTIFY_RIGHT, {"       abc", "      abcd", "          "}},
         // Both edges: every wrapped line but a paragraph's last, the first gaps widest.
-        TextCase{__LINE__, "aa bb ccc dd ee", JUSTIFY_BOTH, {"aa  bb ccc", "dd ee     ", "          "}},
-        TextCase{__LINE__, "aa bb cc dd\nx y", JUSTIFY_BOTH, {"aa  bb  cc", "dd        ", "x y       "}},
+        TextCase{
+            __LINE__, "aa bb ccc dd ee", JUSTIFY_BOTH, {"aa  bb ccc", "dd ee     ", "          "}},
+        TextCase{
+            __LINE__, "aa bb cc dd\nx y", JUSTIFY_BOTH, {"aa  bb  cc", "dd        ", "x y       "}},
         TextCase{__LINE__, "", JUSTIFY_LEFT, {"          ", "          ", "          "}},
-        TextCase{__LINE__, "abc", 77, {"abc       ", "          ", "          "}}));  // unknown: left
+        TextCase{
+            __LINE__, "abc", 77, {"abc       ", "          ", "          "}}));  // unknown: left
 
 TEST_F(DialogTest, StaticTextCanBeReplacedWhileOpenAndNeverTakesTheFocus) {
   create();

@@ -52,7 +52,9 @@ std::int32_t line_count(const TextView& v) {
 int rows(const TextView& v) { return window_interior_height(v.window); }
 int columns(const TextView& v) { return window_interior_width(v.window); }
 
-std::int32_t max_top(const TextView& v) { return std::max<std::int32_t>(0, line_count(v) - rows(v)); }
+std::int32_t max_top(const TextView& v) {
+  return std::max<std::int32_t>(0, line_count(v) - rows(v));
+}
 std::int32_t max_left(const TextView& v) {
   return v.lines == nullptr ? 0 : std::max<std::int32_t>(0, v.lines->width - columns(v));
 }
@@ -121,8 +123,8 @@ void draw_row(TextView& v, int r) {
   const int length = static_cast<int>(v.lines->query.size());
   const int x1 = std::max(from, 0), x2 = std::min(from + length, n);
   if (x1 < x2) {
-    frame_put(v.window, b + x1, b + r, cells.substr(static_cast<std::size_t>(x1),
-                                                   static_cast<std::size_t>(x2 - x1)),
+    frame_put(v.window, b + x1, b + r,
+              cells.substr(static_cast<std::size_t>(x1), static_cast<std::size_t>(x2 - x1)),
               v.found_attr);
   }
 }
@@ -163,7 +165,8 @@ void draw_bars(TextView& v) {
   // The bottom border's own line under the count and the bar, so a shorter count leaves none
   // of a longer one behind.
   const auto bottom = static_cast<char>(border_styles[w.border_style].bottom);
-  frame_put(w, 1, w.height - 1, std::string(static_cast<std::size_t>(std::max(w.width - 2, 0)), bottom),
+  frame_put(w, 1, w.height - 1,
+            std::string(static_cast<std::size_t>(std::max(w.width - 2, 0)), bottom),
             static_cast<std::uint8_t>(w.border_attr & 0xFF));
   frame_put(w, COUNT_AT, w.height - 1, count_text(v), v.bar_attr);
   if (hbar_length(v) >= 3) {
@@ -179,7 +182,9 @@ void clamp_view(TextView& v) {
 
 // ---- Search ----
 
-std::uint8_t folded(std::uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + 32) : c; }
+std::uint8_t folded(std::uint8_t c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + 32) : c;
+}
 
 // The first match in line k at or after column `from`, or -1.
 std::int32_t match_in(const TextView& v, std::int32_t k, std::int32_t from, const std::string& q) {
@@ -206,7 +211,8 @@ std::int16_t find_from(TextView& v, std::int32_t line, std::int32_t column) {
     v.found_column = at;
     std::int32_t left = v.left;
     const auto length = static_cast<std::int32_t>(q.size());
-    if (at < left || at + length > left + columns(v)) left = std::max(0, at + length - columns(v) / 2);
+    if (at < left || at + length > left + columns(v))
+      left = std::max(0, at + length - columns(v) / 2);
     const std::int32_t top = k >= v.top && k < v.top + rows(v) ? v.top : k;
     text_view_scroll_to(top, left, v);
     text_view_draw(v);
@@ -225,7 +231,8 @@ void ask_and_find(TextView& v) {
   std::string typed;
   for (;;) {
     std::string line = "Find: " + typed;
-    if (static_cast<int>(line.size()) < columns(v)) line.resize(static_cast<std::size_t>(columns(v)), ' ');
+    if (static_cast<int>(line.size()) < columns(v))
+      line.resize(static_cast<std::size_t>(columns(v)), ' ');
     frame_put(v.window, b, row, line.substr(0, static_cast<std::size_t>(std::max(columns(v), 0))),
               v.found_attr);
     const std::int16_t key = views_wait_key();

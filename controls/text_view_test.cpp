@@ -113,17 +113,13 @@ TEST_F(TextViewTest, KeysScrollByLinesPagesAndToTheEnds) {
     std::int32_t top, left;
     const char* first_row;
   } const steps[] = {
-      {KEY_DOWN, 1, 0, "Line 2"},
-      {KEY_UP, 0, 0, "Line 1"},
+      {KEY_DOWN, 1, 0, "Line 2"},     {KEY_UP, 0, 0, "Line 1"},
       {KEY_UP, 0, 0, "Line 1"},  // at the top already
-      {KEY_PGDN, 17, 0, "Line 18"},
-      {KEY_PGUP, 0, 0, "Line 1"},
+      {KEY_PGDN, 17, 0, "Line 18"},   {KEY_PGUP, 0, 0, "Line 1"},
       {256 + 0x75, 82, 0, "Line 83"},  // Ctrl-End: the last line on the last row
-      {KEY_DOWN, 82, 0, "Line 83"},
-      {KEY_RIGHT, 82, 1, "ine 83"},
+      {KEY_DOWN, 82, 0, "Line 83"},   {KEY_RIGHT, 82, 1, "ine 83"},
       {KEY_END, 82, 38, ""},  // the longest line's end (line 50, 96 columns) in the last column
-      {KEY_LEFT, 82, 37, ""},
-      {KEY_HOME, 82, 0, "Line 83"},
+      {KEY_LEFT, 82, 37, ""},         {KEY_HOME, 82, 0, "Line 83"},
       {256 + 0x77, 0, 0, "Line 1"},  // Ctrl-Home
   };
   for (const Step& s : steps) {
@@ -151,7 +147,10 @@ TEST_F(TextViewTest, TheMouseStepsPagesAndDragsOnBothBars) {
   EXPECT_EQ(v.top, 17);
   click(69, 5);  // above it
   EXPECT_EQ(v.top, 0);
-  machine().mouse_move(69, 4).mouse_press().mouse_move(69, 12)
+  machine()
+      .mouse_move(69, 4)
+      .mouse_press()
+      .mouse_move(69, 12)
       .until([&] { return v.top > 30; }, "the thumb dragged half-way")
       .mouse_move(69, 40)
       .until([&] { return v.top == 82; }, "dragged past the end")
@@ -209,12 +208,10 @@ TEST_F(TextViewTest, ASearchTypedAfterASlashAndAgainByF3) {
 }
 
 TEST_F(TextViewTest, FilesAreReadOrRefusedKeepingTheText) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("text-view-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("text-view-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  {
-    std::ofstream(dir / "notes.txt", std::ios::binary) << "first\r\nsecond \xE2\x94\x82\n";
-  }
+  { std::ofstream(dir / "notes.txt", std::ios::binary) << "first\r\nsecond \xE2\x94\x82\n"; }
   EXPECT_EQ(text_view_load_file((dir / "missing.txt").c_str(), v), -1);
   EXPECT_EQ(text_view_load_file(dir.c_str(), v), -1) << "a folder";
   EXPECT_EQ(text_view_load_file(nullptr, v), -1);

@@ -43,7 +43,8 @@ namespace panelite {
 /// | the close box | CHROME_CLOSE_PRESSED when released on it; the program removes the window |
 /// | the zoom box | zooms the window to Window::zoom_area, or puts it back (CHROME_ZOOMED) |
 /// | the top border elsewhere | the window follows the pointer, cell by cell, until released |
-/// | the bottom-right corner | the corner follows the pointer: the size changes, within the minimum and the screen |
+/// | the bottom-right corner | the corner follows the pointer: the size changes, within the minimum
+/// and the screen |
 ///
 /// Moves go through the library's one-cell moves (window_move_left() ...), so the windows it
 /// uncovers are repaired as for any move; sizes through window_resize(), so the text stays.
@@ -65,13 +66,14 @@ enum : std::uint16_t {
 
 /// What chrome_handle_event() and the other chrome operations did.
 enum : std::int16_t {
-  CHROME_NONE = 0,           ///< The event is not the chrome's: hand it on.
-  CHROME_TAKEN = 1,          ///< The chrome took the event and nothing changed (a drag that went nowhere).
-  CHROME_RAISED = 2,         ///< A press raised the window to the top (and went no further).
-  CHROME_MOVED = 3,          ///< The window moved.
-  CHROME_SIZED = 4,          ///< The window changed size (it may have moved too).
-  CHROME_ZOOMED = 5,         ///< The window was zoomed or put back (WindowChrome::zoomed tells which).
-  CHROME_CLOSE_PRESSED = 6,  ///< The close box was pressed (or Alt-F3): the program closes the window.
+  CHROME_NONE = 0,    ///< The event is not the chrome's: hand it on.
+  CHROME_TAKEN = 1,   ///< The chrome took the event and nothing changed (a drag that went nowhere).
+  CHROME_RAISED = 2,  ///< A press raised the window to the top (and went no further).
+  CHROME_MOVED = 3,   ///< The window moved.
+  CHROME_SIZED = 4,   ///< The window changed size (it may have moved too).
+  CHROME_ZOOMED = 5,  ///< The window was zoomed or put back (WindowChrome::zoomed tells which).
+  CHROME_CLOSE_PRESSED =
+      6,  ///< The close box was pressed (or Alt-F3): the program closes the window.
 };
 
 /// Ctrl-F5, the key of the keyboard move/size mode.
@@ -90,8 +92,8 @@ using ChromeRedraw = void (*)(void* context);
 /// The chrome record. The caller owns it; it names a window the caller owns too, and neither
 /// may move while the chrome is in use.
 struct WindowChrome {
-  Window* window;          ///< The window it handles; nullptr makes every operation ignore it.
-  std::uint16_t features;  ///< CHROME_MOVE, CHROME_SIZE, CHROME_CLOSE, CHROME_ZOOM bits.
+  Window* window;           ///< The window it handles; nullptr makes every operation ignore it.
+  std::uint16_t features;   ///< CHROME_MOVE, CHROME_SIZE, CHROME_CLOSE, CHROME_ZOOM bits.
   std::int16_t min_width;   ///< Least columns a size goes down to, border included (at least 3).
   std::int16_t min_height;  ///< Least rows (at least 3).
   /// Where zooming puts the window: the whole screen at chrome_attach(); a program with a
@@ -232,8 +234,9 @@ std::int16_t status_line_handle_event(StatusLine& s);
 /// Keys (text_view_handle_event()): Up, Down, Left, Right by a line or column; PgUp, PgDn by
 /// a page; Home and End to the start and end of a line, Ctrl-Home and Ctrl-End to the first
 /// and last line; '/' or Ctrl-F asks for a string on the bottom row ("Find: ", Enter finds,
-/// Esc does not) and finds it as text_view_find() does; F3 or 'n' finds it again. Mouse: the scroll bars' arrows step, their tracks
-/// page, their thumbs drag; the wheel scrolls three lines a turn (text_view_wheel()).
+/// Esc does not) and finds it as text_view_find() does; F3 or 'n' finds it again. Mouse: the scroll
+/// bars' arrows step, their tracks page, their thumbs drag; the wheel scrolls three lines a turn
+/// (text_view_wheel()).
 /// @{
 
 /// The lines of a text viewer: the library's own storage.
@@ -242,9 +245,9 @@ struct TextViewLines;
 /// The text viewer record. The caller owns it and keeps it in place while it is shown; it
 /// owns its window's buffers and its lines, which text_view_destroy() frees.
 struct TextView {
-  Window window;           ///< The viewer's window: bordered, managed while shown.
-  std::int32_t top;        ///< The line shown on the first row, 0-based.
-  std::int32_t left;       ///< The column shown in the first column, 0-based.
+  Window window;              ///< The viewer's window: bordered, managed while shown.
+  std::int32_t top;           ///< The line shown on the first row, 0-based.
+  std::int32_t left;          ///< The column shown in the first column, 0-based.
   std::int32_t found_line;    ///< Line of the last match, or -1.
   std::int32_t found_column;  ///< Its column, or -1.
   std::uint8_t attr;          ///< The text: light grey on blue (normal in monochrome).

@@ -20,15 +20,19 @@ namespace {
 
 constexpr int STEPS_PER_SEED = 400;
 constexpr std::uint64_t SEEDS[] = {1, 2, 3, 30, 777};
-constexpr std::int16_t HOSTILE[] = {-32768, -300, -2, -1, 0, 1, 2, 3, 4, 11, 12, 23, 24, 25,
-                                    79, 80, 81, 255, 256, 32767};
+constexpr std::int16_t HOSTILE[] = {-32768, -300, -2, -1, 0,  1,  2,  3,   4,   11,
+                                    12,     23,   24, 25, 79, 80, 81, 255, 256, 32767};
 constexpr std::int32_t HOSTILE32[] = {INT32_MIN, -1, 0, 1, 5, 99, 100, 1000000, INT32_MAX};
-constexpr std::int16_t KEYS[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_PGUP, KEY_PGDN,
-                                 KEY_HOME, KEY_END, 256 + 0x77, 256 + 0x75, 'n', 256 + 0x3D,
-                                 KEY_F5, KEY_ALT_F3, KEY_CTRL_F5, '/', 6, KEY_ENTER, KEY_ESC,
-                                 'q', 0, -1, 32767, KEY_RESIZE};
-const char* const TEXTS[] = {"", "one line", "a\nb\nc\n", "\t\ttabs\tand\r\nreturns\r\n",
-                             "caf\xC3\xA9 \xE2\x82\xAC \xC3", "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"};
+constexpr std::int16_t KEYS[] = {
+    KEY_UP,     KEY_DOWN,   KEY_LEFT, KEY_RIGHT,  KEY_PGUP, KEY_PGDN,   KEY_HOME,    KEY_END,
+    256 + 0x77, 256 + 0x75, 'n',      256 + 0x3D, KEY_F5,   KEY_ALT_F3, KEY_CTRL_F5, '/',
+    6,          KEY_ENTER,  KEY_ESC,  'q',        0,        -1,         32767,       KEY_RESIZE};
+const char* const TEXTS[] = {"",
+                             "one line",
+                             "a\nb\nc\n",
+                             "\t\ttabs\tand\r\nreturns\r\n",
+                             "caf\xC3\xA9 \xE2\x82\xAC \xC3",
+                             "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"};
 
 class ViewsFuzzTest : public ViewsTest, public ::testing::WithParamInterface<std::uint64_t> {
  protected:
@@ -59,8 +63,10 @@ class ViewsFuzzTest : public ViewsTest, public ::testing::WithParamInterface<std
       // Often on a window's edges, where the chrome and the bars are.
       Window* w = window_top;
       if (w != nullptr && r.chance(70)) {
-        event_mouse_x = static_cast<std::int16_t>(r.chance(50) ? w->rect.x1 + r.below(6) : w->rect.x2 - r.below(6));
-        event_mouse_y = static_cast<std::int16_t>(r.chance(50) ? w->rect.y1 : w->rect.y2 - r.below(2));
+        event_mouse_x = static_cast<std::int16_t>(r.chance(50) ? w->rect.x1 + r.below(6)
+                                                               : w->rect.x2 - r.below(6));
+        event_mouse_y =
+            static_cast<std::int16_t>(r.chance(50) ? w->rect.y1 : w->rect.y2 - r.below(2));
       } else {
         event_mouse_x = pick16();
         event_mouse_y = pick16();
@@ -88,27 +94,52 @@ class ViewsFuzzTest : public ViewsTest, public ::testing::WithParamInterface<std
         break;
       case 2: {
         std::string many;
-        for (int k = 0; k < r.between(0, 300); ++k) many += std::string(static_cast<std::size_t>(r.below(120)), 'x') + "\n";
+        for (int k = 0; k < r.between(0, 300); ++k)
+          many += std::string(static_cast<std::size_t>(r.below(120)), 'x') + "\n";
         text_view_set_text(many, viewer());
         note("text_view_set_text (many)");
         break;
       }
-      case 3: text_view_show(viewer()); note("text_view_show"); break;
-      case 4: text_view_scroll_to(pick32(), pick32(), viewer()); note("text_view_scroll_to"); break;
-      case 5: text_view_find(r.chance(50) ? "x" : r.from(TEXTS), viewer()); note("text_view_find"); break;
-      case 6: text_view_find_next(viewer()); note("text_view_find_next"); break;
-      case 7: text_view_wheel(pick16(), viewer()); note("text_view_wheel"); break;
-      case 8: an_event(); text_view_handle_event(viewer()); note("text_view_handle_event"); break;
-      case 9: text_view_destroy(viewer()); note("text_view_destroy"); break;
+      case 3:
+        text_view_show(viewer());
+        note("text_view_show");
+        break;
+      case 4:
+        text_view_scroll_to(pick32(), pick32(), viewer());
+        note("text_view_scroll_to");
+        break;
+      case 5:
+        text_view_find(r.chance(50) ? "x" : r.from(TEXTS), viewer());
+        note("text_view_find");
+        break;
+      case 6:
+        text_view_find_next(viewer());
+        note("text_view_find_next");
+        break;
+      case 7:
+        text_view_wheel(pick16(), viewer());
+        note("text_view_wheel");
+        break;
+      case 8:
+        an_event();
+        text_view_handle_event(viewer());
+        note("text_view_handle_event");
+        break;
+      case 9:
+        text_view_destroy(viewer());
+        note("text_view_destroy");
+        break;
       case 10: {
         // Chrome on a viewer's window, a plain window of the pool, or nothing.
         WindowChrome& c = chrome();
         const int k = r.below(4);
         if (k < 2) {
-          chrome_attach(viewers[static_cast<std::size_t>(k)].window, static_cast<std::uint16_t>(r.chance(80) ? CHROME_ALL : r.below(16)), c);
+          chrome_attach(viewers[static_cast<std::size_t>(k)].window,
+                        static_cast<std::uint16_t>(r.chance(80) ? CHROME_ALL : r.below(16)), c);
         } else if (k == 2 && used_ < pool_.size() - 1) {
           const int x = r.between(0, 70), y = r.between(0, 20);
-          chrome_attach(show(x, y, x + r.between(2, 30), y + r.between(2, 10), r.below(3)), CHROME_ALL, c);
+          chrome_attach(show(x, y, x + r.between(2, 30), y + r.between(2, 10), r.below(3)),
+                        CHROME_ALL, c);
         } else {
           c = WindowChrome{};
         }
@@ -116,10 +147,23 @@ class ViewsFuzzTest : public ViewsTest, public ::testing::WithParamInterface<std
         note("chrome_attach");
         break;
       }
-      case 11: an_event(); chrome_handle_event(chrome()); note("chrome_handle_event"); break;
-      case 12: chrome_move_to(pick16(), pick16(), chrome()); note("chrome_move_to"); break;
-      case 13: chrome_size_to(pick16(), pick16(), chrome()); note("chrome_size_to"); break;
-      case 14: chrome_zoom(chrome()); note("chrome_zoom"); break;
+      case 11:
+        an_event();
+        chrome_handle_event(chrome());
+        note("chrome_handle_event");
+        break;
+      case 12:
+        chrome_move_to(pick16(), pick16(), chrome());
+        note("chrome_move_to");
+        break;
+      case 13:
+        chrome_size_to(pick16(), pick16(), chrome());
+        note("chrome_size_to");
+        break;
+      case 14:
+        chrome_zoom(chrome());
+        note("chrome_zoom");
+        break;
       case 15:
         machine().key("Right").key("Tab").key("Down").key(r.chance(50) ? "Esc" : "Enter");
         chrome_keyboard(chrome());
@@ -137,17 +181,30 @@ class ViewsFuzzTest : public ViewsTest, public ::testing::WithParamInterface<std
         std::vector<std::unique_ptr<char[]>> texts;
         std::vector<StatusHint> hints;
         for (int k = 0; k < r.between(0, 20); ++k) {
-          const std::string t = r.chance(20) ? std::string(60, '~') : "~F" + std::to_string(k) + "~ Hint";
+          const std::string t =
+              r.chance(20) ? std::string(60, '~') : "~F" + std::to_string(k) + "~ Hint";
           texts.push_back(std::make_unique<char[]>(t.size() + 1));
           std::memcpy(texts.back().get(), t.c_str(), t.size() + 1);
           hints.push_back({r.chance(10) ? nullptr : texts.back().get(), pick16()});
         }
-        status_line_set(hints.empty() ? nullptr : hints.data(), r.chance(90) ? static_cast<std::int16_t>(hints.size()) : pick16() > 0 ? static_cast<std::int16_t>(hints.size()) : -1, line());
+        status_line_set(hints.empty() ? nullptr : hints.data(),
+                        r.chance(90)   ? static_cast<std::int16_t>(hints.size())
+                        : pick16() > 0 ? static_cast<std::int16_t>(hints.size())
+                                       : -1,
+                        line());
         note("status_line_set");
         break;
       }
-      case 18: an_event(); status_line_handle_event(line()); note("status_line_handle_event"); break;
-      default: status_line_item_at(pick16(), pick16(), line()); status_line_draw(line()); note("status_line_draw"); break;
+      case 18:
+        an_event();
+        status_line_handle_event(line());
+        note("status_line_handle_event");
+        break;
+      default:
+        status_line_item_at(pick16(), pick16(), line());
+        status_line_draw(line());
+        note("status_line_draw");
+        break;
     }
   }
 

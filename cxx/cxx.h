@@ -83,13 +83,13 @@ namespace key {
 /// @param scan A scan code. @return The key code of an extended key with that scan code.
 constexpr std::int16_t extended(std::uint8_t scan) { return static_cast<std::int16_t>(256 + scan); }
 
-inline constexpr std::int16_t Backspace = 8;       ///< Backspace.
-inline constexpr std::int16_t Tab = 9;             ///< Tab.
-inline constexpr std::int16_t CtrlEnter = 10;      ///< Ctrl-Enter (line feed).
-inline constexpr std::int16_t Enter = 13;          ///< Enter.
-inline constexpr std::int16_t Esc = 27;            ///< Esc.
-inline constexpr std::int16_t Space = 32;          ///< Space.
-inline constexpr std::int16_t CtrlBackspace = 127; ///< Ctrl-Backspace.
+inline constexpr std::int16_t Backspace = 8;                  ///< Backspace.
+inline constexpr std::int16_t Tab = 9;                        ///< Tab.
+inline constexpr std::int16_t CtrlEnter = 10;                 ///< Ctrl-Enter (line feed).
+inline constexpr std::int16_t Enter = 13;                     ///< Enter.
+inline constexpr std::int16_t Esc = 27;                       ///< Esc.
+inline constexpr std::int16_t Space = 32;                     ///< Space.
+inline constexpr std::int16_t CtrlBackspace = 127;            ///< Ctrl-Backspace.
 inline constexpr std::int16_t ShiftTab = extended(0x0F);      ///< Shift-Tab.
 inline constexpr std::int16_t AltEsc = extended(0x01);        ///< Alt-Esc.
 inline constexpr std::int16_t AltBackspace = extended(0x0E);  ///< Alt-Backspace.
@@ -132,13 +132,21 @@ inline constexpr std::int16_t AltIns = extended(0xA2);     ///< Alt-Ins.
 inline constexpr std::int16_t AltDel = extended(0xA3);     ///< Alt-Del.
 
 /// Function key Fn alone. @param n 1 to 12. @return Its key code.
-constexpr std::int16_t f(int n) { return extended(static_cast<std::uint8_t>(n <= 10 ? 0x3B + n - 1 : 0x85 + n - 11)); }
+constexpr std::int16_t f(int n) {
+  return extended(static_cast<std::uint8_t>(n <= 10 ? 0x3B + n - 1 : 0x85 + n - 11));
+}
 /// Shift-Fn. @param n 1 to 12. @return Its key code.
-constexpr std::int16_t shift_f(int n) { return extended(static_cast<std::uint8_t>(n <= 10 ? 0x54 + n - 1 : 0x87 + n - 11)); }
+constexpr std::int16_t shift_f(int n) {
+  return extended(static_cast<std::uint8_t>(n <= 10 ? 0x54 + n - 1 : 0x87 + n - 11));
+}
 /// Ctrl-Fn. @param n 1 to 12. @return Its key code.
-constexpr std::int16_t ctrl_f(int n) { return extended(static_cast<std::uint8_t>(n <= 10 ? 0x5E + n - 1 : 0x89 + n - 11)); }
+constexpr std::int16_t ctrl_f(int n) {
+  return extended(static_cast<std::uint8_t>(n <= 10 ? 0x5E + n - 1 : 0x89 + n - 11));
+}
 /// Alt-Fn. @param n 1 to 12. @return Its key code.
-constexpr std::int16_t alt_f(int n) { return extended(static_cast<std::uint8_t>(n <= 10 ? 0x68 + n - 1 : 0x8B + n - 11)); }
+constexpr std::int16_t alt_f(int n) {
+  return extended(static_cast<std::uint8_t>(n <= 10 ? 0x68 + n - 1 : 0x8B + n - 11));
+}
 
 inline constexpr std::int16_t F1 = f(1);    ///< F1.
 inline constexpr std::int16_t F2 = f(2);    ///< F2.
@@ -172,9 +180,9 @@ constexpr std::int16_t alt(char c) {
   if (lower == '0') return extended(0x81);
   const std::size_t i = letters.find(lower);
   if (i == std::string_view::npos) return 0;
-  return i < 10 ? extended(static_cast<std::uint8_t>(first[0] + i))
-                : i < 19 ? extended(static_cast<std::uint8_t>(first[1] + i - 10))
-                         : extended(static_cast<std::uint8_t>(first[2] + i - 19));
+  return i < 10   ? extended(static_cast<std::uint8_t>(first[0] + i))
+         : i < 19 ? extended(static_cast<std::uint8_t>(first[1] + i - 10))
+                  : extended(static_cast<std::uint8_t>(first[2] + i - 19));
 }
 
 }  // namespace key

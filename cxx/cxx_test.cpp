@@ -34,7 +34,7 @@ TEST(CxxAttrTest, ColoursMakeThePcAttributeByte) {
       {Color::Yellow, Color::Red, false, 0x4E},
       {Color::White, Color::Blue, true, 0x9F},
       {Color::Black, Color::LightGray, false, 0x70},
-      {Color::Black, Color::White, false, 0x70},      // a bright background loses its intensity
+      {Color::Black, Color::White, false, 0x70},       // a bright background loses its intensity
       {Color::LightGreen, Color::Yellow, true, 0xEA},  // Yellow behind is Brown
       {Color::Black, Color::Black, false, 0x00},
   };
@@ -65,30 +65,54 @@ std::int16_t read_named_key(const std::string& name) {
 
 TEST_F(CxxKeyTest, NamedKeysAreWhatTheKeyboardReports) {
   const std::pair<std::int16_t, const char*> cases[] = {
-      {key::Backspace, "Backspace"}, {key::Tab, "Tab"},
-      {key::CtrlEnter, "Ctrl-Enter"}, {key::Enter, "Enter"},
-      {key::Esc, "Esc"},             {key::Space, "Space"},
-      {key::CtrlBackspace, "Ctrl-Backspace"}, {key::ShiftTab, "Shift-Tab"},
-      {key::AltEsc, "Alt-Esc"},      {key::AltBackspace, "Alt-Backspace"},
-      {key::AltEnter, "Alt-Enter"},  {key::AltMinus, "Alt--"},
-      {key::AltEquals, "Alt-="},     {key::CtrlTab, "Ctrl-Tab"},
-      {key::AltTab, "Alt-Tab"},      {key::Home, "Home"},
-      {key::Up, "Up"},               {key::PgUp, "PgUp"},
-      {key::Left, "Left"},           {key::Right, "Right"},
-      {key::End, "End"},             {key::Down, "Down"},
-      {key::PgDn, "PgDn"},           {key::Ins, "Ins"},
-      {key::Del, "Del"},             {key::CtrlLeft, "Ctrl-Left"},
-      {key::CtrlRight, "Ctrl-Right"}, {key::CtrlEnd, "Ctrl-End"},
-      {key::CtrlPgDn, "Ctrl-PgDn"},  {key::CtrlHome, "Ctrl-Home"},
-      {key::CtrlPgUp, "Ctrl-PgUp"},  {key::CtrlUp, "Ctrl-Up"},
-      {key::CtrlDown, "Ctrl-Down"},  {key::CtrlIns, "Ctrl-Ins"},
-      {key::CtrlDel, "Ctrl-Del"},    {key::AltHome, "Alt-Home"},
-      {key::AltUp, "Alt-Up"},        {key::AltPgUp, "Alt-PgUp"},
-      {key::AltLeft, "Alt-Left"},    {key::AltRight, "Alt-Right"},
-      {key::AltEnd, "Alt-End"},      {key::AltDown, "Alt-Down"},
-      {key::AltPgDn, "Alt-PgDn"},    {key::AltIns, "Alt-Ins"},
-      {key::AltDel, "Alt-Del"},      {key::F1, "F1"},
-      {key::F10, "F10"},             {key::F11, "F11"},
+      {key::Backspace, "Backspace"},
+      {key::Tab, "Tab"},
+      {key::CtrlEnter, "Ctrl-Enter"},
+      {key::Enter, "Enter"},
+      {key::Esc, "Esc"},
+      {key::Space, "Space"},
+      {key::CtrlBackspace, "Ctrl-Backspace"},
+      {key::ShiftTab, "Shift-Tab"},
+      {key::AltEsc, "Alt-Esc"},
+      {key::AltBackspace, "Alt-Backspace"},
+      {key::AltEnter, "Alt-Enter"},
+      {key::AltMinus, "Alt--"},
+      {key::AltEquals, "Alt-="},
+      {key::CtrlTab, "Ctrl-Tab"},
+      {key::AltTab, "Alt-Tab"},
+      {key::Home, "Home"},
+      {key::Up, "Up"},
+      {key::PgUp, "PgUp"},
+      {key::Left, "Left"},
+      {key::Right, "Right"},
+      {key::End, "End"},
+      {key::Down, "Down"},
+      {key::PgDn, "PgDn"},
+      {key::Ins, "Ins"},
+      {key::Del, "Del"},
+      {key::CtrlLeft, "Ctrl-Left"},
+      {key::CtrlRight, "Ctrl-Right"},
+      {key::CtrlEnd, "Ctrl-End"},
+      {key::CtrlPgDn, "Ctrl-PgDn"},
+      {key::CtrlHome, "Ctrl-Home"},
+      {key::CtrlPgUp, "Ctrl-PgUp"},
+      {key::CtrlUp, "Ctrl-Up"},
+      {key::CtrlDown, "Ctrl-Down"},
+      {key::CtrlIns, "Ctrl-Ins"},
+      {key::CtrlDel, "Ctrl-Del"},
+      {key::AltHome, "Alt-Home"},
+      {key::AltUp, "Alt-Up"},
+      {key::AltPgUp, "Alt-PgUp"},
+      {key::AltLeft, "Alt-Left"},
+      {key::AltRight, "Alt-Right"},
+      {key::AltEnd, "Alt-End"},
+      {key::AltDown, "Alt-Down"},
+      {key::AltPgDn, "Alt-PgDn"},
+      {key::AltIns, "Alt-Ins"},
+      {key::AltDel, "Alt-Del"},
+      {key::F1, "F1"},
+      {key::F10, "F10"},
+      {key::F11, "F11"},
       {key::F12, "F12"},
   };
   for (const auto& [code, name] : cases) {
@@ -106,8 +130,8 @@ TEST_F(CxxKeyTest, FunctionKeysInEveryShiftState) {
     const char* prefix;
     std::int16_t (*code)(int);
   };
-  const State states[] = {{"", key::f}, {"Shift-", key::shift_f}, {"Ctrl-", key::ctrl_f},
-                          {"Alt-", key::alt_f}};
+  const State states[] = {
+      {"", key::f}, {"Shift-", key::shift_f}, {"Ctrl-", key::ctrl_f}, {"Alt-", key::alt_f}};
   std::vector<std::int16_t> seen;
   for (const State& s : states) {
     for (int n = 1; n <= 12; ++n) {
@@ -301,7 +325,8 @@ TEST_F(UniqueMenuTest, DestroyedWhileOpenIsCountedOutOfTheMaps) {
 
 TEST_F(UniqueMenuTest, AMenuHoldsTwentyItems) {
   UniqueMenu m(MenuKind::Bar, 0, 0, 79, 0);
-  for (int i = 0; i < MENU_MAX_ITEMS; ++i) EXPECT_TRUE(m.add(" x", static_cast<std::int16_t>(i + 1)));
+  for (int i = 0; i < MENU_MAX_ITEMS; ++i)
+    EXPECT_TRUE(m.add(" x", static_cast<std::int16_t>(i + 1)));
   EXPECT_FALSE(m.add(" one too many", 99));
   EXPECT_EQ(m->item_count, MENU_MAX_ITEMS);
   UniqueMenu empty;
@@ -349,8 +374,7 @@ std::vector<std::uint16_t> screen_cells(const HeadlessPC& pc) {
       return std::string(text);
     };
     return ::testing::AssertionFailure() << "cell (" << i % pc.cols() << ", " << i / pc.cols()
-                                         << ") was " << cell(before[i]) << ", is "
-                                         << cell(now[i]);
+                                         << ") was " << cell(before[i]) << ", is " << cell(now[i]);
   }
   return ::testing::AssertionSuccess();
 }
@@ -387,8 +411,8 @@ TEST_F(UniqueMenuTest, GoingAwayLeavesTheScreenAsItIsUnlessShown) {
         popup = UniqueWindow(8, 3, 40, 8, 1, true);
       } else {
         menu = file_menu();
-        menu->window->flags = static_cast<std::uint16_t>(
-            c.popup ? menu->window->flags | WF_POPUP : menu->window->flags & ~WF_POPUP);
+        menu->window->flags = static_cast<std::uint16_t>(c.popup ? menu->window->flags | WF_POPUP
+                                                                 : menu->window->flags & ~WF_POPUP);
         if (c.opened_and_closed) {
           menu.open();
           menu.close();
@@ -455,9 +479,9 @@ TEST(StartScreenTest, SetsOnlySizesTheDisplayOffers) {
       {AdapterKind::MDA, 80, 25, 132, 25, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "adapter " << static_cast<int>(c.adapter) << ", "
-                                      << c.cols << " by " << c.rows << " in a " << c.term_cols
-                                      << " by " << c.term_rows << " terminal");
+    SCOPED_TRACE(::testing::Message()
+                 << "adapter " << static_cast<int>(c.adapter) << ", " << c.cols << " by " << c.rows
+                 << " in a " << c.term_cols << " by " << c.term_rows << " terminal");
     PcConfig config;
     config.adapter = c.adapter;
     if (c.adapter == AdapterKind::MDA) config.start_mode = 7;
@@ -481,14 +505,13 @@ TEST(StartScreenTest, SetsOnlySizesTheDisplayOffers) {
       EXPECT_EQ(s->char_at(c.cols - 3, c.rows - 1), 'Z') << "the bottom row, third from the right";
       window_destroy(w);
     } else {
-      EXPECT_NE(error.find("cannot be " + std::to_string(c.cols) + " by " +
-                           std::to_string(c.rows)),
+      EXPECT_NE(error.find("cannot be " + std::to_string(c.cols) + " by " + std::to_string(c.rows)),
                 std::string::npos)
           << error;
       EXPECT_NE(error.find("80 by 25"), std::string::npos) << error;
       EXPECT_EQ(c.adapter == AdapterKind::VGA,
-                error.find("the terminal's own size, now " + std::to_string(c.term_cols) +
-                           " by " + std::to_string(c.term_rows)) != std::string::npos)
+                error.find("the terminal's own size, now " + std::to_string(c.term_cols) + " by " +
+                           std::to_string(c.term_rows)) != std::string::npos)
           << error;
       EXPECT_EQ(video_state().mode, before.mode);
       EXPECT_EQ(video_state().rows, before.rows);
@@ -618,10 +641,8 @@ TEST(RunInTerminalTest, TheScreenIsTheSizeAskedForOrTheRunIsRefused) {
   };
   const Case cases[] = {
       {120, 40, 120, 40, true},  // the terminal's own size
-      {132, 43, 132, 43, true},
-      {100, 30, 80, 50, true},
-      {100, 30, 120, 40, false},
-      {120, 40, 120, 41, false},
+      {132, 43, 132, 43, true},  {100, 30, 80, 50, true},
+      {100, 30, 120, 40, false}, {120, 40, 120, 41, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.cols << " by " << c.rows << " in a " << c.term_cols
@@ -632,13 +653,15 @@ TEST(RunInTerminalTest, TheScreenIsTheSizeAskedForOrTheRunIsRefused) {
     VideoState shown{};
     int cols = 0, rows = 0;
     ::testing::internal::CaptureStderr();
-    const int status = run_in_terminal([&] {
-      ran = true;
-      shown = video_state();
-      cols = screen_cols;
-      rows = screen_rows;
-      key_poll();  // a frame goes out
-    }, c.cols, c.rows);
+    const int status = run_in_terminal(
+        [&] {
+          ran = true;
+          shown = video_state();
+          cols = screen_cols;
+          rows = screen_rows;
+          key_poll();  // a frame goes out
+        },
+        c.cols, c.rows);
     const std::string said = ::testing::internal::GetCapturedStderr();
     const std::string sent = terminal.received_ending("\x1b[?1049l");  // given back
     terminal.restore();

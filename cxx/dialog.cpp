@@ -11,7 +11,16 @@ namespace panelite::ui {
 
 struct Item::Description {
   enum class Kind : std::uint8_t {
-    Text, Label, Button, CheckBox, Radio, InputLine, MaskedField, ListBox, ScrollBar, ComboBox
+    Text,
+    Label,
+    Button,
+    CheckBox,
+    Radio,
+    InputLine,
+    MaskedField,
+    ListBox,
+    ScrollBar,
+    ComboBox
   };
   Kind kind = Kind::Text;
   int x = 0, y = 0, width = 0, height = 0;
@@ -80,8 +89,7 @@ Item::Item(const Button& button) {
   description_ = std::move(desc);
 }
 
-Item static_text(int x, int y, int width, int height, std::string_view text,
-                 std::int16_t justify) {
+Item static_text(int x, int y, int width, int height, std::string_view text, std::int16_t justify) {
   return make(Kind::Text, x, y, [&](Item::Description& s) {
     s.width = width;
     s.height = height;
@@ -160,8 +168,8 @@ Item combo_box(int x, int y, int width, std::vector<std::string> items, int& sel
 struct DialogBox::State {
   Dialog d{};
   std::vector<std::shared_ptr<const Item::Description>> descriptions;
-  std::vector<std::int16_t> ids;     // each item's control
-  std::vector<std::string> loaded;   // a text item's value as load() found it (UTF-8)
+  std::vector<std::int16_t> ids;    // each item's control
+  std::vector<std::string> loaded;  // a text item's value as load() found it (UTF-8)
 };
 
 namespace {
@@ -171,7 +179,8 @@ std::int16_t add_control(const Item::Description& s, Dialog& d) {
   const std::int16_t x = i16(s.x), y = i16(s.y);
   switch (s.kind) {
     case Kind::Text:
-      return static_text_add(x, y, i16(s.width), i16(s.height), cp437(s.text).c_str(), s.justify, d);
+      return static_text_add(x, y, i16(s.width), i16(s.height), cp437(s.text).c_str(), s.justify,
+                             d);
     case Kind::Label: return label_add(x, y, cp437(s.text).c_str(), -1, d);
     case Kind::Button:
       return button_add(i16(s.button.x()), i16(s.button.y()), i16(s.button.width()),
@@ -200,8 +209,8 @@ std::int16_t add_control(const Item::Description& s, Dialog& d) {
       for (const std::string& t : s.items) texts.push_back(cp437(t));
       std::vector<const char*> items;
       for (const std::string& t : texts) items.push_back(t.c_str());
-      return combo_box_add(x, y, i16(s.width), items.data(), static_cast<std::int32_t>(items.size()),
-                           0, d);
+      return combo_box_add(x, y, i16(s.width), items.data(),
+                           static_cast<std::int32_t>(items.size()), 0, d);
     }
     case Kind::ScrollBar:
       return scroll_bar_add(x, y, i16(s.width), s.vertical ? 1 : 0, s.minimum, s.maximum, s.page,
@@ -289,7 +298,8 @@ Button DialogBox::run() {
   const std::int16_t pressed = dialog_run(state_->d);
   Button result = Button::none();
   for (std::size_t i = 0; i < state_->descriptions.size(); ++i) {
-    if (pressed >= 0 && state_->ids[i] == pressed && state_->descriptions[i]->kind == Kind::Button) {
+    if (pressed >= 0 && state_->ids[i] == pressed &&
+        state_->descriptions[i]->kind == Kind::Button) {
       result = state_->descriptions[i]->button;
     }
   }
@@ -312,7 +322,8 @@ std::int16_t DialogBox::id(std::size_t index) const noexcept {
 std::int16_t DialogBox::id(const Button& button) const noexcept {
   if (button == Button::none()) return -1;
   for (std::size_t i = 0; i < state_->descriptions.size(); ++i) {
-    if (state_->descriptions[i]->kind == Kind::Button && state_->descriptions[i]->button == button) {
+    if (state_->descriptions[i]->kind == Kind::Button &&
+        state_->descriptions[i]->button == button) {
       return state_->ids[i];
     }
   }

@@ -44,12 +44,18 @@ TEST_F(DialogBoxTest, AButtonThatDoesNotCancelWritesTheValuesBack) {
   machine()
       .until_text(5, "Settings")
       .do_now([&] { shown = machine().row_text(6, 24, 20); })
-      .key("End").type("!")                                   // the name
-      .key("Alt-W")                                           // wrap off
-      .key("Alt-B")                                           // blue
-      .key("Tab").key("Down").key("Down")                     // the list: large
-      .key("Tab").key("Home").type("3112")                    // the date: 31/12/2003
-      .key("Tab").key("End")                                  // the volume: 10
+      .key("End")
+      .type("!")     // the name
+      .key("Alt-W")  // wrap off
+      .key("Alt-B")  // blue
+      .key("Tab")
+      .key("Down")
+      .key("Down")  // the list: large
+      .key("Tab")
+      .key("Home")
+      .type("3112")  // the date: 31/12/2003
+      .key("Tab")
+      .key("End")  // the volume: 10
       .key("Enter");
   EXPECT_EQ(b.box.run(), b.ok);
   EXPECT_EQ(shown.substr(0, 4), "Ada ");
@@ -132,7 +138,10 @@ TEST_F(DialogBoxTest, TextsAreUtf8AndAnUnchangedValueKeepsItsBytes) {
   machine()
       .until_text(9, utf8_to_cp437("Crème"))
       .do_now([&] { row = machine().row_text(9, 29, 15); })
-      .key("Alt-A").key("End").type("s").key("Enter");
+      .key("Alt-A")
+      .key("End")
+      .type("s")
+      .key("Enter");
   EXPECT_EQ(box.run(), ok);
   EXPECT_EQ(row, utf8_to_cp437("Crème brûlée 4?"));
   EXPECT_EQ(dish, "Crème brûlée 4€");  // untouched: the program's bytes

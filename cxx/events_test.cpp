@@ -50,8 +50,8 @@ TEST(UniqueTimer, MovedOrResetFromItsOwnFunction) {
   auto captured = std::make_shared<int>(0);
   UniqueTimer self;
   self = UniqueTimer(0ms, 1ms, [&self, captured] {
-    self.reset();     // destroys the owner's record: the call holds it
-    ++*captured;      // the function's own captures are still there
+    self.reset();  // destroys the owner's record: the call holds it
+    ++*captured;   // the function's own captures are still there
   });
   idle_point();
   idle_point();

@@ -12,7 +12,7 @@ namespace panelite {
 
 struct UniqueWindow::Owned {
   Window window{};
-  std::string title;  // window.title points into it while set
+  std::string title;    // window.title points into it while set
   bool opened = false;  // show() or open() drew it (and a pop-up saved the screen under it)
 };
 
@@ -39,8 +39,7 @@ UniqueWindow::UniqueWindow(int x1, int y1, int x2, int y2, int border_style, boo
     : owned_(std::make_unique<Owned>()) {
   if (window_create(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
                     static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2),
-                    static_cast<std::int16_t>(border_style), popup ? 1 : 0,
-                    owned_->window) != 0) {
+                    static_cast<std::int16_t>(border_style), popup ? 1 : 0, owned_->window) != 0) {
     throw std::bad_alloc();
   }
 }
@@ -111,9 +110,8 @@ UniqueMenu::UniqueMenu(MenuKind kind, int x1, int y1, int x2, int y2, const Menu
     : owned_(std::make_unique<Owned>()) {
   menu_create(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
               static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2),
-              kind == MenuKind::List ? 1 : 0, style.attr, style.border_attr,
-              style.selected_attr, style.hot_attr, style.border_style, style.popup ? 1 : 0,
-              owned_->menu);
+              kind == MenuKind::List ? 1 : 0, style.attr, style.border_attr, style.selected_attr,
+              style.hot_attr, style.border_style, style.popup ? 1 : 0, owned_->menu);
   if (owned_->menu.window == nullptr) throw std::bad_alloc();
 }
 

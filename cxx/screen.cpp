@@ -51,8 +51,8 @@ std::string size_text(int cols, int rows) {
 }
 
 std::string no_such_mode(int cols, int rows, const Offer& offer) {
-  std::string s = "the screen cannot be " + size_text(cols, rows) + ": the " + offer.adapter +
-                  " offers ";
+  std::string s =
+      "the screen cannot be " + size_text(cols, rows) + ": the " + offer.adapter + " offers ";
   for (int i = 0; i < offer.count; ++i) {
     if (i > 0) s += (i + 1 == offer.count && !offer.terminal_mode) ? " and " : ", ";
     s += size_text(offer.modes[i].cols, offer.modes[i].rows);

@@ -12,8 +12,10 @@ struct Bit {
   Answer answer;
   std::int16_t bit;
 };
-constexpr Bit BITS[] = {{Answer::Ok, MESSAGE_OK},   {Answer::Cancel, MESSAGE_CANCEL},
-                        {Answer::Yes, MESSAGE_YES}, {Answer::No, MESSAGE_NO},
+constexpr Bit BITS[] = {{Answer::Ok, MESSAGE_OK},
+                        {Answer::Cancel, MESSAGE_CANCEL},
+                        {Answer::Yes, MESSAGE_YES},
+                        {Answer::No, MESSAGE_NO},
                         {Answer::Retry, MESSAGE_RETRY}};
 
 std::int16_t bit_of(Answer a) {

@@ -47,8 +47,7 @@ Answer ask(std::string_view title, std::string_view text, std::initializer_list<
 /// @return The text after OK (UTF-8; @p initial itself when the user left it as it was), or
 ///         std::nullopt after Cancel.
 std::optional<std::string> ask_text(std::string_view title, std::string_view prompt,
-                                    std::string_view initial, int width = 30,
-                                    int max_length = 255);
+                                    std::string_view initial, int width = 30, int max_length = 255);
 /// Shows a file dialog for a file to open (file_dialog()).
 /// @param title UTF-8 title, or "" for the dialog's own.
 /// @param folder The folder to start in ("" for the current one).

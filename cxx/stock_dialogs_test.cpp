@@ -19,15 +19,16 @@ TEST_F(StockDialogsTest, AskAnswersWithTheButtonChosen) {
   const struct {
     const char* key;
     Answer answer;
-  } cases[] = {{"Enter", Answer::No}, {"y", Answer::Yes}, {"Esc", Answer::Cancel}, {"r", Answer::Retry}};
+  } cases[] = {
+      {"Enter", Answer::No}, {"y", Answer::Yes}, {"Esc", Answer::Cancel}, {"r", Answer::Retry}};
   for (const auto& c : cases) {
     std::string shown;
     machine()
         .until([&] { return testkit::find_text(machine(), "Déjà").has_value(); }, "the text")
         .do_now([&] { shown = testkit::screen_utf8(machine()); })
         .key(c.key);
-    EXPECT_EQ(ui::ask(" Élan ", "Déjà vu?", {Answer::Cancel, Answer::Yes, Answer::No, Answer::Retry},
-                      Answer::No),
+    EXPECT_EQ(ui::ask(" Élan ", "Déjà vu?",
+                      {Answer::Cancel, Answer::Yes, Answer::No, Answer::Retry}, Answer::No),
               c.answer)
         << c.key;
     EXPECT_NE(shown.find(" Élan "), std::string::npos);
@@ -49,7 +50,8 @@ TEST_F(StockDialogsTest, AskTextGivesUtf8AndKeepsWhatItCannotShow) {
   EXPECT_EQ(ui::ask_text(" Name ", "&Name:", "Zo"), std::optional<std::string>("Zoë"));
   // Characters code page 437 lacks show as '?', and come back as they were when left alone.
   machine().key("Enter");
-  EXPECT_EQ(ui::ask_text(" Name ", "&Name:", "\xE6\x97\xA5 x"), std::optional<std::string>("\xE6\x97\xA5 x"));
+  EXPECT_EQ(ui::ask_text(" Name ", "&Name:", "\xE6\x97\xA5 x"),
+            std::optional<std::string>("\xE6\x97\xA5 x"));
   machine().type("!").key("Esc");
   EXPECT_EQ(ui::ask_text(" Name ", "&Name:", "Zo"), std::nullopt);
 }
@@ -64,7 +66,8 @@ TEST_F(StockDialogsTest, TheFileDialogsGiveAPathOrNothing) {
   machine()
       .type("letter.txt")
       .key("Enter")
-      .until([&] { return testkit::find_text(machine(), "Replace it?").has_value(); }, "the question")
+      .until([&] { return testkit::find_text(machine(), "Replace it?").has_value(); },
+             "the question")
       .key("n")
       .key("Esc");
   EXPECT_EQ(ui::save_file(" Save the letter ", folder, "*.txt"), std::nullopt);
@@ -78,8 +81,8 @@ TEST_F(StockDialogsTest, AComboBoxIsBoundToItsIndex) {
   const ui::Button ok(2, 4, "&OK", ui::ButtonRole::Default);
   const ui::Button cancel(14, 4, "Cancel", ui::ButtonRole::Cancel);
   ui::DialogBox box(" Print ", 36, 8,
-                    {ui::label(2, 1, "&Paper:"), ui::combo_box(10, 1, 12, {"A3", "A4", "Letter"}, paper),
-                     ok, cancel});
+                    {ui::label(2, 1, "&Paper:"),
+                     ui::combo_box(10, 1, 12, {"A3", "A4", "Letter"}, paper), ok, cancel});
   machine().key("Alt-Down").key("Down").key("Enter").key("Esc");
   EXPECT_EQ(box.run(), cancel);
   EXPECT_EQ(paper, 1);

@@ -17,10 +17,10 @@ namespace {
 struct Banner {
   Window frame;
   Window logo;
-  int colour = 7;          // background colour index c, 0 to 7
-  std::uint8_t step = 0;   // rotation step j, 0 to len - 1
-  std::int16_t band = 0;   // interior row b of the frame where the collage begins, 0 to 5
-  std::int16_t len = 0;    // length of a collage line, used for every line and blank row
+  int colour = 7;         // background colour index c, 0 to 7
+  std::uint8_t step = 0;  // rotation step j, 0 to len - 1
+  std::int16_t band = 0;  // interior row b of the frame where the collage begins, 0 to 5
+  std::int16_t len = 0;   // length of a collage line, used for every line and blank row
 };
 
 std::int16_t frame_attr(int c) { return static_cast<std::int16_t>(c * 16 + 15); }

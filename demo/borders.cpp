@@ -29,7 +29,7 @@ void draw_seven_lines(Window& w) {
     std::int16_t style;
   };
   static constexpr Line lines[] = {
-      {true, 2, DOUBLE},  {true, 4, SINGLE},  {false, 4, DOUBLE}, {true, 8, DOUBLE},
+      {true, 2, DOUBLE},   {true, 4, SINGLE}, {false, 4, DOUBLE},  {true, 8, DOUBLE},
       {false, 40, SINGLE}, {true, 6, SINGLE}, {false, 22, SINGLE},
   };
   for (const Line& line : lines) {

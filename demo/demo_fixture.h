@@ -24,9 +24,7 @@ class DemoTest : public PcTest {
 
   // Holds the script until the prompt shows on main_window's row 21 (screen row 24), then
   // answers it with Enter.
-  void answer_prompt() {
-    machine().until_text(24, prompt_text).key("Enter");
-  }
+  void answer_prompt() { machine().until_text(24, prompt_text).key("Enter"); }
 
   // True when the program has played the whole script. A key step ends at the idle point after
   // the program took the key, so one more poll lets a final key step end.

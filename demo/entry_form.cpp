@@ -78,23 +78,18 @@ void run_fields(Window& form) {
         window_get_string(f.value, f.value_size, f.tmpl, f.mask, FIELD_ATTR, f.strip, form);
     switch (key) {
       case KEY_TAB:
-      case KEY_DOWN:
-        field = (field + 1) % FORM_FIELD_COUNT;
-        break;
+      case KEY_DOWN: field = (field + 1) % FORM_FIELD_COUNT; break;
       case KEY_ENTER:
         if (field == FORM_FIELD_COUNT - 1) return;
         ++field;
         break;
-      case KEY_UP:
-        field = (field + FORM_FIELD_COUNT - 1) % FORM_FIELD_COUNT;
-        break;
+      case KEY_UP: field = (field + FORM_FIELD_COUNT - 1) % FORM_FIELD_COUNT; break;
       case KEY_PGUP:
       case KEY_PGDN:
       case KEY_ESC:
       case -1:  // a mouse press outside the field
         return;
-      default:
-        break;  // the same field again
+      default: break;  // the same field again
     }
   }
 }

@@ -24,8 +24,8 @@ TEST_F(DemoEntryForm, PackageFieldChoosesTheDescriptionAndPrice) {
       {"5 and Enter is taken as 2", [](HeadlessPC& pc) { pc.type("5").key("Enter"); }, '2'},
       {"Enter alone keeps 2", [](HeadlessPC& pc) { pc.key("Enter"); }, '2'},
       {"an emptied field is taken as 2", [](HeadlessPC& pc) { pc.key("Del").key("Enter"); }, '2'},
-      {"a press outside the field goes on",
-       [](HeadlessPC& pc) { pc.mouse_move(10, 20).click(); }, '2'},
+      {"a press outside the field goes on", [](HeadlessPC& pc) { pc.mouse_move(10, 20).click(); },
+       '2'},
       {"Esc leaves the form at once", [](HeadlessPC& pc) { pc.key("Esc"); }, 0},
   };
   for (const Case& c : cases) {

@@ -32,14 +32,11 @@ TEST_F(DemoMarquee, WritesOnlyWhenThreeTicksHavePassed) {
     bool writes;
   };
   const Case cases[] = {
-      {100, 102, false},
-      {100, 103, true},
-      {100, 100, false},
-      {100, 99, true},           // the count stepped back
-      {32767, 32768, true},      // the low 16 bits wrap to -32768
-      {-32768, 32770, false},    // -32766 after the wrap: 2 ticks on
-      {-32768, 32771, true},
-      {0, 65536 + 1, false},     // only the low 16 bits count
+      {100, 102, false},      {100, 103, true},
+      {100, 100, false},      {100, 99, true},        // the count stepped back
+      {32767, 32768, true},                           // the low 16 bits wrap to -32768
+      {-32768, 32770, false},                         // -32766 after the wrap: 2 ticks on
+      {-32768, 32771, true},  {0, 65536 + 1, false},  // only the low 16 bits count
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("last " + std::to_string(c.last) + ", now " + std::to_string(c.now));

@@ -32,9 +32,8 @@ constexpr MenuItem bar_items[] = {
     {"  Windows  ", 4, 2},
 };
 constexpr MenuItem files_items[] = {
-    {" Text Editor   Alt-E", 5, 6}, {" Hex Editor    Alt-H", 6, 1},
-    {" File Manager  Alt-F", 7, 1}, {" Calculator    Alt-C", 8, 1},
-    {" Dos Shell     Alt-O", 9, 5}, {" Quit          Alt-Q", 10, 1},
+    {" Text Editor   Alt-E", 5, 6}, {" Hex Editor    Alt-H", 6, 1}, {" File Manager  Alt-F", 7, 1},
+    {" Calculator    Alt-C", 8, 1}, {" Dos Shell     Alt-O", 9, 5}, {" Quit          Alt-Q", 10, 1},
 };
 constexpr MenuItem terminals_items[] = {
     {" Add Terminal  Alt-T", 11, 1},  {" Settings      Alt-F6", 12, 1},
@@ -42,11 +41,15 @@ constexpr MenuItem terminals_items[] = {
     {" Comm Status   Alt-S", 15, 6},
 };
 constexpr MenuItem setup_items[] = {
-    {" Mouse Setup        ", 16, 1}, {" Video Mode    Alt-V", 17, 1},
-    {" Window Color  Alt-W", 18, 1}, {" Border Color  Alt-B", 19, 1},
+    {" Mouse Setup        ", 16, 1},
+    {" Video Mode    Alt-V", 17, 1},
+    {" Window Color  Alt-W", 18, 1},
+    {" Border Color  Alt-B", 19, 1},
 };
 constexpr MenuItem windows_items[] = {
-    {" Delete  Alt-D", 20, 1}, {" Size    Alt-S", 21, 1}, {" Move    Alt-M", 22, 1},
+    {" Delete  Alt-D", 20, 1},
+    {" Size    Alt-S", 21, 1},
+    {" Move    Alt-M", 22, 1},
 };
 constexpr Pulldown pulldown_places[PULLDOWNS] = {
     {0, 5, 21, 12, files_items, 6},

@@ -48,8 +48,7 @@ bool prompt_shown(const HeadlessPC& pc) {
 // Holds the script until a prompt stands over a screen other than the last one saved, then
 // saves it and answers with Enter.
 void next_prompt(HeadlessPC& pc, Shots& shots, const std::string& what) {
-  pc.until([&pc, &shots] { return prompt_shown(pc) && screen_chars(pc) != shots.last; },
-           what, 5000)
+  pc.until([&pc, &shots] { return prompt_shown(pc) && screen_chars(pc) != shots.last; }, what, 5000)
       .do_now([&pc, &shots, what] {
         shots.last = screen_chars(pc);
         shots.save(what);

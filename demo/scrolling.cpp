@@ -133,8 +133,7 @@ bool wander(ScrollWindows& s) {
       if (s.third.rect.y2 < last_row) shift(s.third, 0, 1);
       if (s.third.rect.x2 < last_col) shift(s.third, 1, 0);
       break;
-    default:
-      break;
+    default: break;
   }
   return moved;
 }

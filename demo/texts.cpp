@@ -68,11 +68,17 @@ constexpr CollagePiece collage_pieces[] = {
     {2, 33, "[Data Entry]"},
     {2, 63, "\xB3"},
     {3, 1, "\xB3 Windows \xB3"},
-    {3, 18, "\xBA" "1) Small\xBA"},
+    {3, 18,
+     "\xBA"
+     "1) Small\xBA"},
     {3, 36, "$12.34"},
-    {3, 56, "Fast\xC4\xC4\xC4\xC5\xC4\xC4\xC4" "Flexible"},
+    {3, 56,
+     "Fast\xC4\xC4\xC4\xC5\xC4\xC4\xC4"
+     "Flexible"},
     {4, 1, "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9"},
-    {4, 18, "\xBA" "2) Fast \xBA"},
+    {4, 18,
+     "\xBA"
+     "2) Fast \xBA"},
     {4, 36, "09/29/90"},
     {4, 63, "\xB3"},
     {5, 18, "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC"},
@@ -130,9 +136,8 @@ const char* const logo_lines[LOGO_LINE_COUNT] = {
     logo_text[8].data(), logo_text[9].data(),
 };
 const char* const collage_lines[COLLAGE_LINE_COUNT] = {
-    collage_text[0].data(), collage_text[1].data(), collage_text[2].data(),
-    collage_text[3].data(), collage_text[4].data(), collage_text[5].data(),
-    collage_text[6].data(),
+    collage_text[0].data(), collage_text[1].data(), collage_text[2].data(), collage_text[3].data(),
+    collage_text[4].data(), collage_text[5].data(), collage_text[6].data(),
 };
 // The maker is made up: no such company, street or town exists.
 const char* const closing_lines[CLOSING_LINE_COUNT] = {
@@ -180,23 +185,24 @@ const char* const calendar_day_rows[4] = {
 };
 const char calendar_header[] = "   S     M     T     W     T     F     S   ";
 const char* const scrolling_titles[3] = {
-    "Scrolling Window 1", "Scrolling Window 2", "Scrolling Window 3",
+    "Scrolling Window 1",
+    "Scrolling Window 2",
+    "Scrolling Window 3",
 };
 const char scrolling_library_text[] = "Panelite Library ";
 const char scrolling_region_text[] = "Panelite ";
 const char* const scrolling_window_texts[3] = {
-    "Window 1 output ", "Window 2 output ", "Window 3 output ",
+    "Window 1 output ",
+    "Window 2 output ",
+    "Window 3 output ",
 };
 
 // ---- The order form (the maker and its address are made up) ----
 
 const char form_title[] = "< Panelite Order Form >";
 const char* const order_address_lines[5] = {
-    "Brindlewick Co.",
-    "Attn: Panelite Orders",
-    "17 Nowhere Lane #42",
-    "Fictionville, Imaginaria",
-    "(Orders by mail only)",
+    "Brindlewick Co.",          "Attn: Panelite Orders", "17 Nowhere Lane #42",
+    "Fictionville, Imaginaria", "(Orders by mail only)",
 };
 const char* const package_prices[2] = {"49.95", "89.95"};
 const char order_line[] = "Yes, I want to order package #  at $  .  .  Please mail to:";
@@ -205,16 +211,14 @@ const char* const form_labels[5] = {
     "       Phone:", "BBS Password:",
 };
 const char form_first_prompt[] = "Press <1> or <2> and <Enter>, or press <Esc> to cancel";
-const char form_fields_prompt[] =
-    "Please enter the following fields, pressing PgDn when complete";
+const char form_fields_prompt[] = "Please enter the following fields, pressing PgDn when complete";
 const char* const package_headings[2] = {
     "Package #1 - Panelite Library",
     "Package #2 - Library and Source",
 };
 const char* const package_items[5] = {
-    "* Complete library object code", "* Printed reference manual",
-    "* Demonstration program",        "* Free updates for 90 days",
-    "* Full library source code, too!",
+    "* Complete library object code", "* Printed reference manual",       "* Demonstration program",
+    "* Free updates for 90 days",     "* Full library source code, too!",
 };
 
 // ---- The menu screen ----

@@ -46,9 +46,9 @@ struct Session {
   int display_fd = -1;  // the display connection, which the wait polls; -1: none to poll
   int texture_w = 0, texture_h = 0;
   PixelFonts fonts;
-  PixelScreen shown;          // the screen of the frame on show
+  PixelScreen shown;  // the screen of the frame on show
   PixelOptions shown_phases;
-  bool shown_valid = false;   // false: the next frame draws whatever it finds
+  bool shown_valid = false;  // false: the next frame draws whatever it finds
   PixelScreen next;
   PixelImage image;
   std::deque<ButtonChange> buttons;  // changes not yet given to the driver, oldest first
@@ -72,7 +72,8 @@ bool same_picture(const DisplayPicture& a, const DisplayPicture& b) {
 
 // Whether any cell blinks (attribute bit 7), so that the character blink phase shows.
 bool has_blink(const DisplayPicture& p) {
-  return std::any_of(p.cells.begin(), p.cells.end(), [](std::uint16_t c) { return (c & 0x8000) != 0; });
+  return std::any_of(p.cells.begin(), p.cells.end(),
+                     [](std::uint16_t c) { return (c & 0x8000) != 0; });
 }
 
 bool cursor_on_screen(const DisplayPicture& p) {
@@ -96,7 +97,8 @@ bool same_look(const Session& s, const PixelScreen& scr, const PixelOptions& o) 
 bool fit_texture(Session& s, int w, int h) {
   if (s.texture != nullptr && s.texture_w == w && s.texture_h == h) return true;
   if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
-  s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  s.texture =
+      SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (s.texture == nullptr) return false;
   s.texture_w = w;
   s.texture_h = h;
@@ -191,7 +193,8 @@ void apply(Session& s, const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       s.live.pacing.input_arrived = true;
-      if (const int b = driver_button(e.button.button); b >= 0 && s.buttons.size() < BUTTON_QUEUE_MAX) {
+      if (const int b = driver_button(e.button.button);
+          b >= 0 && s.buttons.size() < BUTTON_QUEUE_MAX) {
         s.buttons.push_back({b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y});
       }
       break;

@@ -34,7 +34,8 @@ class WindowOutsideEvents : public ::testing::Test {
 };
 
 TEST_F(WindowOutsideEvents, ATimerEndsAKeyWait) {
-  event_timer_add(30, 0, [](EventId, void*) { key_store(OUTSIDE_WORD); }, nullptr);
+  event_timer_add(
+      30, 0, [](EventId, void*) { key_store(OUTSIDE_WORD); }, nullptr);
   EXPECT_EQ(read_key(), OUTSIDE_WORD);
 }
 

@@ -22,9 +22,9 @@ inline void probe_write_frames(const std::string& path) {
                                                           const PixelOptions& o) mutable {
     const std::string temporary = path + ".new";
     const DisplayPicture& p = s.picture;
-    const std::int32_t head[12] = {p.cols, p.rows, s.cell_width, s.cell_height, p.mono,
-                                   p.cursor_visible, p.cursor_x, p.cursor_y, p.cursor_shape,
-                                   o.blink_shown, o.cursor_shown, ++number};
+    const std::int32_t head[12] = {p.cols,         p.rows,           s.cell_width,   s.cell_height,
+                                   p.mono,         p.cursor_visible, p.cursor_x,     p.cursor_y,
+                                   p.cursor_shape, o.blink_shown,    o.cursor_shown, ++number};
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
     if (out == nullptr) return;
     std::fwrite(head, sizeof head, 1, out);

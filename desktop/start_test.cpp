@@ -41,7 +41,8 @@ TEST(DesktopStart, WithoutADisplayOrAFontItFailsAndLeavesThePcAlone) {
     const char* says;
   } cases[] = {
       // SDL falls back to a driver that shows nothing unless it is refused.
-      {"DISPLAY unset", nullptr, nullptr, nullptr, "no desktop to open a window on: DISPLAY is not set"},
+      {"DISPLAY unset", nullptr, nullptr, nullptr,
+       "no desktop to open a window on: DISPLAY is not set"},
       {"no server", no_server.c_str(), nullptr, nullptr, "cannot be opened"},
       {"DISPLAY unset, X asked for", nullptr, "x11", nullptr, "no desktop"},
       {"no font", ":0", nullptr, empty.c_str(), "console-setup-linux"},
@@ -99,18 +100,20 @@ TEST(DesktopStart, TheWindowProgramWithoutADisplaySaysSoAndEndsWithStatus1) {
   // The desktop's libraries (D-Bus) keep allocations to the end on purpose, which a leak check
   // in a sanitizer build would count against the program.
   const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string no_leak_check =
-      "ASAN_OPTIONS='" + (asan != nullptr ? std::string(asan) + ":" : std::string()) +
-      "detect_leaks=0'";
+  const std::string no_leak_check = "ASAN_OPTIONS='" +
+                                    (asan != nullptr ? std::string(asan) + ":" : std::string()) +
+                                    "detect_leaks=0'";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string command = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + c.env + " " +
                                 no_leak_check + " timeout -s KILL 60 " +
-                                PANELITE_DEMO_WINDOW_PROGRAM + " </dev/null >/dev/null 2>'" + err + "'";
+                                PANELITE_DEMO_WINDOW_PROGRAM + " </dev/null >/dev/null 2>'" + err +
+                                "'";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
     std::ifstream in(err);
-    const std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string message((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
   }
   std::filesystem::remove(err);

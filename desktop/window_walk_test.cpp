@@ -88,7 +88,8 @@ bool read_frame(const std::string& path, Frame& f) {
 // The window's pixels are the picture scaled by a whole multiple in both directions.
 bool equal_scaled(const PixelImage& window, const PixelImage& picture, int* scale) {
   if (picture.width == 0 || window.width % picture.width != 0 ||
-      window.height % picture.height != 0 || window.width / picture.width != window.height / picture.height) {
+      window.height % picture.height != 0 ||
+      window.width / picture.width != window.height / picture.height) {
     return false;
   }
   const int k = window.width / picture.width;
@@ -132,7 +133,8 @@ class WindowWalk : public ::testing::Test {
            Clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_TRUE(window_ != 0 && display_.grab(window_, shown)) << "no window named Panelite appeared";
+    ASSERT_TRUE(window_ != 0 && display_.grab(window_, shown))
+        << "no window named Panelite appeared";
   }
 
   // Runs xdotool with `args` on the test's display and waits for it.
@@ -142,7 +144,8 @@ class WindowWalk : public ::testing::Test {
     c.start(args, display_.name());
     int status = 0;
     ASSERT_TRUE(c.wait(&status)) << "xdotool hangs";
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool " << args[1] << " failed";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "xdotool " << args[1] << " failed";
   }
   void key(const std::string& name) { xdotool({"key", "--clearmodifiers", name}); }
   void type(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
@@ -150,7 +153,8 @@ class WindowWalk : public ::testing::Test {
   void point_at(int col, int row) {
     const int x = (col * last_.screen.cell_width + last_.screen.cell_width / 2) * scale_;
     const int y = (row * last_.screen.cell_height + last_.screen.cell_height / 2) * scale_;
-    xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(x), std::to_string(y)});
+    xdotool(
+        {"mousemove", "--window", std::to_string(window_), std::to_string(x), std::to_string(y)});
   }
   void click() { xdotool({"click", "1"}); }
 
@@ -211,7 +215,8 @@ int lines_down_through(const Frame& f, const PixelImage& window, int scale, int 
   const int x = (col * f.screen.cell_width + 4) * scale;
   int lines = 0;
   bool in = false;
-  for (int y = row * f.screen.cell_height * scale; y < (row + 1) * f.screen.cell_height * scale; ++y) {
+  for (int y = row * f.screen.cell_height * scale; y < (row + 1) * f.screen.cell_height * scale;
+       ++y) {
     const bool lit = window.at(x, y) == fg;
     if (lit && !in) ++lines;
     in = lit;
@@ -251,12 +256,13 @@ TEST_F(WindowWalk, EveryScreenIsTheRenderersPicture) {
   const char* caption_entry = "Panelite has flexible data entry support...";
   int prompts = 0;
   while (!HasFailure() && !f.shows(1, caption_entry)) {
-    if (++prompts % 2 == 0) key("Return");
-    else click();
+    if (++prompts % 2 == 0)
+      key("Return");
+    else
+      click();
     const std::vector<std::uint16_t> before = f.screen.picture.cells;
-    f = see("the screen after prompt " + std::to_string(prompts), [&](const Frame& fr) {
-      return fr.prompt() && fr.screen.picture.cells != before;
-    });
+    f = see("the screen after prompt " + std::to_string(prompts),
+            [&](const Frame& fr) { return fr.prompt() && fr.screen.picture.cells != before; });
   }
   ASSERT_FALSE(HasFailure());
   EXPECT_GE(prompts, 15) << "the colours, pop-ups, borders and scrolling each stop at prompts";
@@ -281,7 +287,8 @@ TEST_F(WindowWalk, EveryScreenIsTheRenderersPicture) {
   key("Return");
   see("the menu bar", [](const Frame& fr) { return fr.row(4).rfind("   Files   ", 0) == 0; });
   key("Return");
-  see("Files open", [](const Frame& fr) { return pull_down_open(fr) && !box_corner_at(fr, 11, 5); });
+  see("Files open",
+      [](const Frame& fr) { return pull_down_open(fr) && !box_corner_at(fr, 11, 5); });
   key("Down");
   key("Right");
   see("Terminals open", [](const Frame& fr) { return box_corner_at(fr, 11, 5); });
@@ -294,9 +301,8 @@ TEST_F(WindowWalk, EveryScreenIsTheRenderersPicture) {
   point_at(26, 8);
   see("Window Color under the pointer", [](const Frame& fr) { return fr.cell(23, 8) == 0x3E20; });
   click();
-  see("the last prompt", [](const Frame& fr) {
-    return fr.prompt() && fr.row(4).rfind("   Files   ", 0) != 0;
-  });
+  see("the last prompt",
+      [](const Frame& fr) { return fr.prompt() && fr.row(4).rfind("   Files   ", 0) != 0; });
   key("Return");
   int status = 0;
   ASSERT_TRUE(program_.wait(&status)) << "the program did not end";

@@ -16,9 +16,15 @@ namespace asking {
 std::int16_t ask_before_quitting();
 bool rename_title(std::string& title);
 }  // namespace asking
-namespace files { std::string choose_text(const std::string& folder); }
-namespace progress { void copy_records(std::int32_t count); }
-namespace combo { std::int32_t choose_paper(std::int32_t paper); }
+namespace files {
+std::string choose_text(const std::string& folder);
+}
+namespace progress {
+void copy_records(std::int32_t count);
+}
+namespace combo {
+std::int32_t choose_paper(std::int32_t paper);
+}
 namespace cxx_stock {
 std::optional<std::filesystem::path> where_to_save(const std::filesystem::path& folder);
 }  // namespace cxx_stock
@@ -71,7 +77,8 @@ TEST_F(GuideStockTest, TheTextFileIsChosenFromTheFolder) {
   std::string pattern = (fs::temp_directory_path() / "panelite-guide-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path folder = pattern;
-  for (const char* name : {"agenda.txt", "budget.md", "photo.png"}) std::ofstream(folder / name) << "x";
+  for (const char* name : {"agenda.txt", "budget.md", "photo.png"})
+    std::ofstream(folder / name) << "x";
   std::string listed;
   machine()
       .until_text(7, "agenda.txt")  // the list's second row, after "../"
@@ -90,8 +97,9 @@ TEST_F(GuideStockTest, TheBarFillsAndTheBusyBlockMoves) {
   std::string bar;
   // The bar's row: the dialog's top border on row 1, the bar on interior row 3.
   machine()
-      .until([&] { return testkit::find_text(machine(), "All the records are copied.").has_value(); },
-             "the message")
+      .until(
+          [&] { return testkit::find_text(machine(), "All the records are copied.").has_value(); },
+          "the message")
       .do_now([&] { bar = testkit::row_utf8(machine(), 5); })
       .key("Enter");
   guide::progress::copy_records(250);
@@ -105,9 +113,12 @@ TEST_F(GuideStockTest, ThePaperSizeComesFromTheComboBox) {
   std::string dropped;
   machine()
       .key("Alt-Down")
-      .until([&] { return testkit::find_text(machine(), "Letter").has_value() &&
-                          testkit::find_text(machine(), "A3").has_value(); },
-             "the list")
+      .until(
+          [&] {
+            return testkit::find_text(machine(), "Letter").has_value() &&
+                   testkit::find_text(machine(), "A3").has_value();
+          },
+          "the list")
       .do_now([&] { dropped = testkit::screen_utf8(machine()); })
       .key("Home")
       .key("Enter")

@@ -40,8 +40,12 @@ namespace own_loop {
 void program(int my_fd);
 extern int keys;
 }  // namespace own_loop
-namespace question { bool ask_to_save(); }
-namespace stepping { int choose_invoice(); }
+namespace question {
+bool ask_to_save();
+}
+namespace stepping {
+int choose_invoice();
+}
 namespace bound {
 struct Settings {  // as the guide defines it
   std::string name = "Ada";
@@ -50,10 +54,18 @@ struct Settings {  // as the guide defines it
 };
 bool edit(Settings& s);
 }  // namespace bound
-namespace kit { std::string signs_in(); }
-namespace desk { const char* desk(); }
-namespace viewer { bool show_file(const char* path); }
-namespace loading { bool load_into(const char* path, panelite::TextView& v); }
+namespace kit {
+std::string signs_in();
+}
+namespace desk {
+const char* desk();
+}
+namespace viewer {
+bool show_file(const char* path);
+}
+namespace loading {
+bool load_into(const char* path, panelite::TextView& v);
+}
 }  // namespace guide
 
 namespace panelite::testsupport {
@@ -100,11 +112,12 @@ TEST_P(GuideScreenTest, TheWholeScreenWindowSaysItsSize) {
   EXPECT_EQ(a, GetParam().text_attr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, GuideScreenTest,
-                         ::testing::Values(ScreenCase{AdapterKind::VGA, 3, "80 columns, 50 rows, mode 3", 0x1F},
-                                           ScreenCase{AdapterKind::EGA, 3, "80 columns, 43 rows, mode 3", 0x1F},
-                                           ScreenCase{AdapterKind::CGA, 3, "80 columns, 25 rows, mode 3", 0x1F},
-                                           ScreenCase{AdapterKind::MDA, 7, "80 columns, 25 rows, mode 7", 0x0F}));
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, GuideScreenTest,
+    ::testing::Values(ScreenCase{AdapterKind::VGA, 3, "80 columns, 50 rows, mode 3", 0x1F},
+                      ScreenCase{AdapterKind::EGA, 3, "80 columns, 43 rows, mode 3", 0x1F},
+                      ScreenCase{AdapterKind::CGA, 3, "80 columns, 25 rows, mode 3", 0x1F},
+                      ScreenCase{AdapterKind::MDA, 7, "80 columns, 25 rows, mode 7", 0x0F}));
 
 TEST_F(GuideTest, CoveredOutputShowsWhenTheWindowIsRaised) {
   // back: columns 5-44, rows 3-14; its interior row 6 is screen row 10, column 10 screen 16.
@@ -158,9 +171,11 @@ TEST_F(GuideTest, TheStatusLineEndsOnTheLastCellAndTheTextIsUtf8) {
         status = machine().row_text(24);
       })
       .key("Enter");
-  EXPECT_EQ(guide::status::program(), "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e  4,50 ?");
+  EXPECT_EQ(guide::status::program(), "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                                      "e  4,50 ?");
   EXPECT_EQ(title, " Caf\x82 ? ");
-  EXPECT_EQ(dish, "Cr\x8Ame br\x96l\x82" "e  4,50 ?");
+  EXPECT_EQ(dish, "Cr\x8Ame br\x96l\x82"
+                  "e  4,50 ?");
   EXPECT_EQ(status, " F1 help   Esc quit" + std::string(50, ' ') + "Ln 1, Col 1");
 }
 
@@ -248,14 +263,17 @@ TEST_F(GuideTest, TheQuestionsButtonsAnswerByEnterEscAndTheirLetters) {
     const char* key;
     bool save;
   };
-  for (const Case& c : {Case{"Enter", true}, Case{"Esc", false}, Case{"d", false}, Case{"s", true}}) {
+  for (const Case& c :
+       {Case{"Enter", true}, Case{"Esc", false}, Case{"d", false}, Case{"s", true}}) {
     std::string asked;
     machine()
         .until_text(9, "changed")  // the dialog is centred: its interior from column 19, row 9
-        .do_now([&] { asked = machine().row_text(9, 19, 41) + "|" + machine().row_text(10, 19, 41); })
+        .do_now(
+            [&] { asked = machine().row_text(9, 19, 41) + "|" + machine().row_text(10, 19, 41); })
         .key(c.key);
     EXPECT_EQ(guide::question::ask_to_save(), c.save) << c.key;
-    EXPECT_EQ(asked, "        The document has changed.        |         Save it before closing?         ")
+    EXPECT_EQ(asked,
+              "        The document has changed.        |         Save it before closing?         ")
         << c.key;
     EXPECT_EQ(window_count, 0);
   }
@@ -306,9 +324,7 @@ TEST_F(GuideTest, TheNotesWindowIsDraggedAndTheHintsAndTheCloseBoxEndTheProgram)
       .mouse_move(25, 5)
       .until([&] { return machine().char_at(15, 5) == 0xDA; }, "the window at its new place")
       .mouse_release()
-      .do_now([&] {
-        moved = machine().row_text(7, 17, 20) == "Drag me by my title.";
-      })
+      .do_now([&] { moved = machine().row_text(7, 17, 20) == "Drag me by my title."; })
       .mouse_move(12, 24)  // "Alt-X Exit"
       .click();
   EXPECT_STREQ(guide::desk::desk(), "Alt-X");

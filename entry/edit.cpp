@@ -41,8 +41,8 @@ void set_insert(Edit& e, bool on) {
   cursor_set_shape(on ? CURSOR_INSERT : CURSOR_NORMAL);
 }
 
-void setup(Edit& e, const char* value, std::size_t value_size, const char* tmpl,
-           const char* mask, std::int16_t strip) {
+void setup(Edit& e, const char* value, std::size_t value_size, const char* tmpl, const char* mask,
+           std::int16_t strip) {
   std::memset(&e, 0, sizeof e);
   if (tmpl == nullptr) tmpl = "";
   if (mask == nullptr) mask = "";

@@ -325,7 +325,9 @@ TEST_F(EntryEdit, ShortValueBufferIsNeverOverrun) {
   machine().key("End").type("9").key("Enter");
   char unterminated[4] = {'7', '8', '9', '#'};
   window_get_string(unterminated, 2, "_____", "#####", FIELD_ATTR, 0, w);
-  EXPECT_EQ(std::string(unterminated, 4), std::string("7\0" "9#", 4));
+  EXPECT_EQ(std::string(unterminated, 4), std::string("7\0"
+                                                      "9#",
+                                                      4));
 }
 
 TEST_F(EntryEdit, NullStringsAreHarmless) {

@@ -86,8 +86,9 @@ std::int16_t window_get_string(char* value, std::size_t value_size, const char* 
 /// A value the edit gives back as it was given keeps its bytes as the caller gave them,
 /// characters code page 437 lacks included: always where window_get_string() leaves its value
 /// alone (Esc, a press outside the field), and after an accepting key when the text came back
-/// the same (formatted, or stripped with @p strip). Any other value is rewritten from the field, where such characters show as the
-/// replacement character, and cut at a character's boundary to fit @p value_size.
+/// the same (formatted, or stripped with @p strip). Any other value is rewritten from the field,
+/// where such characters show as the replacement character, and cut at a character's boundary to
+/// fit @p value_size.
 /// @param value The caller's UTF-8 text in formatted form, in a buffer of @p value_size bytes;
 ///        it may be longer than the template in bytes (up to 3 per character).
 /// @param value_size Bytes @p value holds, terminator included.
@@ -97,8 +98,8 @@ std::int16_t window_get_string(char* value, std::size_t value_size, const char* 
 /// @param w The window; its cursor is the field's origin.
 /// @return As window_get_string().
 std::int16_t window_get_string_utf8(char* value, std::size_t value_size, const char* tmpl,
-                                    const char* mask, std::int16_t field_attr,
-                                    std::int16_t strip, Window& w);
+                                    const char* mask, std::int16_t field_attr, std::int16_t strip,
+                                    Window& w);
 
 /// @name Helpers of the edit
 /// window_get_string() is built from these. entry_draw_field draws no more of the text than the

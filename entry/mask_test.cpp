@@ -14,18 +14,18 @@ struct MaskCase {
 
 TEST(EntryMaskAccepts, ByLetter) {
   const MaskCase cases[] = {
-      {'#', '0', true, '0'},    {'#', '9', true, '9'},    {'#', 'a', false, 'a'},
-      {'#', ' ', false, ' '},   {'A', 'z', true, 'z'},    {'A', 'Q', true, 'Q'},
-      {'A', '5', true, '5'},    {'A', ' ', true, ' '},    {'A', '\n', true, '\n'},
-      {'A', '\f', true, '\f'},  {'A', '-', false, '-'},   {'a', 'b', true, 'b'},
-      {'a', ' ', true, ' '},    {'a', '\v', true, '\v'},  {'a', '7', false, '7'},
-      {'X', 'f', true, 'f'},    {'X', 'F', true, 'F'},    {'X', '3', true, '3'},
-      {'X', 'g', false, 'g'},   {'X', 'G', false, 'G'},   {'l', 'q', true, 'q'},
-      {'l', 'Q', false, 'Q'},   {'u', 'Q', true, 'Q'},    {'u', 'q', false, 'q'},
-      {'*', '~', true, '~'},    {'*', ' ', true, ' '},    {'L', 'Q', true, 'q'},
-      {'L', 'q', true, 'q'},    {'L', '1', true, '1'},    {'U', 'q', true, 'Q'},
-      {'U', 'Q', true, 'Q'},    {'U', '-', true, '-'},    {' ', '1', false, '1'},
-      {'?', '1', false, '1'},   {'#', '\x0f', false, '\x0f'},
+      {'#', '0', true, '0'},   {'#', '9', true, '9'},        {'#', 'a', false, 'a'},
+      {'#', ' ', false, ' '},  {'A', 'z', true, 'z'},        {'A', 'Q', true, 'Q'},
+      {'A', '5', true, '5'},   {'A', ' ', true, ' '},        {'A', '\n', true, '\n'},
+      {'A', '\f', true, '\f'}, {'A', '-', false, '-'},       {'a', 'b', true, 'b'},
+      {'a', ' ', true, ' '},   {'a', '\v', true, '\v'},      {'a', '7', false, '7'},
+      {'X', 'f', true, 'f'},   {'X', 'F', true, 'F'},        {'X', '3', true, '3'},
+      {'X', 'g', false, 'g'},  {'X', 'G', false, 'G'},       {'l', 'q', true, 'q'},
+      {'l', 'Q', false, 'Q'},  {'u', 'Q', true, 'Q'},        {'u', 'q', false, 'q'},
+      {'*', '~', true, '~'},   {'*', ' ', true, ' '},        {'L', 'Q', true, 'q'},
+      {'L', 'q', true, 'q'},   {'L', '1', true, '1'},        {'U', 'q', true, 'Q'},
+      {'U', 'Q', true, 'Q'},   {'U', '-', true, '-'},        {' ', '1', false, '1'},
+      {'?', '1', false, '1'},  {'#', '\x0f', false, '\x0f'},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "letter '" << c.letter << "' typed code "

@@ -70,7 +70,10 @@ TEST(EntryGaps, CloseThenOpenOnAFiveDigitField) {
 // a gap opens before the hole: the character pushed off the last position is dropped.
 TEST(EntryGaps, OpenGapNeverLetsTheTextOutgrowTheField) {
   char w[ENTRY_MAX_TEMPLATE + 1] = {};
-  std::memcpy(w, "145\0" "9", 5);
+  std::memcpy(w,
+              "145\0"
+              "9",
+              5);
   entry_open_gap(w, "_____", "#####", 0);
   EXPECT_STREQ(w, "1145");
   EXPECT_EQ(w[5], '\0');

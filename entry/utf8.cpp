@@ -22,8 +22,8 @@ std::size_t fitting_length(const std::string& text, std::size_t size) {
 }  // namespace
 
 std::int16_t window_get_string_utf8(char* value, std::size_t value_size, const char* tmpl,
-                                    const char* mask, std::int16_t field_attr,
-                                    std::int16_t strip, Window& w) {
+                                    const char* mask, std::int16_t field_attr, std::int16_t strip,
+                                    Window& w) {
   const std::string cp437_tmpl = utf8_to_cp437(tmpl == nullptr ? "" : tmpl);
   const std::string cp437_mask = utf8_to_cp437(mask == nullptr ? "" : mask);
   std::string given;

@@ -32,7 +32,8 @@ void clock_example() {
   draw_time();
   // The first call on the next whole second, then one a second on it.
   const auto since_second = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::system_clock::now().time_since_epoch()) % 1000;
+                                std::chrono::system_clock::now().time_since_epoch()) %
+                            1000;
   const UniqueTimer ticking(std::chrono::milliseconds(1000) - since_second,
                             std::chrono::milliseconds(1000), draw_time);
 

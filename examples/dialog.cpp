@@ -27,12 +27,12 @@ void sheet_name(std::int32_t index, char* text, std::int16_t size, void* /*conte
 // What the user chose, for the program (and its test).
 struct ExportChoice {
   bool exported = false;
-  std::string file;   // UTF-8
+  std::string file;  // UTF-8
   std::string date;
   int format = 0;
   bool header = false;
   bool open_after = false;
-  int sheet = 0;      // from 1
+  int sheet = 0;  // from 1
   int quality = 0;
   int previews = 0;
 };
@@ -53,7 +53,8 @@ struct ExportDialog {
       label_set_target(label, id, d);
       return id;
     };
-    file = named(1, 0, "&File name:", [&] { return input_line_add(13, 0, 30, 120, "report.csv", d); });
+    file =
+        named(1, 0, "&File name:", [&] { return input_line_add(13, 0, 30, 120, "report.csv", d); });
     date = named(1, 2, "&Date:", [&] {
       return masked_field_add(13, 2, "__/__/____", "## ## ####", "31/12/2025", 0, d);
     });
@@ -63,7 +64,8 @@ struct ExportDialog {
     sheets = named(1, 8, "&Sheet:", [&] {
       return list_box_add_source(13, 8, 16, 6, sheet_name, nullptr, SHEETS, d);
     });
-    quality = named(32, 8, "&Quality:", [&] { return scroll_bar_add(32, 9, 22, 0, 0, 100, 10, 80, d); });
+    quality =
+        named(32, 8, "&Quality:", [&] { return scroll_bar_add(32, 9, 22, 0, 0, 100, 10, 80, d); });
     percent = static_text_add(55, 9, 5, 1, "", JUSTIFY_RIGHT, d);
     summary = static_text_add(32, 11, 28, 3, "", JUSTIFY_BOTH, d);
     export_button = button_add(13, 15, 0, "&Export", BUTTON_DEFAULT, d);
@@ -110,7 +112,8 @@ struct ExportScreen {
     page.set_title(" Quarterly report ");
     page.show();
     for (int row = 1; row < 16; row += 2) {
-      window_put_string_at(2, static_cast<std::int16_t>(row), "Region   Q1    Q2    Q3    Q4", *page);
+      window_put_string_at(2, static_cast<std::int16_t>(row), "Region   Q1    Q2    Q3    Q4",
+                           *page);
     }
     status->attr = attr(Color::Black, Color::Cyan);
     status.show();
@@ -162,4 +165,6 @@ ExportChoice dialog_example() {
   return screen.run();
 }
 
-int main() { return run_in_terminal([] { dialog_example(); }); }
+int main() {
+  return run_in_terminal([] { dialog_example(); });
+}

@@ -31,21 +31,25 @@ TEST_F(DialogExampleTest, TheDialogShowsEveryControl) {
   machine()
       .until_text(2, "Export")
       .do_now([&] {
-        layout = testkit::check_dialog(machine(), d, 0, {
-            row({{1, "File name:"}, {13, "report.csv"}}),
-            "",
-            row({{1, "Date:"}, {13, "31/12/2025"}}),
-            "",
-            row({{1, "Format:"}, {13, "(\u2022) CSV"}, {32, "[X] Header row"}}),
-            row({{13, "( ) JSON"}, {32, "[ ] Open when done"}}),
-            row({{13, "( ) Plain text"}}),
-            "",
-            row({{1, "Sheet:"}, {13, "Sheet 1"}, {28, "\u25B2"}, {32, "Quality:"}}),
-            row({{13, "Sheet 2"}, {28, "\u25A0"}, {32, "\u25C4\u2591\u2591\u2591\u2591\u2591\u2591"
-                                                           "\u2591\u2591\u2591\u2591\u2591\u2591\u2591\u2591\u2591"
-                                                           "\u25A0\u2591\u2591\u2591\u2591\u25BA"},
-                 {57, "80%"}}),
-        });
+        layout = testkit::check_dialog(
+            machine(), d, 0,
+            {
+                row({{1, "File name:"}, {13, "report.csv"}}),
+                "",
+                row({{1, "Date:"}, {13, "31/12/2025"}}),
+                "",
+                row({{1, "Format:"}, {13, "(\u2022) CSV"}, {32, "[X] Header row"}}),
+                row({{13, "( ) JSON"}, {32, "[ ] Open when done"}}),
+                row({{13, "( ) Plain text"}}),
+                "",
+                row({{1, "Sheet:"}, {13, "Sheet 1"}, {28, "\u25B2"}, {32, "Quality:"}}),
+                row({{13, "Sheet 2"},
+                     {28, "\u25A0"},
+                     {32, "\u25C4\u2591\u2591\u2591\u2591\u2591\u2591"
+                          "\u2591\u2591\u2591\u2591\u2591\u2591\u2591\u2591\u2591"
+                          "\u25A0\u2591\u2591\u2591\u2591\u25BA"},
+                     {57, "80%"}}),
+            });
       })
       .key("Esc")
       .key("Enter");
@@ -60,16 +64,20 @@ TEST_F(DialogExampleTest, EveryControlByKeysAndTheMouse) {
   HeadlessPC& pc = machine();
   std::string summary_after_json, preview, quality_shown;
   ASSERT_TRUE(testkit::type_into(pc, d, "File name", "-é"));  // UTF-8, shown in code page 437
-  pc.key("Alt-D").key("Home").type("0101");                    // the date: 01/01/2025
-  pc.key("Alt-J");                                             // the format: JSON
+  pc.key("Alt-D").key("Home").type("0101");                   // the date: 01/01/2025
+  pc.key("Alt-J");                                            // the format: JSON
   pc.do_now([&] { summary_after_json = testkit::control_value(d, screen.dialog.summary); });
-  ASSERT_TRUE(testkit::press(pc, d, "Header row"));             // off
-  ASSERT_TRUE(testkit::press(pc, d, "Open when done"));         // on
-  pc.key("Alt-S").key("End").key("Up").key("Up");              // the sheet: 498
+  ASSERT_TRUE(testkit::press(pc, d, "Header row"));      // off
+  ASSERT_TRUE(testkit::press(pc, d, "Open when done"));  // on
+  pc.key("Alt-S").key("End").key("Up").key("Up");        // the sheet: 498
   // The quality: the scroll bar's thumb dragged to the track's first cell.
   const Rect bar = dialog_control_rect(screen.dialog.quality, d);
   const int thumb = bar.x1 + 1 + scroll_bar_thumb(screen.dialog.quality, d);
-  pc.mouse_move(thumb, bar.y1).mouse_press().mouse_move(bar.x1 + 1, bar.y1).mouse_release().ticks(12);
+  pc.mouse_move(thumb, bar.y1)
+      .mouse_press()
+      .mouse_move(bar.x1 + 1, bar.y1)
+      .mouse_release()
+      .ticks(12);
   pc.do_now([&] { quality_shown = testkit::control_value(d, screen.dialog.percent); });
   ASSERT_TRUE(testkit::press(pc, d, "Preview"));
   pc.do_now([&] { preview = testkit::control_value(d, screen.dialog.summary); });

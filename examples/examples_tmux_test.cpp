@@ -48,9 +48,9 @@ TEST_P(ExampleInTmuxTest, RunsAndEndsCleanly) {
       pane.keys(step.keys);
       shown = pane.wait_for_text(step.expect, 2);
     }
-    ASSERT_TRUE(shown)
-        << "after keys [" << step.keys << "] the pane does not show \"" << step.expect << "\":\n"
-        << pane.last_screen();
+    ASSERT_TRUE(shown) << "after keys [" << step.keys << "] the pane does not show \""
+                       << step.expect << "\":\n"
+                       << pane.last_screen();
   }
   ASSERT_TRUE(pane.wait_for_text("exit=0")) << pane.last_screen();
   EXPECT_TRUE(pane.wait_for_text("tty-same")) << pane.last_screen();
@@ -59,9 +59,11 @@ TEST_P(ExampleInTmuxTest, RunsAndEndsCleanly) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, ExampleInTmuxTest,
     ::testing::Values(
-        ExampleRun{"overlap", PANELITE_EXAMPLE_OVERLAP,
+        ExampleRun{"overlap",
+                   PANELITE_EXAMPLE_OVERLAP,
                    {{"", " Window 3 "}, {"Tab", "Raised 1 times"}, {"Escape", "exit="}}},
-        ExampleRun{"menubar", PANELITE_EXAMPLE_MENUBAR,
+        ExampleRun{"menubar",
+                   PANELITE_EXAMPLE_MENUBAR,
                    {{"", "F10 or a click"},
                     {"F10", ""},
                     {"Enter", " Open", true},
@@ -71,12 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Enter", " Blue", true},
                     {"Left", " Quit"},
                     {"Up Enter", "exit="}}},
-        ExampleRun{"form", PANELITE_EXAMPLE_FORM,
+        ExampleRun{"form",
+                   PANELITE_EXAMPLE_FORM,
                    {{"", "Date of birth"},
                     {"Enter", "Please give a name."},
                     {"Ada Enter 29022001 Enter", "That month has no such day."},
                     {"Escape", "exit="}}},
-        ExampleRun{"shopping", PANELITE_EXAMPLE_SHOPPING,
+        ExampleRun{"shopping",
+                   PANELITE_EXAMPLE_SHOPPING,
                    {{"", " 0 items"},
                     {"IC", "New:"},  // tmux names Ins IC
                     {"M i l k Enter", " 1 item "},
@@ -85,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the terminal reports it: a click on the box of "Open when done" (column 42, row 8)
         // and a drag of the quality bar's thumb (row 12, from column 57 to the track's first
         // cell, 42); SGR reports count from 1.
-        ExampleRun{"dialog", PANELITE_EXAMPLE_DIALOG,
+        ExampleRun{"dialog",
+                   PANELITE_EXAMPLE_DIALOG,
                    {{"", "[X] Header row"},
                     {"End - x", "report.csv-x"},
                     {"M-j", "(\u2022) JSON"},
@@ -95,17 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Enter", "Exported sheet 1 as JSON, quality 0%."},
                     {"", "File: report.csv-x"},
                     {"Enter", "exit="}}},
-        ExampleRun{"logview", PANELITE_EXAMPLE_LOGVIEW,
+        ExampleRun{"logview",
+                   PANELITE_EXAMPLE_LOGVIEW,
                    {{"", "Lines 1-22 of 40"},
                     {"End", "(following)"},
                     {"", "00041"},
                     {"Home", "Lines 1-22 of"},
                     {"Escape", "exit="}}},
-        ExampleRun{"clock", PANELITE_EXAMPLE_CLOCK,
+        ExampleRun{"clock",
+                   PANELITE_EXAMPLE_CLOCK,
                    {{"", "Type keys; Esc ends."}, {"a", "Key 1: code 97"}, {"Escape", "exit="}}},
-        ExampleRun{"worker", PANELITE_EXAMPLE_WORKER,
+        ExampleRun{"worker",
+                   PANELITE_EXAMPLE_WORKER,
                    {{"", "Done: 78498 primes. A key ends."}, {"x", "exit="}}},
-        ExampleRun{"epoll_loop", PANELITE_EXAMPLE_EPOLL_LOOP,
+        ExampleRun{"epoll_loop",
+                   PANELITE_EXAMPLE_EPOLL_LOOP,
                    {{"", "counted by the program's timer: 2"},
                     {"a", "Key 1: code 97"},
                     {"b", "Key 2: code 98"},

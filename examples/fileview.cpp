@@ -44,10 +44,18 @@ const StatusHint VIEWER_HINTS[] = {{"~F1~ Help", key::F1},         {"~/~ Find", 
                                    {"~Alt-F3~ Close", KEY_ALT_F3}, {"~F10~ Menu", key::F10},
                                    {"~Alt-X~ Exit", KEY_ALT_X}};
 
-const MenuStyle BAR_STYLE = {.attr = 0x70, .border_attr = 0x70, .selected_attr = 0x2F,
-                             .hot_attr = 0x74, .border_style = 0, .popup = false};
-const MenuStyle PULLDOWN_STYLE = {.attr = 0x70, .border_attr = 0x70, .selected_attr = 0x2F,
-                                  .hot_attr = 0x74, .border_style = 1, .popup = true};
+const MenuStyle BAR_STYLE = {.attr = 0x70,
+                             .border_attr = 0x70,
+                             .selected_attr = 0x2F,
+                             .hot_attr = 0x74,
+                             .border_style = 0,
+                             .popup = false};
+const MenuStyle PULLDOWN_STYLE = {.attr = 0x70,
+                                  .border_attr = 0x70,
+                                  .selected_attr = 0x2F,
+                                  .hot_attr = 0x74,
+                                  .border_style = 1,
+                                  .popup = true};
 
 // The bar's items: their texts, each one's hot-key character, and where each pull-down opens.
 struct BarItem {
@@ -192,8 +200,8 @@ struct FileViewer {
   StatusLine status{};
   UniqueMenu bar, file_menu, window_menu, help_menu;
   std::vector<std::unique_ptr<FileWindow>> files;  // in the order they were opened
-  std::string folder;  // where the next file dialog starts
-  int opened = 0;      // files opened so far, for the cascade of new windows
+  std::string folder;                              // where the next file dialog starts
+  int opened = 0;  // files opened so far, for the cascade of new windows
   bool viewer_hints = false;
   bool wheel = false;
 

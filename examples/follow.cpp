@@ -27,10 +27,18 @@ namespace {
 
 enum Command : std::int16_t { QUIT = 11, TOP = 21, END = 22, ABOUT = 31 };
 
-const MenuStyle BAR = {.attr = 0x70, .border_attr = 0x70, .selected_attr = 0x1F,
-                       .hot_attr = 0x74, .border_style = 0, .popup = false};
-const MenuStyle PULLDOWN = {.attr = 0x70, .border_attr = 0x70, .selected_attr = 0x1F,
-                            .hot_attr = 0x74, .border_style = 1, .popup = true};
+const MenuStyle BAR = {.attr = 0x70,
+                       .border_attr = 0x70,
+                       .selected_attr = 0x1F,
+                       .hot_attr = 0x74,
+                       .border_style = 0,
+                       .popup = false};
+const MenuStyle PULLDOWN = {.attr = 0x70,
+                            .border_attr = 0x70,
+                            .selected_attr = 0x1F,
+                            .hot_attr = 0x74,
+                            .border_style = 1,
+                            .popup = true};
 
 // The file as lines of code page 437 text, read as it grows. A line still being written (no
 // newline yet) waits in `partial`.

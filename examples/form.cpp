@@ -120,4 +120,6 @@ bool form_example() {
   return true;
 }
 
-int main() { return run_in_terminal([] { form_example(); }); }
+int main() {
+  return run_in_terminal([] { form_example(); });
+}

@@ -17,9 +17,7 @@ class FormExampleTest : public PcTest {
     for (Field& f : fields) f.value[0] = '\0';
   }
   // The status line when the next key is read.
-  HeadlessPC& expect_status(const char* text) {
-    return machine().until_text(24, text);
-  }
+  HeadlessPC& expect_status(const char* text) { return machine().until_text(24, text); }
 };
 
 TEST_F(FormExampleTest, EachFieldIsCheckedWhenItIsLeft) {

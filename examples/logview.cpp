@@ -83,12 +83,12 @@ struct Viewer {
   }
 
   void add_entry() {
-    static const char* const WHAT[] = {"request served", "cache miss", "user logged in",
+    static const char* const WHAT[] = {"request served", "cache miss",    "user logged in",
                                        "backup started", "disk 71% full", "request served"};
     char text[80];
     const int n = static_cast<int>(lines.size());
-    std::snprintf(text, sizeof text, "%05d  %02d:%02d:%02d  %s", n + 1, 8 + n / 3600,
-                  n / 60 % 60, n % 60, WHAT[n % 6]);
+    std::snprintf(text, sizeof text, "%05d  %02d:%02d:%02d  %s", n + 1, 8 + n / 3600, n / 60 % 60,
+                  n % 60, WHAT[n % 6]);
     const bool follow = at_end();
     lines.emplace_back(text);
     if (follow && static_cast<int>(lines.size()) > rows()) {

@@ -30,7 +30,8 @@ TEST_F(LogviewExampleTest, ScrollsFollowsTheEndAndSaysWhatShows) {
       .key("Up")
       .until_text(24, "Lines 19-40 of ")
       .do_now([&] { after_up = pc.row_text(1, 1, 5); })
-      .key("PgUp").key("PgUp")
+      .key("PgUp")
+      .key("PgUp")
       .until_text(24, "Lines 1-22 of ")
       .do_now([&] { at_home = pc.row_text(1, 1, 5); })
       .key("Esc");

@@ -12,10 +12,18 @@ namespace {
 
 enum Command : std::int16_t { NEW = 11, OPEN, QUIT, BLUE = 21, GREEN, GREY, ABOUT = 31 };
 
-const MenuStyle BAR_STYLE = {.attr = 0x70, .border_attr = 0x70, .selected_attr = 0x2F,
-                             .hot_attr = 0x74, .border_style = 0, .popup = false};
-const MenuStyle PULLDOWN_STYLE = {.attr = 0x70, .border_attr = 0x70, .selected_attr = 0x2F,
-                                  .hot_attr = 0x74, .border_style = 1, .popup = true};
+const MenuStyle BAR_STYLE = {.attr = 0x70,
+                             .border_attr = 0x70,
+                             .selected_attr = 0x2F,
+                             .hot_attr = 0x74,
+                             .border_style = 0,
+                             .popup = false};
+const MenuStyle PULLDOWN_STYLE = {.attr = 0x70,
+                                  .border_attr = 0x70,
+                                  .selected_attr = 0x2F,
+                                  .hot_attr = 0x74,
+                                  .border_style = 1,
+                                  .popup = true};
 
 const char* name_of(std::int16_t command) {
   switch (command) {
@@ -37,7 +45,8 @@ void menubar_example() {
   main_window->border_attr = attr(Color::LightCyan, Color::Blue);
   main_window.set_title(" Menu bar example ");
   main_window.show();
-  window_put_string_at(JUSTIFY_CENTER, 1, "F10 or a click on the bar opens the menus.", *main_window);
+  window_put_string_at(JUSTIFY_CENTER, 1, "F10 or a click on the bar opens the menus.",
+                       *main_window);
 
   UniqueMenu bar(MenuKind::Bar, 0, 0, screen_cols - 1, 0, BAR_STYLE);
   bar.add("  File  ", 1, 2);

@@ -25,7 +25,8 @@ void move_top_to(int x, int y) {
   if (dy > 0) window_move_down(dy, w);
 }
 
-void count_raise(Window& w, std::array<int, 3>& raised, const std::array<UniqueWindow, 3>& windows) {
+void count_raise(Window& w, std::array<int, 3>& raised,
+                 const std::array<UniqueWindow, 3>& windows) {
   for (std::size_t i = 0; i < windows.size(); ++i) {
     if (windows[i].get() != &w) continue;
     window_put_string_at(2, 4, "", w);
@@ -40,9 +41,9 @@ void overlap_example() {
   desk->attr = attr(Color::Black, Color::Cyan);
   desk.show();
   // The desk's last row: written clipped, so that it can never scroll the desk.
-  window_put_string_clipped(1, static_cast<std::int16_t>(screen_rows - 1),
-                            "Tab raise   Arrows move   Left click raise   Right click move here   Esc end",
-                            *desk);
+  window_put_string_clipped(
+      1, static_cast<std::int16_t>(screen_rows - 1),
+      "Tab raise   Arrows move   Left click raise   Right click move here   Esc end", *desk);
 
   std::array<UniqueWindow, 3> windows;
   std::array<int, 3> raised{};
@@ -69,8 +70,7 @@ void overlap_example() {
       continue;
     }
     switch (event_key) {
-      case key::Esc:
-        return;  // the owners go: every window leaves the stack and is freed
+      case key::Esc: return;  // the owners go: every window leaves the stack and is freed
       case key::Tab: {
         Window& lowest = *window_bottom->next;  // the desk is the bottom window
         count_raise(lowest, raised, windows);

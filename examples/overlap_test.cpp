@@ -21,7 +21,9 @@ TEST_F(OverlapExampleTest, RaiseByTabAndClickMoveByKeysAndRightClick) {
       .key("Tab")  // window 1, the lowest, comes up: its corner at (40, 11) shows again
       .until([&] { return pc.char_at(40, 11) == 0xD9; }, "window 1 raised")
       .do_now([&] { raised_text = pc.row_text(7, 7, 14); })
-      .key("Right").key("Right").key("Right")
+      .key("Right")
+      .key("Right")
+      .key("Right")
       .until([&] { return pc.char_at(7, 2) == 0xDA; }, "window 1 moved three columns")
       .do_now([&] { after_moves = stack_consistent(pc); })
       .mouse_move(50, 9)  // a cell of window 2 that neither window 1 nor window 3 covers

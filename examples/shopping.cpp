@@ -26,8 +26,8 @@ struct ShoppingList {
 
   void draw() {
     for (int row = 0; row < rows(); ++row) {
-      list->attr = row == selected && row < static_cast<int>(items.size()) ? SELECTED_ATTR
-                                                                           : LIST_ATTR;
+      list->attr =
+          row == selected && row < static_cast<int>(items.size()) ? SELECTED_ATTR : LIST_ATTR;
       window_put_string_at(0, static_cast<std::int16_t>(row), "", *list);
       window_clear_to_eol(*list);
       if (row < static_cast<int>(items.size())) {
@@ -51,9 +51,9 @@ struct ShoppingList {
     window_put_string_at(1, row, "New:", *list);
     list->cur_x = 6;
     char name[41] = "";
-    const std::int16_t key = window_get_string(name, sizeof name, std::string(40, '_').c_str(),
-                                               std::string(40, '*').c_str(), SELECTED_ATTR, 1,
-                                               *list);
+    const std::int16_t key =
+        window_get_string(name, sizeof name, std::string(40, '_').c_str(),
+                          std::string(40, '*').c_str(), SELECTED_ATTR, 1, *list);
     return key == KEY_ESC ? "" : name;
   }
 };

@@ -23,15 +23,21 @@ TEST(ShoppingExampleTest, ItemsAreAddedSelectedAndRemoved) {
   s.start_screen();
   Check added, selected, removed;
   s->until_text(24, " 0 items")
-      .key("Ins").type("Milk").key("Enter")
-      .key("Ins").type("Bread").key("Enter")
+      .key("Ins")
+      .type("Milk")
+      .key("Enter")
+      .key("Ins")
+      .type("Bread")
+      .key("Enter")
       .until_text(24, " 2 items")
       .do_now([&] {
-        added = check_rows(s.pc(), 2, {"          \u250c\u2500", "          \u2502 Milk",
-                                       "          \u2502 Bread"});
+        added = check_rows(
+            s.pc(), 2,
+            {"          \u250c\u2500", "          \u2502 Milk", "          \u2502 Bread"});
         selected = check_attr(s.pc(), 11, 4, 58, SELECTED_ATTR);  // the new item
       })
-      .key("Up").key("Del")
+      .key("Up")
+      .key("Del")
       .until_text(24, " 1 item ")
       .do_now([&] { removed = check_text(s.pc(), 12, 3, "Bread"); })
       .key("Esc");
@@ -47,7 +53,9 @@ TEST(ShoppingExampleTest, EscInTheFieldAddsNothing) {
   s.start_screen();
   Check empty;
   s->until_text(24, " 0 items")
-      .key("Ins").type("Eggs").key("Esc")
+      .key("Ins")
+      .type("Eggs")
+      .key("Esc")
       .until_text(24, " 0 items")
       .do_now([&] { empty = check_text(s.pc(), 11, 3, "    "); })
       .key("Esc");

@@ -96,8 +96,8 @@ void lay_out(Layout& l) {
   if (l.has_main && cols >= MIDDLE_COLS + 4 && rows >= MIDDLE_ROWS + 5) {
     const int x = (cols - MIDDLE_COLS) / 2;
     const int y = (rows - 1 - MIDDLE_ROWS) / 2;
-    l.has_middle = open_window(l.middle, x, y, x + MIDDLE_COLS - 1, y + MIDDLE_ROWS - 1, 1,
-                               MIDDLE_ATTR);
+    l.has_middle =
+        open_window(l.middle, x, y, x + MIDDLE_COLS - 1, y + MIDDLE_ROWS - 1, 1, MIDDLE_ATTR);
     if (l.has_middle) {
       l.middle.title = " In the middle ";
       window_draw_border(l.middle);
@@ -130,8 +130,8 @@ void run_on_terminal(Layout& l) {
   while (true) {
     event_wait();
     if (event_from_mouse != 0) {
-      l.last_event = "click at " + std::to_string(event_mouse_x) + "," +
-                     std::to_string(event_mouse_y);
+      l.last_event =
+          "click at " + std::to_string(event_mouse_x) + "," + std::to_string(event_mouse_y);
       show_status(l);
       continue;
     }

@@ -158,4 +158,6 @@ void windows_example() {
   } while (screen.handle());
 }
 
-int main() { return run_in_terminal([] { windows_example(); }); }
+int main() {
+  return run_in_terminal([] { windows_example(); });
+}

@@ -38,8 +38,10 @@ TEST_F(WindowsExampleTest, ATitleDraggedCellByCellLeavesTheDesktopRepaired) {
         .do_now([&, k] {
           // The column the window left shows the desktop again.
           const int top = s.notes.rect.y1 - (k > 3 ? 1 : 0);
-          if (!desktop_shows(3 + k, top, top + 8)) wrong.push_back("column " + std::to_string(3 + k));
-          if (!screen_matches_stack(machine())) wrong.push_back("the stack at step " + std::to_string(k));
+          if (!desktop_shows(3 + k, top, top + 8))
+            wrong.push_back("column " + std::to_string(3 + k));
+          if (!screen_matches_stack(machine()))
+            wrong.push_back("the stack at step " + std::to_string(k));
         });
   }
   pc.mouse_release();
@@ -55,11 +57,15 @@ TEST_F(WindowsExampleTest, ATitleDraggedCellByCellLeavesTheDesktopRepaired) {
 TEST_F(WindowsExampleTest, TheViewerSizedByItsCornerKeepsItsTextAndUncoversTheDesktop) {
   WindowsScreen s;
   bool repaired = false;
-  machine().mouse_move(75, 20).mouse_press().mouse_move(60, 14)
+  machine()
+      .mouse_move(75, 20)
+      .mouse_press()
+      .mouse_move(60, 14)
       .until([&] { return s.viewer.window.rect.x2 == 60; }, "smaller")
       .do_now([&] { repaired = desktop_shows(70, 15, 20) && desktop_shows(61, 7, 20); })
       .mouse_move(78, 22)
-      .until([&] { return s.viewer.window.rect.x2 == 78; }, "larger").mouse_release();
+      .until([&] { return s.viewer.window.rect.x2 == 78; }, "larger")
+      .mouse_release();
   ASSERT_TRUE(step(s));
   EXPECT_EQ(s.viewer.window.rect.y2, 22);
   EXPECT_EQ(row(7, 31, 7), "Line 1:");

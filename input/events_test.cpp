@@ -87,10 +87,15 @@ TEST_F(EventTest, PressCountAndDoublePressWait) {
   };
   const std::vector<Row> rows = {
       {"single press", 1, {}, 1, 5},
-      {"second press within 4 ticks, elsewhere", 1, {nullptr, [] {
-         mouse_device_move(40 * 8, 20 * 8);
-         press(0);
-       }}, 2, 5},
+      {"second press within 4 ticks, elsewhere",
+       1,
+       {nullptr,
+        [] {
+          mouse_device_move(40 * 8, 20 * 8);
+          press(0);
+        }},
+       2,
+       5},
       {"two more within the wait", 1, {[] { press(0); }, nullptr, [] { press(0); }}, 3, 5},
       {"two presses already counted", 2, {}, 2, 0},
   };
@@ -218,7 +223,8 @@ TEST_F(EventTest, WaitWithoutAHookGivesUpTimeAfterEachEmptyCheck) {
     if (c.vector == 0x2F) {
       EXPECT_EQ(c.in.ax, 0x1680);
     }
-    if ((c.vector == 0x21 && reg_hi(c.in.ax) == 0x0B) || c.vector == 0x2F) order.push_back(c.vector);
+    if ((c.vector == 0x21 && reg_hi(c.in.ax) == 0x0B) || c.vector == 0x2F)
+      order.push_back(c.vector);
   }
   ASSERT_GE(order.size(), 3u);
   for (std::size_t i = 0; i < order.size(); ++i) {

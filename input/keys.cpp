@@ -36,8 +36,7 @@ std::int16_t key_read() {
   return event_key;
 }
 
-[[gnu::hot]]
-std::int16_t key_poll() {
+[[gnu::hot]] std::int16_t key_poll() {
   const Regs peek = keyboard_call(0x01);
   if ((peek.flags & FLAG_ZERO) != 0) return 0;
   return key_code_of(peek.ax);

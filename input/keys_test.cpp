@@ -15,8 +15,8 @@ TEST_F(KeyTest, ReadGivesCharacterOrExtendedCode) {
     std::int16_t code;
   };
   const Row rows[] = {
-      {"F1", 315},    {"Ctrl-Y", 25},  {"Enter", 13},  {"Esc", KEY_ESC},
-      {"Up", 328},    {"Del", 339},    {"a", 'a'},     {"Backspace", KEY_BACKSPACE},
+      {"F1", 315},           {"Ctrl-Y", 25}, {"Enter", 13}, {"Esc", KEY_ESC},
+      {"Up", 328},           {"Del", 339},   {"a", 'a'},    {"Backspace", KEY_BACKSPACE},
       {"Alt-X", 256 + 0x2D},
   };
   for (const Row& r : rows) {

@@ -21,9 +21,7 @@ std::uint16_t cell_to_pixels(std::int16_t cell) {
   return static_cast<std::uint16_t>(static_cast<std::uint16_t>(cell) << 3);
 }
 
-std::int16_t pixels_to_cell(std::uint16_t pixels) {
-  return static_cast<std::int16_t>(pixels >> 3);
-}
+std::int16_t pixels_to_cell(std::uint16_t pixels) { return static_cast<std::int16_t>(pixels >> 3); }
 
 void mouse_call(std::uint16_t function) {
   mouse_regs_in.ax = function;

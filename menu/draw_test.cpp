@@ -21,8 +21,8 @@ class MenuDraw : public testsupport::PcTest {
   }
   // A bordered list 22 columns wide (interior 20) from (0, 5).
   void make_list(int rows = 8) {
-    menu_create(0, 5, 21, static_cast<std::int16_t>(5 + rows - 1), 1, NORMAL, NORMAL, SELECTED,
-                HOT, 1, 0, m);
+    menu_create(0, 5, 21, static_cast<std::int16_t>(5 + rows - 1), 1, NORMAL, NORMAL, SELECTED, HOT,
+                1, 0, m);
   }
   std::string interior_row(int i) { return machine().row_text(6 + i, 1, 20); }
   Menu m{};

@@ -73,7 +73,8 @@ TEST_F(MenuRecord, ItemsPastTheCapacityAreNotAdded) {
   } g;
   std::memset(g.guard, 0xA5, sizeof g.guard);
   menu_create(0, 0, 79, 0, 0, 0x70, 0x70, 0x3E, 0x74, 0, 0, g.m);
-  for (int i = 0; i < MENU_MAX_ITEMS + 5; ++i) menu_add_item("x", static_cast<std::int16_t>(i + 1), 0, g.m);
+  for (int i = 0; i < MENU_MAX_ITEMS + 5; ++i)
+    menu_add_item("x", static_cast<std::int16_t>(i + 1), 0, g.m);
   EXPECT_EQ(g.m.item_count, MENU_MAX_ITEMS);
   EXPECT_EQ(g.m.item_code[MENU_MAX_ITEMS - 1], MENU_MAX_ITEMS);
   for (unsigned char byte : g.guard) ASSERT_EQ(byte, 0xA5);

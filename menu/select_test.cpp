@@ -72,14 +72,14 @@ TEST_F(MenuSelect, MovingKeysWrapAndChooseNothing) {
     std::int16_t key;
     std::int16_t to;
   } cases[] = {
-      {&list, 0, KEY_UP, 5},    {&list, 5, KEY_DOWN, 0},  {&list, 2, KEY_HOME, 0},
-      {&list, 2, KEY_END, 5},   {&list, 2, KEY_LEFT, 2},  {&list, 2, KEY_RIGHT, 2},
-      {&bar, 0, KEY_LEFT, 3},   {&bar, 3, KEY_RIGHT, 0},  {&bar, 1, KEY_END, 3},
-      {&bar, 1, KEY_UP, 1},     {&bar, 1, KEY_F1, 1},
+      {&list, 0, KEY_UP, 5},  {&list, 5, KEY_DOWN, 0}, {&list, 2, KEY_HOME, 0},
+      {&list, 2, KEY_END, 5}, {&list, 2, KEY_LEFT, 2}, {&list, 2, KEY_RIGHT, 2},
+      {&bar, 0, KEY_LEFT, 3}, {&bar, 3, KEY_RIGHT, 0}, {&bar, 1, KEY_END, 3},
+      {&bar, 1, KEY_UP, 1},   {&bar, 1, KEY_F1, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.menu == &list ? "list" : "bar") << " from " << c.from
-                                    << " key " << c.key);
+    SCOPED_TRACE(::testing::Message()
+                 << (c.menu == &list ? "list" : "bar") << " from " << c.from << " key " << c.key);
     c.menu->current = c.from;
     EXPECT_EQ(key_pass(*c.menu, c.key), 0);
     EXPECT_EQ(c.menu->current, c.to);
@@ -101,8 +101,8 @@ TEST_F(MenuSelect, HotKeysChooseLettersInEitherCase) {
     std::int16_t result;
     std::int16_t current;
   } cases[] = {
-      {'h', 6, 1}, {'H', 6, 1}, {'s', 9, 4}, {'e', 5, 0},
-      {KEY_UP, 0, 5},  // 328: its low byte is "H", but extended keys never match
+      {'h', 6, 1}, {'H', 6, 1},    {'s', 9, 4},
+      {'e', 5, 0}, {KEY_UP, 0, 5},  // 328: its low byte is "H", but extended keys never match
       {'z', 0, 0},
   };
   for (const auto& c : cases) {
@@ -124,11 +124,12 @@ TEST_F(MenuSelect, FirstHotKeyMatchWins) {
 
 TEST_F(MenuSelect, HotIndexOutsideTheTextNeverMatches) {
   menu_create(0, 5, 21, 12, 1, NORMAL, NORMAL, SELECTED, 0x74, 1, 0, list);
-  menu_add_item("abc", 1, 3, list);   // the terminator
+  menu_add_item("abc", 1, 3, list);  // the terminator
   menu_add_item("abc", 2, -1, list);
   menu_add_item("abc", 3, 100, list);
   menu_open(list);
-  for (std::int16_t key : {std::int16_t{'a'}, std::int16_t{'c'}, std::int16_t{0}}) EXPECT_EQ(key_pass(list, key), 0) << key;
+  for (std::int16_t key : {std::int16_t{'a'}, std::int16_t{'c'}, std::int16_t{0}})
+    EXPECT_EQ(key_pass(list, key), 0) << key;
 }
 
 TEST_F(MenuSelect, EnterChoosesTheCurrentItemEscNothing) {
@@ -157,7 +158,7 @@ TEST_F(MenuSelect, PressesOnAListChooseItemRowsOnly) {
     std::int16_t result;
     std::int16_t current;
   } cases[] = {
-      {"item 2", 10, 8, 7, 2},   {"last column of item 5", 20, 11, 10, 5},
+      {"item 2", 10, 8, 7, 2},     {"last column of item 5", 20, 11, 10, 5},
       {"left border", 0, 8, 0, 0}, {"right border", 21, 8, 0, 0},
       {"top border", 10, 5, 0, 0}, {"outside", 40, 8, 0, 0},
   };
@@ -176,9 +177,9 @@ TEST_F(MenuSelect, PressesOnABarChooseItemsOnItsRow) {
     std::int16_t result;
     std::int16_t current;
   } cases[] = {
-      {0, 4, 1, 0}, {10, 4, 1, 0}, {11, 4, 2, 1}, {43, 4, 4, 3},
-      {44, 4, 0, 0},  // on the bar row past every item
-      {5, 5, 0, 0},   // outside the bar
+      {0, 4, 1, 0},  {10, 4, 1, 0}, {11, 4, 2, 1},
+      {43, 4, 4, 3}, {44, 4, 0, 0},  // on the bar row past every item
+      {5, 5, 0, 0},                  // outside the bar
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);

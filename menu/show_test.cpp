@@ -91,8 +91,8 @@ TEST_F(MenuShow, OpenMenuFloatsAboveTheStack) {
 TEST_F(MenuShow, CloseOfANonPopupRepaintsWholeRows) {
   make_menu(0);
   menu_open(m);
-  poke(30, 6, '!');  // left window, menu row, outside the menu
-  poke(60, 9, '!');  // right window, menu row
+  poke(30, 6, '!');   // left window, menu row, outside the menu
+  poke(60, 9, '!');   // right window, menu row
   poke(60, 12, '!');  // below the menu
   menu_close(m);
   EXPECT_EQ(machine().char_at(30, 6), 'L');

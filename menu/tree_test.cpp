@@ -245,7 +245,7 @@ TEST_F(MenuTree, NullEntryMeansNoPulldown) {
   machine().key("Enter").key("Right");
   note(after_right).key("Enter");
   note(after_enter).key("Right").key("Enter").key("Enter");
-  EXPECT_EQ(run(), 16);  // Setup item 0
+  EXPECT_EQ(run(), 16);        // Setup item 0
   EXPECT_EQ(after_right, "");  // Files closed, nothing opened for Terminals
   EXPECT_EQ(after_enter, "");
 }

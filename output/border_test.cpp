@@ -124,7 +124,9 @@ TEST_F(BorderTest, EachStyleDrawsItsSidesAndCorners) {
     ASSERT_EQ(window_create(30, 5, 35, 9, style, 0, w), 0);
     window_open(w);
     const BorderStyle& e = border_styles[style];
-    const auto c = [](std::uint8_t ch, int n = 1) { return std::string(static_cast<std::size_t>(n), static_cast<char>(ch)); };
+    const auto c = [](std::uint8_t ch, int n = 1) {
+      return std::string(static_cast<std::size_t>(n), static_cast<char>(ch));
+    };
     expect_row(0, c(e.top_left) + c(e.top, 4) + c(e.top_right));
     for (int j = 1; j < 4; ++j) expect_row(j, c(e.left) + "    " + c(e.right));
     expect_row(4, c(e.bottom_left) + c(e.bottom, 4) + c(e.bottom_right));
@@ -147,14 +149,23 @@ TEST_F(BorderTest, TitlesArePlacedByTitlePos) {
   };
   const std::string side(8, '\xC4');
   const Case cases[] = {
-      {"12345678", JUSTIFY_CENTER, "\xDA" "12345678" "\xBF"},
+      {"12345678", JUSTIFY_CENTER,
+       "\xDA"
+       "12345678"
+       "\xBF"},
       {"123456789", JUSTIFY_CENTER, "\xDA" + side + "\xBF"},  // too long: not drawn
-      {"ab", JUSTIFY_CENTER, "\xDA\xC4\xC4\xC4" "ab" "\xC4\xC4\xC4\xBF"},
+      {"ab", JUSTIFY_CENTER,
+       "\xDA\xC4\xC4\xC4"
+       "ab"
+       "\xC4\xC4\xC4\xBF"},
       {"ab", JUSTIFY_LEFT, std::string("ab") + std::string(7, '\xC4') + "\xBF"},
       {"ab", JUSTIFY_RIGHT, std::string("\xDA") + std::string(7, '\xC4') + "ab"},
-      {"ab", 5, "\xDA\xC4\xC4\xC4\xC4" "ab" "\xC4\xC4\xBF"},
+      {"ab", 5,
+       "\xDA\xC4\xC4\xC4\xC4"
+       "ab"
+       "\xC4\xC4\xBF"},
       {"abcd", 8, std::string("\xDA") + std::string(7, '\xC4') + "ab"},  // cut at the right edge
-      {"ab", 10, "\xDA" + side + "\xBF"},                   // starts past the edge
+      {"ab", 10, "\xDA" + side + "\xBF"},                                // starts past the edge
       {"ab", -7, std::string("ab") + std::string(7, '\xC4') + "\xBF"},
       {"", JUSTIFY_CENTER, "\xDA" + side + "\xBF"},
   };

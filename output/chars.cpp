@@ -28,12 +28,12 @@ bool cursor_inside(const Window& w) {
 // The interior cells of the cursor's row from the cursor to the right edge, with where each lies
 // in the text buffer, the cover map and on the screen: computed once per row, then stepped.
 struct RowCells {
-  std::uint8_t* buf;          // the cursor's cell
-  const std::uint8_t* map;    // its cover-map byte, or nullptr when WF_COVERED is clear
-  std::uint16_t* screen;      // the first on-screen cell of the run, or nullptr
-  int count;                  // cells up to the interior's right edge
-  int lo, hi;                 // cells k with lo <= k < hi lie on the screen
-  int sx, sy;                 // screen cell of k = 0
+  std::uint8_t* buf;        // the cursor's cell
+  const std::uint8_t* map;  // its cover-map byte, or nullptr when WF_COVERED is clear
+  std::uint16_t* screen;    // the first on-screen cell of the run, or nullptr
+  int count;                // cells up to the interior's right edge
+  int lo, hi;               // cells k with lo <= k < hi lie on the screen
+  int sx, sy;               // screen cell of k = 0
 };
 
 // Pre: cursor_inside(w); `b` and `width` are the window's border offset and interior width.
@@ -88,15 +88,15 @@ std::uint32_t put_cell(const Window& w, std::uint8_t c, std::uint8_t a) {
 
 // Shows cells 0 .. m - 1 of the row, already in the text buffer, on the screen where they are
 // not covered, runs of them at a time. Returns the screen words written.
-[[gnu::hot]]
-std::uint32_t show_cells(const RowCells& r, int m) {
+[[gnu::hot]] std::uint32_t show_cells(const RowCells& r, int m) {
   const int hi = std::min(r.hi, m);
   if (r.lo >= hi) return 0;
   if (r.screen && !r.map) {  // the common case, a window no other covers: one block
     std::memcpy(r.screen, r.buf + r.lo * 2, static_cast<std::size_t>(hi - r.lo) * 2);
     return static_cast<std::uint32_t>(hi - r.lo);
   }
-  if (r.screen) return screen_copy_uncovered(true, r.screen, r.buf + r.lo * 2, r.map + r.lo, hi - r.lo);
+  if (r.screen)
+    return screen_copy_uncovered(true, r.screen, r.buf + r.lo * 2, r.map + r.lo, hi - r.lo);
   std::uint32_t n = 0;
   for (int k = r.lo; k < hi; ++k) {
     if (r.map && r.map[k] != 0) continue;
@@ -116,8 +116,7 @@ std::uint32_t show_cells(const RowCells& r, int m) {
 // With WF_ADVANCE set the cursor wraps at the right edge whatever WF_WRAP says and the region
 // scrolls when it runs past its last row; with it clear the run ends at the right edge.
 template <class Fill, class More>
-[[gnu::hot]]
-void put_run(std::int16_t n, Window& w, Fill fill, More more) {
+[[gnu::hot]] void put_run(std::int16_t n, Window& w, Fill fill, More more) {
   if (!has_buffers(w)) return;
   const std::uint8_t a = attr_for_adapter(w.attr);
   // The interior's size and offset, found once: nothing in the run changes them.
@@ -207,8 +206,7 @@ void put_chars(const char* s, std::int16_t count, Window& w) {
 
 void window_put_chars(const char* s, std::int16_t count, Window& w) { put_chars(s, count, w); }
 
-[[gnu::hot]]
-void window_put_string(const char* s, Window& w) { put_chars(s, 32000, w); }
+[[gnu::hot]] void window_put_string(const char* s, Window& w) { put_chars(s, 32000, w); }
 
 // Each character is placed anew at (x0, y0 + k). Rows past the interior's bottom take nothing;
 // the cursor is left where the last step put it, as if those rows had been written.
@@ -233,8 +231,7 @@ void window_put_string_at(std::int16_t x, std::int16_t y, const char* s, Window&
   if (!has_buffers(w)) return;
   if (x < 0) {
     const int width = window_interior_width(w);
-    const int length =
-        s ? static_cast<int>(std::min<std::size_t>(std::strlen(s), 0x7FFF)) : 0;
+    const int length = s ? static_cast<int>(std::min<std::size_t>(std::strlen(s), 0x7FFF)) : 0;
     int column = 0;
     if (x == JUSTIFY_CENTER) column = (width - length) / 2;
     if (x == JUSTIFY_RIGHT) column = width - length;
@@ -256,7 +253,8 @@ std::int16_t window_printf(Window& w, const char* format, ...) {
   va_end(args);
   if (n < 0) return -1;
   window_put_string(text, w);
-  return static_cast<std::int16_t>(std::min(n, static_cast<int>(std::numeric_limits<std::int16_t>::max())));
+  return static_cast<std::int16_t>(
+      std::min(n, static_cast<int>(std::numeric_limits<std::int16_t>::max())));
 }
 
 std::uint8_t window_get_char(const Window& w) {
@@ -272,9 +270,8 @@ namespace {
 // the block drags along one row, so that each gap in the destination holds its neighbour's
 // cells; they are shifted back one gap at a time, the one gap whose cells the block overwrote
 // coming from a copy kept beforehand.
-[[gnu::hot]]
-void move_rows(std::uint8_t* to, const std::uint8_t* from, std::size_t stride, int n, int count,
-               bool bordered) {
+[[gnu::hot]] void move_rows(std::uint8_t* to, const std::uint8_t* from, std::size_t stride, int n,
+                            int count, bool bordered) {
   if (count <= 0) return;
   const std::size_t run = static_cast<std::size_t>(n) * 2;
   const std::size_t block = static_cast<std::size_t>(count - 1) * stride + run;
@@ -303,8 +300,7 @@ void move_rows(std::uint8_t* to, const std::uint8_t* from, std::size_t stride, i
 
 // Directions other than 0 (up) and 1 (down) do nothing. The region is taken within the
 // interior's rows, so a region set past the interior moves only the rows that exist.
-[[gnu::hot]]
-void window_scroll(std::int16_t direction, Window& w) {
+[[gnu::hot]] void window_scroll(std::int16_t direction, Window& w) {
   if (!has_buffers(w) || !(w.flags & WF_SCROLL)) return;
   if (direction != 0 && direction != 1) return;
   const int n = window_interior_width(w);

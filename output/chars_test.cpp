@@ -24,8 +24,7 @@ class CharsTest : public PcTest {
     window_destroy(w);
     const int b = border ? 1 : 0;
     ASSERT_EQ(window_create(10, 5, static_cast<std::int16_t>(10 + cols - 1 + 2 * b),
-                            static_cast<std::int16_t>(5 + rows - 1 + 2 * b), border ? 1 : 0, 0,
-                            w),
+                            static_cast<std::int16_t>(5 + rows - 1 + 2 * b), border ? 1 : 0, 0, w),
               0);
     window_open(w);
     w.flags &= static_cast<std::uint16_t>(~WF_ADVANCE);
@@ -49,7 +48,8 @@ class CharsTest : public PcTest {
   // Interior row y as text, from the text buffer and from the screen.
   std::string buffer_row(int y) const {
     std::string s;
-    for (int x = 0; x < w.width - 2 * b(); ++x) s += static_cast<char>(buffer_char(w, x + b(), y + b()));
+    for (int x = 0; x < w.width - 2 * b(); ++x)
+      s += static_cast<char>(buffer_char(w, x + b(), y + b()));
     return s;
   }
   std::string screen_row(int y) {
@@ -76,15 +76,19 @@ TEST_F(CharsTest, JustificationPlacesTheString) {
     int column;
   };
   const Case cases[] = {
-      {10, JUSTIFY_CENTER, "abc", 3},        {9, JUSTIFY_CENTER, "abcd", 2},
-      {10, JUSTIFY_RIGHT, "abc", 7},         {10, JUSTIFY_LEFT, "abc", 0},
-      {10, JUSTIFY_CENTER, "abcdefghijkl", 0}, {10, JUSTIFY_RIGHT, "abcdefghijkl", 0},
-      {10, -4, "abc", 0},                    {10, -32768, "abc", 0},
+      {10, JUSTIFY_CENTER, "abc", 3},
+      {9, JUSTIFY_CENTER, "abcd", 2},
+      {10, JUSTIFY_RIGHT, "abc", 7},
+      {10, JUSTIFY_LEFT, "abc", 0},
+      {10, JUSTIFY_CENTER, "abcdefghijkl", 0},
+      {10, JUSTIFY_RIGHT, "abcdefghijkl", 0},
+      {10, -4, "abc", 0},
+      {10, -32768, "abc", 0},
       {10, 4, "abc", 4},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "width " << c.width << " code " << c.code << " "
-                                      << c.text);
+    SCOPED_TRACE(::testing::Message()
+                 << "width " << c.width << " code " << c.code << " " << c.text);
     make(c.width, 3);
     window_put_string_at(c.code, 1, c.text, w);
     std::string expected(static_cast<std::size_t>(c.width), '.');
@@ -258,13 +262,13 @@ TEST_F(CharsTest, ACharacterReachesTheScreenOnlyWhereItIsVisible) {
     bool shown;
   };
   const Case cases[] = {
-      {10, 5, 0, false, true},   {10, 5, 1, true, false},   {-2, 5, 0, false, false},
-      {79, 5, 0, false, false},  {10, -2, 0, false, false}, {10, 24, 0, false, false},
-      {-2, -2, 1, false, true},  {77, 22, 1, false, true},  {77, 22, 1, true, false},
+      {10, 5, 0, false, true},  {10, 5, 1, true, false},   {-2, 5, 0, false, false},
+      {79, 5, 0, false, false}, {10, -2, 0, false, false}, {10, 24, 0, false, false},
+      {-2, -2, 1, false, true}, {77, 22, 1, false, true},  {77, 22, 1, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " cursor " << c.cursor
-                                      << (c.covered ? " covered" : ""));
+    SCOPED_TRACE(::testing::Message()
+                 << c.x1 << "," << c.y1 << " cursor " << c.cursor << (c.covered ? " covered" : ""));
     make(3, 2);
     w.rect = {static_cast<std::int16_t>(c.x1), static_cast<std::int16_t>(c.x1 + 4),
               static_cast<std::int16_t>(c.y1), static_cast<std::int16_t>(c.y1 + 3)};
@@ -354,8 +358,8 @@ TEST_F(MonoCharsTest, Mode7StoresMappedAttributes) {
 // ---- Bad input: nothing is written outside the interior, the buffers or the screen ----
 
 TEST_F(CharsTest, ACursorOutsideTheInteriorWritesNothing) {
-  const std::int16_t cursors[][2] = {{-1, 0}, {0, -1}, {5, 0}, {0, 3}, {5, 3},
-                                     {1000, 1000}, {-32768, -32768}, {32767, 0}};
+  const std::int16_t cursors[][2] = {{-1, 0}, {0, -1},      {5, 0},           {0, 3},
+                                     {5, 3},  {1000, 1000}, {-32768, -32768}, {32767, 0}};
   for (const auto& c : cursors) {
     SCOPED_TRACE(::testing::Message() << c[0] << "," << c[1]);
     make(5, 3);
@@ -434,7 +438,6 @@ TEST_F(CharsTest, AWindowPartlyOffTheScreenDoesNotWrapOntoTheNextRow) {
   EXPECT_EQ(machine().row_text(0, 0, 5), "DEFGH");
 }
 
-
 // Every cell of the text buffer holds its own value, border cells included (a line joined to
 // the border leaves different ones on each row), so any cell that moves where it should not, or
 // fails to move, shows. The expected buffer is the row-by-row move: the region's interior rows
@@ -446,15 +449,15 @@ TEST_F(CharsTest, ScrollMovesTheRegionsInteriorRowsAndNoOtherCell) {
     int top, bottom;  // the region, as scroll_top and scroll_bottom
   };
   const Case cases[] = {
-      {4, 5, true, 0, 5},   {4, 5, true, 1, 4},    {4, 5, true, 2, 3},   {4, 5, true, 3, 5},
-      {30, 8, true, 0, 8},  {78, 23, true, 0, 23}, {78, 23, true, 5, 20}, {1, 6, true, 0, 6},
-      {6, 4, false, 0, 4},  {6, 4, false, 1, 3},   {80, 25, false, 0, 25}, {80, 25, false, 24, 25},
+      {4, 5, true, 0, 5},  {4, 5, true, 1, 4},    {4, 5, true, 2, 3},     {4, 5, true, 3, 5},
+      {30, 8, true, 0, 8}, {78, 23, true, 0, 23}, {78, 23, true, 5, 20},  {1, 6, true, 0, 6},
+      {6, 4, false, 0, 4}, {6, 4, false, 1, 3},   {80, 25, false, 0, 25}, {80, 25, false, 24, 25},
   };
   for (const Case& c : cases) {
     for (std::int16_t direction : {0, 1}) {
-      SCOPED_TRACE(::testing::Message() << c.cols << "x" << c.rows << (c.border ? " bordered" : "")
-                                        << " region " << c.top << ".." << c.bottom
-                                        << " direction " << direction);
+      SCOPED_TRACE(::testing::Message()
+                   << c.cols << "x" << c.rows << (c.border ? " bordered" : "") << " region "
+                   << c.top << ".." << c.bottom << " direction " << direction);
       window_destroy(w);
       const int b = c.border ? 1 : 0;
       ASSERT_EQ(window_create(0, 0, static_cast<std::int16_t>(c.cols - 1 + 2 * b),

@@ -17,9 +17,7 @@ namespace panelite {
 
 namespace {
 
-bool row_inside(const Window& w) {
-  return w.cur_y >= 0 && w.cur_y < window_interior_height(w);
-}
+bool row_inside(const Window& w) { return w.cur_y >= 0 && w.cur_y < window_interior_height(w); }
 bool cursor_inside(const Window& w) {
   return row_inside(w) && w.cur_x >= 0 && w.cur_x < window_interior_width(w);
 }

@@ -14,7 +14,9 @@ enum LinePart { LINE_START, LINE_MIDDLE, LINE_END };
 
 // Horizontal line: what to write over a cell that holds `found`.
 std::uint8_t hline_char(LinePart part, bool single, std::uint8_t found) {
-  struct Row { std::uint8_t single_v, double_v, block, other; };
+  struct Row {
+    std::uint8_t single_v, double_v, block, other;
+  };
   static constexpr Row single_rows[] = {
       {0xC3, 0xC7, 0xDB, 0xC4}, {0xC5, 0xD7, 0xC4, 0xC4}, {0xB4, 0xB6, 0xDB, 0xC4}};
   static constexpr Row double_rows[] = {
@@ -31,7 +33,9 @@ std::uint8_t hline_char(LinePart part, bool single, std::uint8_t found) {
 // Vertical line. Its ends keep a half block they find (DCh or DFh): the top and bottom sides of
 // the solid style stay unbroken, as its full-block sides do under a horizontal line.
 std::uint8_t vline_char(LinePart part, bool single, std::uint8_t found) {
-  struct Row { std::uint8_t single_h, double_h, other; };
+  struct Row {
+    std::uint8_t single_h, double_h, other;
+  };
   static constexpr Row single_rows[] = {{0xC2, 0xD1, 0xB3}, {0xC5, 0xD8, 0xB3}, {0xC1, 0xCF, 0xB3}};
   static constexpr Row double_rows[] = {{0xD2, 0xCB, 0xBA}, {0xD7, 0xCE, 0xBA}, {0xD0, 0xCA, 0xBA}};
   if (part != LINE_MIDDLE && (found == 0xDC || found == 0xDF)) return found;

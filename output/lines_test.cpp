@@ -41,11 +41,13 @@ class LinesTest : public PcTest {
   void expect_column(int i, const std::string& text) {
     EXPECT_EQ(buffer_column(i), text) << "buffer column " << i;
     std::string shown;
-    for (int j = 0; j < w.height; ++j) shown += static_cast<char>(machine().char_at(w.rect.x1 + i, w.rect.y1 + j));
+    for (int j = 0; j < w.height; ++j)
+      shown += static_cast<char>(machine().char_at(w.rect.x1 + i, w.rect.y1 + j));
     EXPECT_EQ(shown, text) << "screen column " << i;
   }
   static std::string run(std::uint8_t first, std::uint8_t middle, int n, std::uint8_t last) {
-    return static_cast<char>(first) + std::string(static_cast<std::size_t>(n), static_cast<char>(middle)) +
+    return static_cast<char>(first) +
+           std::string(static_cast<std::size_t>(n), static_cast<char>(middle)) +
            static_cast<char>(last);
   }
 
@@ -77,8 +79,10 @@ TEST_F(LinesTest, VerticalLinesCrossAndJoin) {
     std::uint8_t top, crossing, bottom;
   };
   const Case cases[] = {
-      {1, 1, 0xC2, 0xC5, 0xC1}, {1, 2, 0xD2, 0xD7, 0xD0},
-      {2, 2, 0xD2, 0xCE, 0xD0}, {2, 1, 0xC2, 0xD8, 0xC1},
+      {1, 1, 0xC2, 0xC5, 0xC1},
+      {1, 2, 0xD2, 0xD7, 0xD0},
+      {2, 2, 0xD2, 0xCE, 0xD0},
+      {2, 1, 0xC2, 0xD8, 0xC1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "hline " << c.hline << " vline " << c.vline);
@@ -149,11 +153,12 @@ TEST_F(LinesTest, LinesIgnoreTheWindowsAdvanceAndWrap) {
     w.cur_y = 2;
     w.attr = 0x30;
     const std::uint16_t flags = w.flags;
-    window_draw_hline(2, 1, w);      // the last interior row
-    window_draw_vline(3, 1, w);      // the last interior column
-    window_draw_hline(-1, 1, w);     // the top border row itself
+    window_draw_hline(2, 1, w);   // the last interior row
+    window_draw_vline(3, 1, w);   // the last interior column
+    window_draw_hline(-1, 1, w);  // the top border row itself
     expect_row(3, "\xC3\xC4\xC4\xC4\xC5\xB4");
-    expect_row(1, "\xB3" "abc\xB3\xB3");
+    expect_row(1, "\xB3"
+                  "abc\xB3\xB3");
     expect_column(4, "\xC4\xB3\xB3\xC5\xC1");
     EXPECT_EQ(w.cur_x, 1);
     EXPECT_EQ(w.cur_y, 2);

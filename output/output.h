@@ -284,19 +284,19 @@ void window_recolor(std::int16_t new_attr, std::int16_t old_attr, Window& w);
 /// The 13 characters of a border style, in table order: the four sides, the four corners, then
 /// the junctions for a line meeting the left, right, top and bottom side, and a crossing.
 struct BorderStyle {
-  std::uint8_t left;            ///< Left side.
-  std::uint8_t top;             ///< Top side.
-  std::uint8_t right;           ///< Right side.
-  std::uint8_t bottom;          ///< Bottom side.
-  std::uint8_t top_left;        ///< Top-left corner.
-  std::uint8_t top_right;       ///< Top-right corner.
-  std::uint8_t bottom_left;     ///< Bottom-left corner.
-  std::uint8_t bottom_right;    ///< Bottom-right corner.
-  std::uint8_t junction_left;   ///< A line meeting the left side.
-  std::uint8_t junction_right;  ///< A line meeting the right side.
-  std::uint8_t junction_top;    ///< A line meeting the top side.
-  std::uint8_t junction_bottom; ///< A line meeting the bottom side.
-  std::uint8_t crossing;        ///< Two lines crossing.
+  std::uint8_t left;             ///< Left side.
+  std::uint8_t top;              ///< Top side.
+  std::uint8_t right;            ///< Right side.
+  std::uint8_t bottom;           ///< Bottom side.
+  std::uint8_t top_left;         ///< Top-left corner.
+  std::uint8_t top_right;        ///< Top-right corner.
+  std::uint8_t bottom_left;      ///< Bottom-left corner.
+  std::uint8_t bottom_right;     ///< Bottom-right corner.
+  std::uint8_t junction_left;    ///< A line meeting the left side.
+  std::uint8_t junction_right;   ///< A line meeting the right side.
+  std::uint8_t junction_top;     ///< A line meeting the top side.
+  std::uint8_t junction_bottom;  ///< A line meeting the bottom side.
+  std::uint8_t crossing;         ///< Two lines crossing.
 };
 /// Number of entries of border_styles: style 0 (no border) and styles 1 to 5.
 inline constexpr int BORDER_STYLE_COUNT = 6;

@@ -65,8 +65,8 @@ std::string utf8_to_cp437(std::string_view utf8) {
   while (!utf8.empty()) {
     // A malformed part, or one cut short by the end of the text, is one replacement.
     const Utf8Step step = utf8_decode_step(utf8);
-    out += step.result == Utf8Result::CHARACTER ? cp437_of(step.code)
-                                                 : static_cast<char>(replacement);
+    out +=
+        step.result == Utf8Result::CHARACTER ? cp437_of(step.code) : static_cast<char>(replacement);
     utf8.remove_prefix(step.length);
   }
   return out;

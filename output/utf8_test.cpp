@@ -19,15 +19,15 @@ TEST(Utf8ToCp437, EveryCodePage437CharacterAndTheReplacements) {
       {__LINE__, "\xCE\xB1\xC3\x9F\xCE\xA3\xCF\x80\xC2\xB5", "\xE0\xE1\xE4\xE3\xE6"},  // αßΣπµ
       {__LINE__, "\xE2\x98\xBA\xE2\x99\xA5\xE2\x8C\x82", "\x01\x03\x7F"},  // ☺♥⌂: the pictures
       {__LINE__, "\xC2\xA0|\xC2\xBD", "\xFF|\xAB"},                        // no-break space, ½
-      {__LINE__, "\xE2\x82\xAC\xF0\x9F\x98\x80", "??"},     // € and an emoji: not in the page
-      {__LINE__, "a\nb\tc\x7F", "a?b?c?"},                  // controls never pass as bytes
-      {__LINE__, "\x80\xBF", "??"},                         // stray continuation bytes
-      {__LINE__, "\xC3", "?"},                              // cut short at the end
+      {__LINE__, "\xE2\x82\xAC\xF0\x9F\x98\x80", "??"},  // € and an emoji: not in the page
+      {__LINE__, "a\nb\tc\x7F", "a?b?c?"},               // controls never pass as bytes
+      {__LINE__, "\x80\xBF", "??"},                      // stray continuation bytes
+      {__LINE__, "\xC3", "?"},                           // cut short at the end
       {__LINE__, "\xE2\x94", "?"},
-      {__LINE__, "\xE2\x94x", "?x"},                        // cut short before a character
-      {__LINE__, "\xC0\xAF\xE0\x80\xAF", "?????"},          // overlong forms
-      {__LINE__, "\xED\xA0\x80", "???"},                    // a surrogate
-      {__LINE__, "\xF4\x90\x80\x80\xFF\xFE", "??????"},     // past U+10FFFF; never-valid bytes
+      {__LINE__, "\xE2\x94x", "?x"},                     // cut short before a character
+      {__LINE__, "\xC0\xAF\xE0\x80\xAF", "?????"},       // overlong forms
+      {__LINE__, "\xED\xA0\x80", "???"},                 // a surrogate
+      {__LINE__, "\xF4\x90\x80\x80\xFF\xFE", "??????"},  // past U+10FFFF; never-valid bytes
       {__LINE__, "", ""},
   };
   for (const Row& row : rows) {
@@ -51,7 +51,8 @@ TEST(Utf8ToCp437, FuzzedInputStaysInsideItsBuffer) {
     const std::size_t n = static_cast<std::size_t>(rng.below(12));
     auto bytes = std::make_unique<char[]>(n);
     for (std::size_t i = 0; i < n; ++i) {
-      bytes[i] = static_cast<char>(rng.chance(50) ? edges[rng.below(sizeof edges)] : rng.below(256));
+      bytes[i] =
+          static_cast<char>(rng.chance(50) ? edges[rng.below(sizeof edges)] : rng.below(256));
     }
     const std::string out = utf8_to_cp437(std::string_view(bytes.get(), n));
     ASSERT_LE(out.size(), n);
@@ -74,11 +75,13 @@ TEST(Utf8ToCp437, TheReplacementIsTheProgramsChoice) {
   struct Row {
     int line;
     std::string utf8;
-    std::string with_default;   // '?'
-    std::string with_square;    // FEh, ■, set by the program
+    std::string with_default;  // '?'
+    std::string with_square;   // FEh, ■, set by the program
   } const rows[] = {
       {__LINE__, "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\x82 ?", "Caf\x82 \xFE"},  // Café €
-      {__LINE__, "a\tb", "a?b", "a\xFE" "b"},
+      {__LINE__, "a\tb", "a?b",
+       "a\xFE"
+       "b"},
       {__LINE__, "\xC3(\x80", "?(?", "\xFE(\xFE"},
       {__LINE__, "\xF0\x9F\x98\x80!", "?!", "\xFE!"},
       {__LINE__, "?", "?", "?"},  // a '?' of the text stays what it is
@@ -110,7 +113,7 @@ TEST(Cp437ToUtf8, EachByteBecomesTheGlyphTheScreenShows) {
       {__LINE__, "Caf\x82", "Caf\xC3\xA9"},
       {__LINE__, "\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},  // ╔═╗
       {__LINE__, "\x01\x0A\x7F", "\xE2\x98\xBA\xE2\x97\x99\xE2\x8C\x82"},  // ☺◙⌂
-      {__LINE__, std::string("a\0b", 3), "a b"},  // 00h: a blank, and the text goes on
+      {__LINE__, std::string("a\0b", 3), "a b"},   // 00h: a blank, and the text goes on
       {__LINE__, "\xFF\xE0", "\xC2\xA0\xCE\xB1"},  // no-break space, α
       {__LINE__, "", ""},
   };
@@ -230,14 +233,11 @@ TEST_F(Utf8OutputTest, AWindowsTextReadsBackAsUtf8) {
     int x, y, count;
     std::string text;
   } const rows[] = {
-      {__LINE__, 15, 1, 10, "   "},   // cut at the interior's right edge: never the border
-      {__LINE__, 17, 1, 1, " "},      // the last cell
-      {__LINE__, 18, 1, 1, ""},       // past it
-      {__LINE__, -1, 1, 3, ""},
-      {__LINE__, 0, 3, 3, ""},        // below the interior
-      {__LINE__, 0, -1, 3, ""},
-      {__LINE__, 0, 1, 0, ""},
-      {__LINE__, 0, 1, -5, ""},
+      {__LINE__, 15, 1, 10, "   "},  // cut at the interior's right edge: never the border
+      {__LINE__, 17, 1, 1, " "},     // the last cell
+      {__LINE__, 18, 1, 1, ""},      // past it
+      {__LINE__, -1, 1, 3, ""},     {__LINE__, 0, 3, 3, ""},  // below the interior
+      {__LINE__, 0, -1, 3, ""},     {__LINE__, 0, 1, 0, ""}, {__LINE__, 0, 1, -5, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -311,11 +311,11 @@ TEST_F(LastLineTest, TheClippedWriterStopsAtTheRightEdgeOfAnyRow) {
     const char* text;
     std::string row2;  // interior row 2, screen row 8, columns 11-28
   } const rows[] = {
-      {__LINE__, 0, 2, "abcdefghijklmnopqr", "abcdefghijklmnopqr"},        // exactly the row
-      {__LINE__, 10, 2, "0123456789", "          01234567"},              // cut at the edge
+      {__LINE__, 0, 2, "abcdefghijklmnopqr", "abcdefghijklmnopqr"},  // exactly the row
+      {__LINE__, 10, 2, "0123456789", "          01234567"},         // cut at the edge
       {__LINE__, JUSTIFY_RIGHT, 2, "end", "               end"},
       {__LINE__, JUSTIFY_CENTER, 2, "mid", "       mid        "},
-      {__LINE__, 0, 3, "below", "                  "},                  // outside: nothing
+      {__LINE__, 0, 3, "below", "                  "},  // outside: nothing
       {__LINE__, 18, 2, "right", "                  "},
   };
   for (const Row& row : rows) {
@@ -337,8 +337,12 @@ TEST_F(LastLineTest, TheClippedWriterStopsAtTheRightEdgeOfAnyRow) {
     EXPECT_NE(w.flags & WF_ADVANCE, 0);
   }
   // The UTF-8 form counts characters: 18 of them fill the row, é included.
-  window_put_string_clipped_utf8(0, 2, "\xC3\xA9" "bcdefghijklmnopqr", w);
-  EXPECT_EQ(machine().row_text(8, 11, 18), "\x82" "bcdefghijklmnopqr");
+  window_put_string_clipped_utf8(0, 2,
+                                 "\xC3\xA9"
+                                 "bcdefghijklmnopqr",
+                                 w);
+  EXPECT_EQ(machine().row_text(8, 11, 18), "\x82"
+                                           "bcdefghijklmnopqr");
   EXPECT_EQ(machine().row_text(6, 11, 9), "first row");
   window_put_string_clipped(0, 2, nullptr, w);
   window_put_string_clipped_utf8(0, 2, nullptr, w);

@@ -21,7 +21,9 @@ bool fail(std::string* error, const std::string& message) {
 // The Unicode character of one UTF-8 glyph name (display_glyph gives exactly one).
 char32_t decode_glyph(std::string_view s) {
   if (s.empty()) return 0x20;
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<std::uint8_t>(s[i])); };
+  const auto b = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<std::uint8_t>(s[i]));
+  };
   if (s.size() == 1) return b(0);
   if (s.size() == 2) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
   if (s.size() == 3) return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
@@ -147,7 +149,8 @@ void pixel_font_resized(const PixelFont& font, int height, PixelFont& out) {
 }
 
 bool pixel_font_load(int height, PixelFont& font, std::string* error) {
-  if (height < 1 || height > 64) return fail(error, "no font of " + std::to_string(height) + " rows");
+  if (height < 1 || height > 64)
+    return fail(error, "no font of " + std::to_string(height) + " rows");
   const std::string dir = font_dir() + "/";
   const bool own = height == 8 || height == 14 || height == 16;
   std::vector<std::string> names;
@@ -155,14 +158,17 @@ bool pixel_font_load(int height, PixelFont& font, std::string* error) {
     names.push_back("Uni2-VGA" + std::to_string(height) + ".psf.gz");
     names.push_back("FullGreek-VGA" + std::to_string(height) + ".psf.gz");
   }
-  names.insert(names.end(), {"Uni2-VGA16.psf.gz", "FullGreek-VGA16.psf.gz", "Unifont-APL8x16.psf.gz"});
+  names.insert(names.end(),
+               {"Uni2-VGA16.psf.gz", "FullGreek-VGA16.psf.gz", "Unifont-APL8x16.psf.gz"});
   PixelFont f;
   std::string why;
   bool any = false;
   for (const std::string& name : names) {
     std::string reason;
-    if (fill_from_file(dir + name, f, &reason)) any = true;
-    else if (why.empty()) why = reason;
+    if (fill_from_file(dir + name, f, &reason))
+      any = true;
+    else if (why.empty())
+      why = reason;
     if (f.height != 0 && f.missing == 0) break;
   }
   if (!any || f.height == 0) {

@@ -157,11 +157,15 @@ void draw_verticals(const Arms& a, const Lines& l, Canvas& c) {
     } else if (across == 2) {
       // A stem touches double lines that go straight through, and joins both at a corner.
       const bool touch_only = straight_across;
-      if (a.up != 0) c.column(SINGLE_COLUMN, 0, touch_only ? l.top : l.single);
-      else c.column(SINGLE_COLUMN, touch_only ? l.single : l.top, c.last());
+      if (a.up != 0)
+        c.column(SINGLE_COLUMN, 0, touch_only ? l.top : l.single);
+      else
+        c.column(SINGLE_COLUMN, touch_only ? l.single : l.top, c.last());
     } else {
-      if (a.up != 0) c.column(SINGLE_COLUMN, 0, l.single);
-      else c.column(SINGLE_COLUMN, l.single, c.last());
+      if (a.up != 0)
+        c.column(SINGLE_COLUMN, 0, l.single);
+      else
+        c.column(SINGLE_COLUMN, l.single, c.last());
     }
   }
   if (a.up == 2 || a.down == 2) {
@@ -188,9 +192,12 @@ void draw_horizontals(const Arms& a, const Lines& l, Canvas& c) {
     right_start = straight_up ? RIGHT_LINE_START : LEFT_LINE_START;
   }
   const auto arm_row = [&](int y, int left_to, int right_from) {
-    if (a.left != 0 && a.right != 0) c.row(y, 0, 7);
-    else if (a.left != 0) c.row(y, 0, left_to);
-    else c.row(y, right_from, 7);
+    if (a.left != 0 && a.right != 0)
+      c.row(y, 0, 7);
+    else if (a.left != 0)
+      c.row(y, 0, left_to);
+    else
+      c.row(y, right_from, 7);
   };
   if (a.left == 1 || a.right == 1) arm_row(l.single, left_end, right_start);
   if (a.left == 2 || a.right == 2) {
@@ -227,11 +234,11 @@ void pixel_rule_glyph(int code, int height, std::uint8_t* rows) {
     return;
   }
   switch (code) {
-    case 0xDB: c.fill_rows(0, c.last(), 0xFF); return;       // full block
-    case 0xDC: c.fill_rows(half, c.last(), 0xFF); return;    // lower half
-    case 0xDD: c.fill_rows(0, c.last(), 0xF0); return;       // left half
-    case 0xDE: c.fill_rows(0, c.last(), 0x0F); return;       // right half
-    case 0xDF: c.fill_rows(0, half - 1, 0xFF); return;       // upper half
+    case 0xDB: c.fill_rows(0, c.last(), 0xFF); return;     // full block
+    case 0xDC: c.fill_rows(half, c.last(), 0xFF); return;  // lower half
+    case 0xDD: c.fill_rows(0, c.last(), 0xF0); return;     // left half
+    case 0xDE: c.fill_rows(0, c.last(), 0x0F); return;     // right half
+    case 0xDF: c.fill_rows(0, half - 1, 0xFF); return;     // upper half
     default: draw_line_character(code, c, height); return;
   }
 }

@@ -143,7 +143,8 @@ Cell draw(std::uint8_t code, int width, int height) {
   c.height = height;
   c.lit.resize(static_cast<std::size_t>(width * height));
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) c.lit[static_cast<std::size_t>(y * width + x)] = img.at(x, y) == 0xFFFFFFu;
+    for (int x = 0; x < width; ++x)
+      c.lit[static_cast<std::size_t>(y * width + x)] = img.at(x, y) == 0xFFFFFFu;
   }
   return c;
 }
@@ -264,7 +265,8 @@ TEST(PixelGlyphs, LinesMeetTheLinesOfTheNextCell) {
 std::vector<int> pieces(const Cell& c) {
   std::vector<int> piece_of(c.lit.size(), -1), edges;
   for (int start = 0; start < c.width * c.height; ++start) {
-    if (!c.lit[static_cast<std::size_t>(start)] || piece_of[static_cast<std::size_t>(start)] >= 0) continue;
+    if (!c.lit[static_cast<std::size_t>(start)] || piece_of[static_cast<std::size_t>(start)] >= 0)
+      continue;
     const int id = static_cast<int>(edges.size());
     edges.push_back(0);
     std::vector<int> todo = {start};
@@ -346,7 +348,8 @@ TEST(PixelGlyphs, ShadesAreEvenDotPatterns) {
   } shades[] = {{0xB0, 2}, {0xB1, 4}, {0xB2, 6}};
   for (const auto& [w, h] : CELL_SHAPES) {
     for (const auto& shade : shades) {
-      SCOPED_TRACE(::testing::Message() << w << "x" << h << " shade " << std::hex << int{shade.code});
+      SCOPED_TRACE(::testing::Message()
+                   << w << "x" << h << " shade " << std::hex << int{shade.code});
       const Cell c = draw(shade.code, w, h);
       for (int y = 0; y < h; ++y) {
         int lit = 0;

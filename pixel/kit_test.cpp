@@ -20,7 +20,8 @@ TEST(ScreenPng, AFailingCheckSavesItsScreenInOneCall) {
   window_put_string_at(JUSTIFY_CENTER, 2, "Total: 42", w);
 
   const std::string path = (std::filesystem::temp_directory_path() /
-                            ("panelite-kit-" + std::to_string(getpid()) + ".png")).string();
+                            ("panelite-kit-" + std::to_string(getpid()) + ".png"))
+                               .string();
   const Check c = check_text(s.pc(), 18, 6, "Total: 43");  // fails: the screen says 42
   ASSERT_FALSE(c);
   const std::string note = screen_png(s.pc(), path);  // as in: EXPECT_TRUE(c) << c.report << note

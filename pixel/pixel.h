@@ -67,8 +67,8 @@ struct PixelFont {
 /// Puts the glyphs of `psf` into code page 437 order: each code's glyph is the one the font's
 /// Unicode table gives for the character display_glyph() names (or for a look-alike, such as
 /// U+25B6 for U+25BA, where that glyph draws no other code); a font without a table is taken
-/// to be in code page order already. Returns false with a message, leaving `font` alone, when the font is
-/// not 8 dots wide or has fewer than 256 glyphs and no table.
+/// to be in code page order already. Returns false with a message, leaving `font` alone, when the
+/// font is not 8 dots wide or has fewer than 256 glyphs and no table.
 bool pixel_font_from_psf(const PsfFont& psf, PixelFont& font, std::string* error);
 
 /// Gives the codes of `font` that have no glyph the glyphs `from` has for them, with rows
@@ -109,8 +109,8 @@ const PixelFont* pixel_fonts_get(PixelFonts& fonts, int height, std::string* err
 struct PixelScreen {
   /// The cells (mouse pointer drawn in), monochrome or colour, and the hardware cursor.
   DisplayPicture picture;
-  int cell_width = 9;   ///< dots per cell: 8, or 9 where the adapter's mode has 9-dot cells
-  int cell_height = 16; ///< scan lines per cell: the loaded font's height
+  int cell_width = 9;    ///< dots per cell: 8, or 9 where the adapter's mode has 9-dot cells
+  int cell_height = 16;  ///< scan lines per cell: the loaded font's height
   /// The video BIOS's cursor emulation: the cursor shape is taken as one made for 8-line cells
   /// and fitted to the cell, as an EGA or VGA does unless a program turned it off (bit 0 of the
   /// byte at 0040h:0087h). A CGA, whose cells have 8 lines, and an MDA have none.
@@ -150,14 +150,14 @@ void pixel_blink_phases(std::int64_t ms, PixelOptions& options);
 
 /// An RGB image, row by row from the top, each pixel 0xRRGGBB.
 struct PixelImage {
-  int width = 0;   ///< pixels per row
-  int height = 0;  ///< rows
+  int width = 0;                      ///< pixels per row
+  int height = 0;                     ///< rows
   std::vector<std::uint32_t> pixels;  ///< width x height values
   /// The pixel at column x, row y (0-based); 0 outside the image or past `pixels`.
   std::uint32_t at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                          static_cast<std::size_t>(x);
+    const std::size_t i =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
     return i < pixels.size() ? pixels[i] : 0;
   }
 };

@@ -36,7 +36,8 @@ std::vector<png_byte> rgb_bytes(const PixelImage& image) {
 // Writes an open file; false when libpng gave up.
 bool write_png(std::FILE* out, const PixelImage& image, std::vector<png_byte>& bytes,
                std::vector<png_bytep>& rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -49,7 +50,8 @@ bool write_png(std::FILE* out, const PixelImage& image, std::vector<png_byte>& b
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
-    rows[static_cast<std::size_t>(y)] = bytes.data() + static_cast<std::size_t>(y) * image.width * 3;
+    rows[static_cast<std::size_t>(y)] =
+        bytes.data() + static_cast<std::size_t>(y) * image.width * 3;
   }
   png_write_image(png, rows.data());
   png_write_end(png, info);
@@ -60,7 +62,8 @@ bool write_png(std::FILE* out, const PixelImage& image, std::vector<png_byte>& b
 // Reads an open file into RGB rows; false when it is not a PNG libpng can read.
 bool read_png(std::FILE* in, PixelImage& image, std::vector<png_byte>& bytes,
               std::vector<png_bytep>& rows) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -95,7 +98,8 @@ bool read_png(std::FILE* in, PixelImage& image, std::vector<png_byte>& bytes,
 
 bool pixel_png_write(const PixelImage& image, const std::string& path, std::string* error) {
   if (image.width < 1 || image.height < 1 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+      image.pixels.size() !=
+          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
     return fail(error, path + ": no image to write");
   }
   std::vector<png_byte> bytes = rgb_bytes(image);

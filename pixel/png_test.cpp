@@ -63,8 +63,8 @@ TEST_F(PngFiles, FailuresAreReportedAndLeaveNoFileOrImage) {
   const struct {
     const char* name;
     const char* says;
-  } unreadable[] = {{"absent.png", "cannot be opened"}, {"text.png", "not a PNG"},
-                    {"cut.png", "cannot be read"}};
+  } unreadable[] = {
+      {"absent.png", "cannot be opened"}, {"text.png", "not a PNG"}, {"cut.png", "cannot be read"}};
   for (const auto& c : unreadable) {
     SCOPED_TRACE(c.name);
     PixelImage back;
@@ -105,7 +105,8 @@ TEST_F(PngFiles, ScreenshotIsTheRenderersPictureOfTheDisplay) {
 TEST_F(PngFiles, ScreenshotDrawsDoubleBordersAsTwoLines) {
   start_screen();
   Window w;
-  ASSERT_EQ(window_create(10, 5, 16, 8, 2, 0, w), 0);  // corners (10, 5) and (16, 8); style 2: double
+  ASSERT_EQ(window_create(10, 5, 16, 8, 2, 0, w),
+            0);  // corners (10, 5) and (16, 8); style 2: double
   window_show(w);
   std::string error;
   ASSERT_TRUE(pixel_screenshot(path("double.png"), &error)) << error;

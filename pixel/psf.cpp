@@ -21,7 +21,7 @@ namespace panelite {
 
 namespace {
 
-constexpr int MAX_DOTS = 64;             // wider or taller glyphs are refused
+constexpr int MAX_DOTS = 64;  // wider or taller glyphs are refused
 constexpr std::uint32_t MAX_GLYPHS = 65536;
 constexpr std::size_t MAX_FILE_BYTES = 16u << 20;  // no console font comes near this
 
@@ -74,12 +74,14 @@ bool parse_v1(std::string_view b, PsfFont& f, std::string* error) {
     bool in_sequence = false;
     for (;;) {
       if (at + 2 > b.size()) return fail(error, "PSF Unicode table cut short");
-      const std::uint16_t u = static_cast<std::uint16_t>(
-          static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8);
+      const std::uint16_t u = static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) |
+                                                         static_cast<std::uint8_t>(b[at + 1]) << 8);
       at += 2;
       if (u == 0xFFFF) break;
-      if (u == 0xFFFE) in_sequence = true;
-      else if (!in_sequence) f.unicode.emplace_back(u, glyph);
+      if (u == 0xFFFE)
+        in_sequence = true;
+      else if (!in_sequence)
+        f.unicode.emplace_back(u, glyph);
     }
   }
   return true;
@@ -113,8 +115,15 @@ bool parse_v2(std::string_view b, PsfFont& f, std::string* error) {
     for (;;) {
       if (at >= b.size()) return fail(error, "PSF Unicode table cut short");
       const std::uint8_t c = static_cast<std::uint8_t>(b[at]);
-      if (c == 0xFF) { ++at; break; }
-      if (c == 0xFE) { ++at; in_sequence = true; continue; }
+      if (c == 0xFF) {
+        ++at;
+        break;
+      }
+      if (c == 0xFE) {
+        ++at;
+        in_sequence = true;
+        continue;
+      }
       const long u = utf8_next(b, at);
       if (u >= 0 && !in_sequence) f.unicode.emplace_back(static_cast<char32_t>(u), glyph);
     }

@@ -35,8 +35,15 @@ std::string psf1_font() {
     for (int y = 0; y < 4; ++y) s += static_cast<char>(test_row(g, y));
   for (int g = 0; g < 256; ++g) {
     if (g == 1) put16(s, 0x263A);
-    if (g == 0x41) { put16(s, 'A'); put16(s, 0x0391); }
-    if (g == 2) { put16(s, 0xFFFE); put16(s, 'e'); put16(s, 0x0301); }
+    if (g == 0x41) {
+      put16(s, 'A');
+      put16(s, 0x0391);
+    }
+    if (g == 2) {
+      put16(s, 0xFFFE);
+      put16(s, 'e');
+      put16(s, 0x0301);
+    }
     put16(s, 0xFFFF);
   }
   return s;
@@ -56,10 +63,12 @@ std::string psf2_font(std::uint32_t width = 10) {
   put32(s, 2);
   put32(s, width);
   for (int g = 0; g < 3; ++g)
-    for (std::uint32_t i = 0; i < 2 * row_bytes; ++i) s += static_cast<char>(test_row(g, static_cast<int>(i)));
+    for (std::uint32_t i = 0; i < 2 * row_bytes; ++i)
+      s += static_cast<char>(test_row(g, static_cast<int>(i)));
   s += "x\xFF";
   s += "\xE2\x94\x82\xF0\x9F\x98\x80\xFF";
-  s += "\xFE" "e\xCC\x81\xFF";
+  s += "\xFE"
+       "e\xCC\x81\xFF";
   return s;
 }
 
@@ -258,7 +267,7 @@ TEST(PixelFont, FillGivesOnlyTheMissingCodesAndIgnoresBrokenFonts) {
   PixelFont sparse, full;
   ASSERT_TRUE(pixel_font_from_psf(psf, sparse, nullptr));  // 01h and 41h only
   psf.unicode.clear();
-  ASSERT_TRUE(pixel_font_from_psf(psf, full, nullptr));    // all 256 in code page order
+  ASSERT_TRUE(pixel_font_from_psf(psf, full, nullptr));  // all 256 in code page order
   for (std::uint8_t& r : full.rows) r = static_cast<std::uint8_t>(~r);
   PixelFont broken = full;
   broken.rows.resize(10);
@@ -281,16 +290,20 @@ TEST(PixelFont, InstalledVgaFontsCoverTheCodePage) {
     EXPECT_EQ(font.height, height);
     EXPECT_EQ(font.missing, 0) << font.source;
     EXPECT_NE(font.source.find("VGA"), std::string::npos) << font.source;
-    const auto row = [&](int code, int y) { return font.rows[static_cast<std::size_t>(code * height + y)]; };
+    const auto row = [&](int code, int y) {
+      return font.rows[static_cast<std::size_t>(code * height + y)];
+    };
     int lit_rows_of_dash = 0;
     for (int y = 0; y < height; ++y) {
       EXPECT_EQ(row(0x20, y), 0x00);
       EXPECT_EQ(row(0x00, y), 0x00);
-      EXPECT_EQ(row(0xDB, y), 0xFF);           // full block
-      EXPECT_EQ(row(0xDD, y), 0xF0);           // left half
-      EXPECT_EQ(row(0xDE, y), 0x0F);           // right half
-      if (row(0xC4, y) == 0xFF) ++lit_rows_of_dash;  // the single horizontal line
-      else EXPECT_EQ(row(0xC4, y), 0x00);
+      EXPECT_EQ(row(0xDB, y), 0xFF);  // full block
+      EXPECT_EQ(row(0xDD, y), 0xF0);  // left half
+      EXPECT_EQ(row(0xDE, y), 0x0F);  // right half
+      if (row(0xC4, y) == 0xFF)
+        ++lit_rows_of_dash;  // the single horizontal line
+      else
+        EXPECT_EQ(row(0xC4, y), 0x00);
     }
     EXPECT_GE(lit_rows_of_dash, 1);
     EXPECT_NE(row(0x41, height / 2), 0) << "'A' has dots";

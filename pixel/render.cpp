@@ -140,8 +140,7 @@ void pixel_capture(PixelScreen& screen) {
   display_capture(screen.picture);
   const VideoState v = video_state();
   const bool nine = (v.adapter == AdapterKind::VGA && v.cols <= 80) ||
-                    v.adapter == AdapterKind::MDA ||
-                    (v.adapter == AdapterKind::EGA && v.mode == 7);
+                    v.adapter == AdapterKind::MDA || (v.adapter == AdapterKind::EGA && v.mode == 7);
   screen.cell_width = nine ? 9 : 8;
   screen.cell_height = v.char_height != 0 ? v.char_height : 16;
   screen.cursor_emulation = (v.adapter == AdapterKind::EGA || v.adapter == AdapterKind::VGA) &&
@@ -171,13 +170,15 @@ bool pixel_render(const PixelScreen& screen, const PixelFont& font, const PixelO
       font.rows.size() != static_cast<std::size_t>(256 * font.height)) {
     return false;
   }
-  if (p.cols < 1 || p.rows < 1 || p.cols > MAX_CELLS_ACROSS || p.rows > MAX_CELLS_ACROSS) return false;
+  if (p.cols < 1 || p.rows < 1 || p.cols > MAX_CELLS_ACROSS || p.rows > MAX_CELLS_ACROSS)
+    return false;
   if (p.cells.size() != static_cast<std::size_t>(p.cols) * static_cast<std::size_t>(p.rows)) {
     return false;
   }
   image.width = p.cols * screen.cell_width;
   image.height = p.rows * screen.cell_height;
-  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+  image.pixels.assign(
+      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
   for (int row = 0; row < p.rows; ++row) {
     for (int col = 0; col < p.cols; ++col) draw_cell(screen, font, options, col, row, image);
   }

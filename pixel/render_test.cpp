@@ -75,12 +75,15 @@ TEST(PixelRender, EveryGlyphInEveryColourIsTheFontsBitmap) {
       const int bg = ~fg & 7;
       SCOPED_TRACE(::testing::Message() << width << "x" << height << " colour " << fg);
       PixelScreen s = screen_of(32, 8, width, height, 0);
-      for (int c = 0; c < 256; ++c) put(s, c % 32, c / 32, static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(bg << 4 | fg));
+      for (int c = 0; c < 256; ++c)
+        put(s, c % 32, c / 32, static_cast<std::uint8_t>(c),
+            static_cast<std::uint8_t>(bg << 4 | fg));
       const PixelImage img = render(s);
       ASSERT_EQ(img.width, 32 * width);
       ASSERT_EQ(img.height, 8 * height);
       for (int c = 0; c < 256; ++c) {
-        EXPECT_EQ(wrong_dots(img, s, c % 32, c / 32, c, display_vga_rgb(fg), display_vga_rgb(bg)), 0)
+        EXPECT_EQ(wrong_dots(img, s, c % 32, c / 32, c, display_vga_rgb(fg), display_vga_rgb(bg)),
+                  0)
             << "code " << c;
       }
     }
@@ -99,7 +102,7 @@ TEST(PixelRender, NinthDotRepeatsTheEighthOnlyForLineDrawingCodes) {
   const struct {
     std::uint8_t ch;
     bool joined;
-  } cases[] = {{0xC4, true}, {0xDB, true}, {0xDF, true}, {0xC0, true},
+  } cases[] = {{0xC4, true},  {0xDB, true},  {0xDF, true},  {0xC0, true},
                {0xB2, false}, {0xBF, false}, {0xE0, false}, {0x41, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ch));
@@ -146,8 +149,8 @@ TEST(PixelRender, BlinkPhasesFollowTheVgaFrameCounter) {
     std::int64_t ms;
     bool text, cursor;
   } cases[] = {
-      {-5, true, true},    {0, true, true},      {114, true, true},  // frame 7
-      {115, true, false},  // frame 8: the cursor goes out
+      {-5, true, true},    {0, true, true},    {114, true, true},  // frame 7
+      {115, true, false},                                          // frame 8: the cursor goes out
       {228, true, false},  {229, false, true},  // frame 16: the text goes, the cursor comes
       {343, false, false}, {458, true, true},   // frame 32: both back
   };
@@ -288,12 +291,9 @@ struct ShapeCase {
 };
 
 const ShapeCase SHAPES[] = {
-    {AdapterKind::VGA, 3, 25, 9, 16, "vga_mode3"},
-    {AdapterKind::VGA, 3, 50, 9, 8, "vga_50rows"},
-    {AdapterKind::VGA, 1, 25, 9, 16, "vga_40cols"},
-    {AdapterKind::EGA, 3, 25, 8, 14, "ega_mode3"},
-    {AdapterKind::EGA, 3, 43, 8, 8, "ega_43rows"},
-    {AdapterKind::CGA, 3, 25, 8, 8, "cga_mode3"},
+    {AdapterKind::VGA, 3, 25, 9, 16, "vga_mode3"},  {AdapterKind::VGA, 3, 50, 9, 8, "vga_50rows"},
+    {AdapterKind::VGA, 1, 25, 9, 16, "vga_40cols"}, {AdapterKind::EGA, 3, 25, 8, 14, "ega_mode3"},
+    {AdapterKind::EGA, 3, 43, 8, 8, "ega_43rows"},  {AdapterKind::CGA, 3, 25, 8, 8, "cga_mode3"},
     {AdapterKind::MDA, 7, 25, 9, 14, "mda_mode7"},
 };
 
@@ -346,8 +346,10 @@ TEST_F(PixelDisplay, MousePointerInvertsItsCell) {
   const PixelImage img = render(s);
   const std::uint8_t attr = static_cast<std::uint8_t>(before.picture.cells[1 * 80 + 5] >> 8);
   const std::uint32_t inverted_bg = display_vga_rgb(attr & 0x07);  // the old foreground
-  EXPECT_EQ(img.at(5 * 9 + 4, 1 * 16 + 8), inverted_bg) << "the blank shows the inverted background";
-  EXPECT_EQ(img.at(6 * 9 + 4, 1 * 16 + 8), display_vga_rgb((attr >> 4) & 7)) << "its neighbour does not";
+  EXPECT_EQ(img.at(5 * 9 + 4, 1 * 16 + 8), inverted_bg)
+      << "the blank shows the inverted background";
+  EXPECT_EQ(img.at(6 * 9 + 4, 1 * 16 + 8), display_vga_rgb((attr >> 4) & 7))
+      << "its neighbour does not";
 }
 
 // ---- Reference pictures -----------------------------------------------------------------------

@@ -15,8 +15,8 @@ TEST(TickClock, TicksAreTheTimerChipsCountOver65536) {
       {0, 0},
       {TICK_NS, 0},  // TICK_NS is rounded down: the first tick ends a fraction later
       {TICK_NS + 1, 1},
-      {NS_PER_SECOND, 18},                 // 18.2 a second
-      {3600 * NS_PER_SECOND, 65543},       // 65543.2 an hour
+      {NS_PER_SECOND, 18},               // 18.2 a second
+      {3600 * NS_PER_SECOND, 65543},     // 65543.2 an hour
       {86400 * NS_PER_SECOND, 1573042},  // a day: past 2^63 / 1193182 ns
       {400LL * 86400 * NS_PER_SECOND, 629217070},
   };
@@ -31,8 +31,8 @@ TEST(TickClock, TicksAreTheTimerChipsCountOver65536) {
 
 // A tick starts at the first nanosecond that counts it, at the start of a run as after years.
 TEST(TickClock, EachTickStartsAtItsFirstNanosecond) {
-  for (const std::int64_t t : {1LL, 2LL, 18LL, 19LL, 65543LL, 1573040LL, 0x7FFFFFFFLL,
-                               0x100000000LL + 5}) {
+  for (const std::int64_t t :
+       {1LL, 2LL, 18LL, 19LL, 65543LL, 1573040LL, 0x7FFFFFFFLL, 0x100000000LL + 5}) {
     SCOPED_TRACE(t);
     const std::int64_t start = tick_start_ns(t);
     EXPECT_EQ(ticks_elapsed(start), t);

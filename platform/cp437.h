@@ -34,9 +34,9 @@ enum class Utf8Result : std::uint8_t {
 };
 /// One step of UTF-8 decoding.
 struct Utf8Step {
-  Utf8Result result;  ///< What was found.
-  char32_t code;      ///< The character (CHARACTER only; otherwise 0).
-  std::size_t length; ///< The bytes it covers.
+  Utf8Result result;   ///< What was found.
+  char32_t code;       ///< The character (CHARACTER only; otherwise 0).
+  std::size_t length;  ///< The bytes it covers.
 };
 /// Decodes the character at the start of `bytes`, strictly: only the shortest form of a code
 /// point of U+0000-U+10FFFF that is no surrogate (U+D800-U+DFFF) is well-formed, so the leads

@@ -43,7 +43,10 @@ TEST(Utf8Decode, EachStepFindsACharacterAnEndOrAMalformedPart) {
       {__LINE__, "\xEF\xBF\xBF", R::CHARACTER, 0xFFFF, 3},
       {__LINE__, "\xF0\x90\x80\x80", R::CHARACTER, 0x10000, 4},
       {__LINE__, "\xF4\x8F\xBF\xBF", R::CHARACTER, 0x10FFFF, 4},
-      {__LINE__, "\xE2\x94\x80" "A", R::CHARACTER, 0x2500, 3},
+      {__LINE__,
+       "\xE2\x94\x80"
+       "A",
+       R::CHARACTER, 0x2500, 3},
       {__LINE__, "\xF0\x9F\x98\x80\x80", R::CHARACTER, 0x1F600, 4},
       // Cut short: every byte so far may still begin a character.
       {__LINE__, "", R::NEED_MORE, 0, 0},
@@ -67,11 +70,20 @@ TEST(Utf8Decode, EachStepFindsACharacterAnEndOrAMalformedPart) {
       {__LINE__, "\xF8\x88\x80\x80\x80", R::INVALID, 0, 1},
       {__LINE__, "\xFE", R::INVALID, 0, 1},
       {__LINE__, "\xFF", R::INVALID, 0, 1},
-      {__LINE__, "\xC2" "A", R::INVALID, 0, 1},
+      {__LINE__,
+       "\xC2"
+       "A",
+       R::INVALID, 0, 1},
       {__LINE__, "\xC2\xC2\x80", R::INVALID, 0, 1},
-      {__LINE__, "\xE2\x94" "A", R::INVALID, 0, 2},
+      {__LINE__,
+       "\xE2\x94"
+       "A",
+       R::INVALID, 0, 2},
       {__LINE__, "\xE2\x94\xE2\x94\x80", R::INVALID, 0, 2},
-      {__LINE__, "\xF0\x9F\x98" "A", R::INVALID, 0, 3},
+      {__LINE__,
+       "\xF0\x9F\x98"
+       "A",
+       R::INVALID, 0, 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -143,12 +155,12 @@ TEST(Cp437, CodesShowTheirCharactersAndBack) {
     char32_t u;
   };
   const Row rows[] = {
-      {__LINE__, 0x01, U'☺'}, {__LINE__, 0x0F, U'☼'}, {__LINE__, 0x1F, U'▼'},
-      {__LINE__, 0x41, U'A'}, {__LINE__, 0x7E, U'~'}, {__LINE__, 0x7F, U'⌂'},
-      {__LINE__, 0x80, U'Ç'}, {__LINE__, 0x9B, U'¢'}, {__LINE__, 0x9E, U'₧'},
-      {__LINE__, 0xB0, U'░'}, {__LINE__, 0xB3, U'│'}, {__LINE__, 0xC4, U'─'},
-      {__LINE__, 0xC9, U'╔'}, {__LINE__, 0xDB, U'█'}, {__LINE__, 0xE1, U'ß'},
-      {__LINE__, 0xE3, U'π'}, {__LINE__, 0xFA, U'·'}, {__LINE__, 0xFE, U'■'},
+      {__LINE__, 0x01, U'☺'},      {__LINE__, 0x0F, U'☼'}, {__LINE__, 0x1F, U'▼'},
+      {__LINE__, 0x41, U'A'},      {__LINE__, 0x7E, U'~'}, {__LINE__, 0x7F, U'⌂'},
+      {__LINE__, 0x80, U'Ç'},      {__LINE__, 0x9B, U'¢'}, {__LINE__, 0x9E, U'₧'},
+      {__LINE__, 0xB0, U'░'},      {__LINE__, 0xB3, U'│'}, {__LINE__, 0xC4, U'─'},
+      {__LINE__, 0xC9, U'╔'},      {__LINE__, 0xDB, U'█'}, {__LINE__, 0xE1, U'ß'},
+      {__LINE__, 0xE3, U'π'},      {__LINE__, 0xFA, U'·'}, {__LINE__, 0xFE, U'■'},
       {__LINE__, 0xFF, U'\u00A0'},
   };
   for (const Row& row : rows) {

@@ -5,8 +5,7 @@ namespace panelite {
 
 constinit PcDevices machine_detail::devices{};
 
-[[gnu::hot]]
-void pc_idle(IdleKind kind) {
+[[gnu::hot]] void pc_idle(IdleKind kind) {
   if (Backend* backend = pc_devices().backend) backend->idle(kind);
 }
 
@@ -26,8 +25,7 @@ void run_service(std::uint8_t vector, Regs& r) {
 
 }  // namespace
 
-[[gnu::hot]]
-void int86(std::uint8_t vector, const Regs& in, Regs& out) {
+[[gnu::hot]] void int86(std::uint8_t vector, const Regs& in, Regs& out) {
   // `in` and `out` may be the same block: work on a copy and keep the original for the log.
   const Regs before = in;
   Regs r = in;

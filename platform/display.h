@@ -46,18 +46,18 @@ int display_ansi_of(int index);
 
 /// One picture of the emulated display: what a frame makes a backend show.
 struct DisplayPicture {
-  int cols = 0;  ///< Columns.
-  int rows = 0;  ///< Rows.
+  int cols = 0;                      ///< Columns.
+  int rows = 0;                      ///< Rows.
   std::vector<std::uint16_t> cells;  ///< character | attribute << 8, row by row
   /// When set, the cells (cols x rows of them, laid out as `cells`) are read from here instead
   /// of from `cells`: the terminal backend's frames read the emulated screen memory in place.
   const std::uint16_t* view = nullptr;
-  bool mono = false;                 ///< shown as a monochrome adapter shows it
+  bool mono = false;  ///< shown as a monochrome adapter shows it
   /// Attribute bit 7 is the background's intensity, not blinking (colour adapters only).
   bool bright_backgrounds = false;
-  bool cursor_visible = false;       ///< Whether the cursor shows.
-  int cursor_x = 0;                  ///< Cursor column, 0-based.
-  int cursor_y = 0;                  ///< Cursor row, 0-based.
+  bool cursor_visible = false;          ///< Whether the cursor shows.
+  int cursor_x = 0;                     ///< Cursor column, 0-based.
+  int cursor_y = 0;                     ///< Cursor row, 0-based.
   std::uint16_t cursor_shape = 0x0607;  ///< first scan line << 8 | last
 };
 

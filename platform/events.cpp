@@ -60,9 +60,9 @@ struct Sources {
   std::vector<Timer> timers;
   std::vector<EventId> polled;  // the watches event_backend_fds() gave last, in its order
   EventId last_id = 0;
-  bool running = false;  // a run is under way: a callback may be running
-  bool keys_left = false;  // stored keys found the keyboard buffer full: try again next run
-  int epoll_fd = -1;     // event_fd(), once made
+  bool running = false;       // a run is under way: a callback may be running
+  bool keys_left = false;     // stored keys found the keyboard buffer full: try again next run
+  int epoll_fd = -1;          // event_fd(), once made
   std::vector<int> in_epoll;  // the descriptors it holds
 };
 
@@ -176,7 +176,8 @@ void sync_epoll(Sources& s) {
     }
   }
   for (int fd : s.in_epoll) {
-    const bool kept = std::any_of(wanted.begin(), wanted.end(), [fd](auto& w) { return w.first == fd; });
+    const bool kept =
+        std::any_of(wanted.begin(), wanted.end(), [fd](auto& w) { return w.first == fd; });
     if (!kept) epoll_ctl(s.epoll_fd, EPOLL_CTL_DEL, fd, nullptr);
   }
   s.in_epoll.clear();

@@ -46,10 +46,10 @@ using EventId = std::uint32_t;
 /// What a descriptor is watched for (EVENT_FD_READ, EVENT_FD_WRITE) and what it is found ready
 /// for (also EVENT_FD_HANGUP, EVENT_FD_ERROR, EVENT_FD_INVALID), as bits.
 enum : unsigned {
-  EVENT_FD_READ = 1,     ///< it can be read without blocking (POLLIN, POLLPRI)
-  EVENT_FD_WRITE = 2,    ///< it can be written without blocking (POLLOUT)
-  EVENT_FD_HANGUP = 4,   ///< the other end is gone (POLLHUP); reads give what is left, then 0
-  EVENT_FD_ERROR = 8,    ///< an error is pending on it (POLLERR)
+  EVENT_FD_READ = 1,    ///< it can be read without blocking (POLLIN, POLLPRI)
+  EVENT_FD_WRITE = 2,   ///< it can be written without blocking (POLLOUT)
+  EVENT_FD_HANGUP = 4,  ///< the other end is gone (POLLHUP); reads give what is left, then 0
+  EVENT_FD_ERROR = 8,   ///< an error is pending on it (POLLERR)
   /// It is not an open descriptor (POLLNVAL): it was closed while watched. The watch has ended
   /// when the function is called with this bit.
   EVENT_FD_INVALID = 16,

@@ -158,8 +158,8 @@ TEST(WatchedDescriptors, FunctionsThatCloseUnwatchAndWatch) {
        [](EventId self, int fd, unsigned, void*) {
          ++state->first;
          event_unwatch_fd(self);
-         event_watch_fd(fd, EVENT_FD_READ, [](EventId, int, unsigned, void*) { ++state->second; },
-                        nullptr);
+         event_watch_fd(
+             fd, EVENT_FD_READ, [](EventId, int, unsigned, void*) { ++state->second; }, nullptr);
        },
        false, 1, 2},
   };
@@ -310,12 +310,14 @@ TEST(Timers, ANegativeDelayIsNoDelayAndATimerMadeInACallbackWaitsForTheNextIdleP
   } s;
   static State* state = nullptr;
   state = &s;
-  event_timer_add(-100, 0,
-                  [](EventId, void*) {
-                    ++state->outer;
-                    event_timer_add(0, 0, [](EventId, void*) { ++state->inner; }, nullptr);
-                  },
-                  nullptr);
+  event_timer_add(
+      -100, 0,
+      [](EventId, void*) {
+        ++state->outer;
+        event_timer_add(
+            0, 0, [](EventId, void*) { ++state->inner; }, nullptr);
+      },
+      nullptr);
   idle_point();
   EXPECT_EQ(s.outer, 1);
   EXPECT_EQ(s.inner, 0);
@@ -336,14 +338,17 @@ TEST(Timers, CancelledByAnEarlierOneOrByItself) {
   static State* state = nullptr;
   state = &s;
   pc.advance_ticks(10);
-  event_timer_add(0, 0, [](EventId, void*) { event_timer_cancel(state->later); }, nullptr);
-  s.later = event_timer_add(0, 0, [](EventId, void*) { ++state->later_calls; }, nullptr);
-  const EventId self = event_timer_add(0, 1,
-                                       [](EventId me, void*) {
-                                         ++state->self_calls;
-                                         event_timer_cancel(me);
-                                       },
-                                       nullptr);
+  event_timer_add(
+      0, 0, [](EventId, void*) { event_timer_cancel(state->later); }, nullptr);
+  s.later = event_timer_add(
+      0, 0, [](EventId, void*) { ++state->later_calls; }, nullptr);
+  const EventId self = event_timer_add(
+      0, 1,
+      [](EventId me, void*) {
+        ++state->self_calls;
+        event_timer_cancel(me);
+      },
+      nullptr);
   pc.advance_ticks(1);
   for (int i = 0; i < 3; ++i) idle_point();
   EXPECT_EQ(s.later_calls, 0);
@@ -355,7 +360,8 @@ TEST(Timers, CancelledByAnEarlierOneOrByItself) {
 // give it one: the clock runs on until the timer stores its key.
 TEST(Timers, AKeyWaitLastsUntilATimerStoresAKey) {
   HeadlessPC pc;
-  event_timer_add(2000, 0, [](EventId, void*) { key_store(0xFE01); }, nullptr);
+  event_timer_add(
+      2000, 0, [](EventId, void*) { key_store(0xFE01); }, nullptr);
   const std::int32_t before = pc.ticks();
   EXPECT_EQ(call_ax(0x16, 0x0000).ax, 0xFE01);
   EXPECT_GE(pc.ticks() - before, 36) << "two seconds of ticks";
@@ -488,12 +494,13 @@ TEST(Callbacks, NoneRunsInsideAnother) {
         state->in_callback = false;
       },
       nullptr);
-  event_timer_add(100, 0,
-                  [](EventId, void*) {
-                    ++state->timer_calls;
-                    state->timer_inside |= state->in_callback;
-                  },
-                  nullptr);
+  event_timer_add(
+      100, 0,
+      [](EventId, void*) {
+        ++state->timer_calls;
+        state->timer_inside |= state->in_callback;
+      },
+      nullptr);
   idle_point();
   EXPECT_EQ(s.key, 0x1E61);
   EXPECT_EQ(s.timer_calls, 0);
@@ -538,18 +545,20 @@ TEST(Callbacks, ThatThrowLeaveTheWaitAndTheSourcesAsDocumented) {
   EXPECT_EQ(s.watch, 2);
   EXPECT_TRUE(event_unwatch_fd(w));
 
-  const EventId repeating = event_timer_add(0, 1,
-                                            [](EventId, void*) {
-                                              ++state->repeating;
-                                              throw std::runtime_error("repeating");
-                                            },
-                                            nullptr);
-  const EventId once = event_timer_add(0, 0,
-                                       [](EventId, void*) {
-                                         ++state->once;
-                                         throw std::runtime_error("once");
-                                       },
-                                       nullptr);
+  const EventId repeating = event_timer_add(
+      0, 1,
+      [](EventId, void*) {
+        ++state->repeating;
+        throw std::runtime_error("repeating");
+      },
+      nullptr);
+  const EventId once = event_timer_add(
+      0, 0,
+      [](EventId, void*) {
+        ++state->once;
+        throw std::runtime_error("once");
+      },
+      nullptr);
   EXPECT_THROW(idle_point(), std::runtime_error);
   pc.advance_ticks(1);
   EXPECT_THROW(idle_point(), std::runtime_error);
@@ -567,8 +576,10 @@ TEST(OutsideEvents, PowerOnEndsWatchesAndTimers) {
   EventId w = 0, t = 0;
   {
     HeadlessPC pc;
-    w = event_watch_fd(p.read_end, EVENT_FD_READ, [](EventId, int, unsigned, void*) {}, nullptr);
-    t = event_timer_add(10, 10, [](EventId, void*) {}, nullptr);
+    w = event_watch_fd(
+        p.read_end, EVENT_FD_READ, [](EventId, int, unsigned, void*) {}, nullptr);
+    t = event_timer_add(
+        10, 10, [](EventId, void*) {}, nullptr);
   }
   HeadlessPC pc;
   EXPECT_FALSE(event_unwatch_fd(w));
@@ -589,7 +600,8 @@ TEST(OwnLoop, TheTimeoutIsTheNextTimerAndDispatchRunsWhatIsDue) {
   EXPECT_EQ(event_timeout_ms(), -1) << "nothing due";
   static int ran = 0;
   ran = 0;
-  event_timer_add(500, 0, [](EventId, void*) { ++ran; }, nullptr);
+  event_timer_add(
+      500, 0, [](EventId, void*) { ++ran; }, nullptr);
   EXPECT_EQ(event_timeout_ms(), 500);
   pc.advance_ticks(5);  // 274 ms
   EXPECT_EQ(event_timeout_ms(), (500'000'000 - pc.clock_ns() + 999'999) / 1'000'000);
@@ -617,8 +629,8 @@ TEST(OwnLoop, TheDescriptorIsReadableWhileSomethingWaitsToBeHandled) {
   EXPECT_FALSE(readable(fd));
 
   Pipe p;
-  event_watch_fd(p.read_end, EVENT_FD_READ,
-                 [](EventId, int f, unsigned, void*) { read_some(f); }, nullptr);
+  event_watch_fd(
+      p.read_end, EVENT_FD_READ, [](EventId, int f, unsigned, void*) { read_some(f); }, nullptr);
   EXPECT_EQ(event_fd(), fd) << "one descriptor for the process";
   EXPECT_FALSE(readable(fd));
   p.put("x");

@@ -481,9 +481,8 @@ HeadlessPC& HeadlessPC::until_text(int row, std::string_view text, int max_ticks
     const std::string cells = row_text(row);
     for (std::size_t x = 0; x + wanted.size() <= cells.size(); ++x) {
       std::size_t i = 0;
-      while (i < wanted.size() &&
-             display_glyph(static_cast<std::uint8_t>(cells[x + i])) ==
-                 display_glyph(static_cast<std::uint8_t>(wanted[i]))) {
+      while (i < wanted.size() && display_glyph(static_cast<std::uint8_t>(cells[x + i])) ==
+                                      display_glyph(static_cast<std::uint8_t>(wanted[i]))) {
         ++i;
       }
       if (i == wanted.size()) return true;

@@ -239,8 +239,8 @@ TEST(HeadlessScript, AClickLandsInTheTickTheScriptAsks) {
   };
   for (const Reader& r : readers) {
     for (int asked = 0; asked <= 4; ++asked) {
-      SCOPED_TRACE(::testing::Message() << "a program that " << r.name << ", click at tick "
-                                        << asked);
+      SCOPED_TRACE(::testing::Message()
+                   << "a program that " << r.name << ", click at tick " << asked);
       HeadlessPC pc;
       call_ax(0x33, 0x0000);
       pc.ticks(asked).mouse_move(10, 5).click().ticks(12);

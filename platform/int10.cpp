@@ -273,16 +273,18 @@ void vesa_mode_info(Regs& r) {
   const std::uint32_t bytes = 2u * static_cast<std::uint32_t>(cols * rows);
   const FarPtr block{r.di, r.es};
   clear_block(block, 256);
-  mem_write16(far_add(block, 0), 0x000F);  // supported, extra information, BIOS output, colour, text
-  mem_write8(far_add(block, 2), 0x07);     // window A: there, readable, writable
-  const auto window_kib = static_cast<std::uint16_t>(std::max<std::uint32_t>(32, (bytes + 1023) / 1024));
+  mem_write16(far_add(block, 0),
+              0x000F);                  // supported, extra information, BIOS output, colour, text
+  mem_write8(far_add(block, 2), 0x07);  // window A: there, readable, writable
+  const auto window_kib =
+      static_cast<std::uint16_t>(std::max<std::uint32_t>(32, (bytes + 1023) / 1024));
   mem_write16(far_add(block, 4), window_kib);  // granularity
   mem_write16(far_add(block, 6), window_kib);  // size
   mem_write16(far_add(block, 8), COLOUR_SEGMENT);
   mem_write16(far_add(block, 16), static_cast<std::uint16_t>(cols * 2));  // bytes per row
   mem_write16(far_add(block, 18), static_cast<std::uint16_t>(cols));
   mem_write16(far_add(block, 20), static_cast<std::uint16_t>(rows));
-  mem_write8(far_add(block, 22), 8);              // character cell width
+  mem_write8(far_add(block, 22), 8);               // character cell width
   mem_write8(far_add(block, 23), m->char_height);  // and height
   mem_write8(far_add(block, 24), 4);               // planes
   mem_write8(far_add(block, 25), 4);               // bits per pixel
@@ -370,11 +372,11 @@ void video_device_power_on(const PcConfig& config) {
   mem_write16({0x0087, 0x0040}, info);
 }
 
-[[gnu::hot]]
-VideoState video_state() {
+[[gnu::hot]] VideoState video_state() {
   const VideoDevice& v = video();
-  return {v.adapter,  v.mode,     v.cols,         v.rows,
-          v.cursor_x, v.cursor_y, v.cursor_shape, video_display_address(), v.char_height};
+  return {v.adapter,    v.mode,     v.cols,         v.rows,
+          v.cursor_x,   v.cursor_y, v.cursor_shape, video_display_address(),
+          v.char_height};
 }
 
 }  // namespace panelite

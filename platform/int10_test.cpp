@@ -191,7 +191,8 @@ TEST(VideoBios, CursorPositionAndShape) {
 // after power-on and after every mode set), on the adapters whose BIOS has the call; the
 // terminal backend's picture of the screen carries it.
 TEST(VideoBios, BlinkOrBrightBackgroundsOnEgaClassAdapters) {
-  for (const AdapterKind a : {AdapterKind::VGA, AdapterKind::EGA, AdapterKind::CGA, AdapterKind::MDA}) {
+  for (const AdapterKind a :
+       {AdapterKind::VGA, AdapterKind::EGA, AdapterKind::CGA, AdapterKind::MDA}) {
     SCOPED_TRACE(adapter_name(a));
     HeadlessPC pc(on(a, a == AdapterKind::MDA ? 7 : 3));
     const bool has_it = a == AdapterKind::VGA || a == AdapterKind::EGA;
@@ -407,7 +408,8 @@ TEST(VideoBiosExtended, VesaInformationListsTheModes) {
   const Regs r = call(0x10, Regs{0x4F00, 0, 0, 0, 0, block.offset, block.segment, 0});
   EXPECT_EQ(r.ax, 0x004F);
   std::string signature;
-  for (std::uint16_t i = 0; i < 4; ++i) signature += static_cast<char>(mem_read8(far_add(block, i)));
+  for (std::uint16_t i = 0; i < 4; ++i)
+    signature += static_cast<char>(mem_read8(far_add(block, i)));
   EXPECT_EQ(signature, "VESA");
   EXPECT_EQ(block_word(block, 4), 0x0102);
   EXPECT_EQ(mem_read8(far_add(block, 256)), 0xEE) << "256 bytes and no more";
@@ -460,11 +462,13 @@ TEST(VideoBios, DataAreaRecordsTheMode) {
     AdapterKind adapter;
     std::uint8_t mode;
     int cols;
-    int last_row;       // at 0084h: -1 when the adapter's BIOS keeps none
+    int last_row;  // at 0084h: -1 when the adapter's BIOS keeps none
     int last_row_8x8;
   };
-  const Row rows[] = {{AdapterKind::VGA, 3, 80, 24, 49}, {AdapterKind::VGA, 1, 40, 24, 49},
-                      {AdapterKind::EGA, 3, 80, 24, 42}, {AdapterKind::CGA, 3, 80, -1, -1},
+  const Row rows[] = {{AdapterKind::VGA, 3, 80, 24, 49},
+                      {AdapterKind::VGA, 1, 40, 24, 49},
+                      {AdapterKind::EGA, 3, 80, 24, 42},
+                      {AdapterKind::CGA, 3, 80, -1, -1},
                       {AdapterKind::MDA, 7, 80, -1, -1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(adapter_name(r.adapter)) + " mode " + std::to_string(r.mode));

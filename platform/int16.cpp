@@ -49,8 +49,7 @@ void store_key(Regs& r) { reg_set_lo(r.ax, keyboard_push(r.cx) ? 0x00 : 0x01); }
 
 }  // namespace
 
-[[gnu::hot]]
-void bios_keyboard_service(Regs& r) {
+[[gnu::hot]] void bios_keyboard_service(Regs& r) {
   switch (reg_hi(r.ax)) {
     case 0x00: read_key(r); break;
     case 0x01: peek_key(r); break;
@@ -68,11 +67,9 @@ bool keyboard_push(std::uint16_t scan_char_word) {
   return true;
 }
 
-[[gnu::hot]]
-void keyboard_set_shift(std::uint8_t shift_byte) { keyboard().shift = shift_byte; }
+[[gnu::hot]] void keyboard_set_shift(std::uint8_t shift_byte) { keyboard().shift = shift_byte; }
 
-[[gnu::hot]]
-int keyboard_pending() { return keyboard().count; }
+[[gnu::hot]] int keyboard_pending() { return keyboard().count; }
 
 bool keyboard_holds(std::uint16_t word) {
   const KeyboardDevice& k = keyboard();

@@ -207,8 +207,8 @@ void mouse_device_button(int button, bool down) {
 void mouse_device_wheel(int turns) {
   MouseDevice& m = mouse();
   if (!m.installed) return;
-  m.wheel = static_cast<std::int16_t>(std::clamp<long long>(static_cast<long long>(m.wheel) + turns,
-                                                            INT16_MIN, INT16_MAX));
+  m.wheel = static_cast<std::int16_t>(
+      std::clamp<long long>(static_cast<long long>(m.wheel) + turns, INT16_MIN, INT16_MAX));
 }
 
 bool mouse_device_installed() { return mouse().installed; }

@@ -174,7 +174,7 @@ TEST_F(MouseDriver, TheWheelIsReportedOnlyToAProgramThatAskedForIt) {
   mouse_device_wheel(-200);  // more than a byte holds: the rest comes with the next report
   EXPECT_EQ(call_ax(0x33, 0x0003).bx, 0x8001);
   EXPECT_EQ(call_ax(0x33, 0x0003).bx, 0xB801);  // -72
-  call_ax(0x33, 0x0000);  // a reset stops the reports
+  call_ax(0x33, 0x0000);                        // a reset stops the reports
   mouse_device_wheel(1);
   EXPECT_EQ(call_ax(0x33, 0x0003).bx >> 8, 0);
 }

@@ -63,7 +63,7 @@ struct PollPacing {
 
   std::int64_t last_idle_ns = 0;  // when the previous idle point returned to the program
   int free_polls = FREE_POLLS;
-  bool input_arrived = false;     // since the previous idle point
+  bool input_arrived = false;  // since the previous idle point
 
   // True when this poll should show the frame and wait; false: draw only if a frame is due.
   bool should_wait(std::int64_t now_ns) {
@@ -125,10 +125,10 @@ class TypedKeys {
 // What the core keeps of one session, from its start to its end. The backend owns it (inside
 // its own session record) and resets it with begin() at every start.
 struct LiveSession {
-  bool active = false;          // between the backend's start and stop
-  std::int64_t start_ns = 0;    // monotonic time of the start: the clock's tick 0
+  bool active = false;             // between the backend's start and stop
+  std::int64_t start_ns = 0;       // monotonic time of the start: the clock's tick 0
   std::int64_t last_frame_ns = 0;  // when the last frame was drawn (session time)
-  std::int64_t machine_ns = 0;  // how far the machine's work has brought it (machine speed)
+  std::int64_t machine_ns = 0;     // how far the machine's work has brought it (machine speed)
   PollPacing pacing;
   TypedKeys keys;
   std::int64_t last_look_ms = -1;  // when the idle points last looked at the watched descriptors
@@ -221,8 +221,7 @@ inline std::int64_t live_earliest(std::int64_t a, std::int64_t b) {
   return a < 0 ? b : b < 0 ? a : std::min(a, b);
 }
 
-[[gnu::hot]]
-inline void LiveBackend::idle(IdleKind kind) {
+[[gnu::hot]] inline void LiveBackend::idle(IdleKind kind) {
   if (!live_idle_begins(session_.active, !session_.keys.empty(), kind)) return;
   idle_input(kind);
   // The watched descriptors are looked at once a millisecond at the most between waits: a
@@ -281,7 +280,8 @@ inline void LiveBackend::wait(std::int64_t until_ns) {
   if (input_at_hand() || event_backend_pending()) {
     timeout = 0;
   } else if (until_ms >= 0) {
-    timeout = static_cast<int>(std::clamp<std::int64_t>(until_ms - session_.elapsed_ms(), 0, INT_MAX));
+    timeout =
+        static_cast<int>(std::clamp<std::int64_t>(until_ms - session_.elapsed_ms(), 0, INT_MAX));
   }
   if (poll(fds.data(), fds.size(), timeout) <= 0) {
     for (pollfd& p : fds) p.revents = 0;
@@ -300,8 +300,7 @@ inline void LiveBackend::dispatch() {
   session_.pacing.waited();  // the program's loop waits between its calls
 }
 
-[[gnu::hot]]
-inline void LiveBackend::after_service(std::uint8_t /*vector*/) {
+[[gnu::hot]] inline void LiveBackend::after_service(std::uint8_t /*vector*/) {
   if (!session_.active || !session_.frame_due()) return;
   take_input(false);
   show();

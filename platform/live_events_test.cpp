@@ -164,7 +164,8 @@ TEST_F(LiveEvents, AWatchedPipeWrittenByAnotherThreadRunsItsFunctionInAKeyWait) 
 TEST_F(LiveEvents, ATimerEndsAKeyWaitInRealTime) {
   start();
   const auto before = Clock::now();
-  event_timer_add(50, 0, [](EventId, void*) { key_store(OUTSIDE_WORD); }, nullptr);
+  event_timer_add(
+      50, 0, [](EventId, void*) { key_store(OUTSIDE_WORD); }, nullptr);
   const Guard guard(master_, std::chrono::seconds(20));
   EXPECT_EQ(read_key(), OUTSIDE_WORD);
   EXPECT_FALSE(guard.fired()) << "the wait did not end of itself";

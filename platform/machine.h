@@ -181,15 +181,15 @@ enum class AdapterKind : std::uint8_t {
 
 /// What a backend reads to show the screen.
 struct VideoState {
-  AdapterKind adapter;        ///< The adapter.
-  std::uint8_t mode;          ///< BIOS mode number.
-  std::uint8_t cols;          ///< Columns of the mode.
-  std::uint8_t rows;          ///< Rows of the mode and font.
-  std::uint8_t cursor_x;      ///< Hardware cursor column on page 0, 0-based.
-  std::uint8_t cursor_y;      ///< Hardware cursor row on page 0, 0-based.
-  std::uint16_t cursor_shape; ///< First scan line << 8 | last scan line.
-  FarPtr display;             ///< Where the shown screen lies (B800h/B000h, or a multitasker's buffer).
-  std::uint8_t char_height;   ///< Scan lines of the loaded font (8, 14 or 16).
+  AdapterKind adapter;         ///< The adapter.
+  std::uint8_t mode;           ///< BIOS mode number.
+  std::uint8_t cols;           ///< Columns of the mode.
+  std::uint8_t rows;           ///< Rows of the mode and font.
+  std::uint8_t cursor_x;       ///< Hardware cursor column on page 0, 0-based.
+  std::uint8_t cursor_y;       ///< Hardware cursor row on page 0, 0-based.
+  std::uint16_t cursor_shape;  ///< First scan line << 8 | last scan line.
+  FarPtr display;  ///< Where the shown screen lies (B800h/B000h, or a multitasker's buffer).
+  std::uint8_t char_height;  ///< Scan lines of the loaded font (8, 14 or 16).
 };
 /// @return The video adapter's state now.
 VideoState video_state();
@@ -296,14 +296,14 @@ std::uint16_t key_word_for_char(std::uint8_t c);
 /// Where a service call reached a point at which a real program would be waiting on the user
 /// or on time: a backend uses it to deliver input, move its clock and show the screen.
 enum class IdleKind : std::uint8_t {
-  KEY_STATUS,    ///< int 16h 01h, int 21h 0Bh
-  KEY_WAIT,      ///< int 16h 00h with the buffer empty: must deliver a key or fail
-  MOUSE_POLL,    ///< int 33h 03h, 05h, 06h
-  CLOCK_READ,    ///< int 1Ah 00h
-  INPUT_WAIT,    ///< int 2Fh 1680h: the program has nothing to do until a key or a mouse event
-                 ///< arrives, so a backend may sleep until one does (no clock tick is awaited)
-  DISPATCH,      ///< event_dispatch(): a program with a loop of its own has the backend take
-                 ///< what has come, run what is due and show the screen, and never wait
+  KEY_STATUS,  ///< int 16h 01h, int 21h 0Bh
+  KEY_WAIT,    ///< int 16h 00h with the buffer empty: must deliver a key or fail
+  MOUSE_POLL,  ///< int 33h 03h, 05h, 06h
+  CLOCK_READ,  ///< int 1Ah 00h
+  INPUT_WAIT,  ///< int 2Fh 1680h: the program has nothing to do until a key or a mouse event
+               ///< arrives, so a backend may sleep until one does (no clock tick is awaited)
+  DISPATCH,    ///< event_dispatch(): a program with a loop of its own has the backend take
+               ///< what has come, run what is due and show the screen, and never wait
 };
 
 /// What feeds the devices and shows the screen: the headless PC or the terminal backend.
@@ -345,11 +345,11 @@ class Backend {
 /// The machine as a test or a program sets it up before the library starts.
 struct PcConfig {
   AdapterKind adapter = AdapterKind::VGA;  ///< The video adapter.
-  std::uint8_t start_mode = 3;     ///< BIOS mode in force at start (3, 7, 2, 1, ...)
-  std::uint8_t start_rows = 25;    ///< 25, 43 or 50 (what the adapter allows)
-  bool mouse_driver = true;        ///< Whether a mouse driver is installed.
-  std::uint8_t mouse_buttons = 2;  ///< Buttons of the mouse: 2 or 3.
-  bool multitasker = false;        ///< Answers the install check and names its own buffer.
+  std::uint8_t start_mode = 3;             ///< BIOS mode in force at start (3, 7, 2, 1, ...)
+  std::uint8_t start_rows = 25;            ///< 25, 43 or 50 (what the adapter allows)
+  bool mouse_driver = true;                ///< Whether a mouse driver is installed.
+  std::uint8_t mouse_buttons = 2;          ///< Buttons of the mouse: 2 or 3.
+  bool multitasker = false;                ///< Answers the install check and names its own buffer.
   FarPtr multitasker_buffer = {0x0000, 0x9000};  ///< The buffer the multitasker names.
 };
 

@@ -27,8 +27,8 @@ struct Space {
 };
 
 Space map_space() {
-  void* p = mmap(nullptr, PC_MEMORY_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                 -1, 0);
+  void* p =
+      mmap(nullptr, PC_MEMORY_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return {fallback_words, false};
   return {static_cast<std::uint16_t*>(p), true};
 }
@@ -36,8 +36,7 @@ Space map_space() {
 // Held as words, so that a picture of the display can read its cells in place (`pc_memory_words`);
 // every other access is to its bytes, which any object may be read and written as. Made at the
 // first use, so that a static constructor elsewhere finds it too; never unmapped.
-[[gnu::hot]]
-const Space& space() {
+[[gnu::hot]] const Space& space() {
   static const Space s = map_space();
   return s;
 }
@@ -67,8 +66,7 @@ void memory_clear() {
   }
 }
 
-[[gnu::hot]]
-std::uint32_t far_linear(FarPtr p) {
+[[gnu::hot]] std::uint32_t far_linear(FarPtr p) {
   return wrap((static_cast<std::uint32_t>(p.segment) << 4) + p.offset);
 }
 
@@ -76,11 +74,9 @@ FarPtr far_add(FarPtr p, std::uint16_t bytes) {
   return {static_cast<std::uint16_t>(p.offset + bytes), p.segment};
 }
 
-[[gnu::hot]]
-std::uint8_t* pc_memory() { return bytes(); }
+[[gnu::hot]] std::uint8_t* pc_memory() { return bytes(); }
 
-[[gnu::hot]]
-const std::uint16_t* pc_memory_words() { return space().words; }
+[[gnu::hot]] const std::uint16_t* pc_memory_words() { return space().words; }
 
 std::uint8_t mem_read8(FarPtr p) { return bytes()[far_linear(p)]; }
 

@@ -28,9 +28,9 @@ namespace {
 constexpr std::uint32_t PACE_DIVISOR = 64;
 
 struct Speed {
-  std::uint32_t per_tick = 0;   // operations a tick; 0 at full speed
-  std::uint64_t told = 0;       // operations already handed to the backend
-  std::uint64_t ns_rest = 0;    // the remainder of the last conversion, in 1/per_tick ns
+  std::uint32_t per_tick = 0;  // operations a tick; 0 at full speed
+  std::uint64_t told = 0;      // operations already handed to the backend
+  std::uint64_t ns_rest = 0;   // the remainder of the last conversion, in 1/per_tick ns
 };
 
 Speed& speed() {

@@ -45,13 +45,13 @@ TEST(MachineSpeed, WorkMovesTheClockByWholeTicksOfOperations) {
   // The backend hears of the work once every 1/64 of a tick's worth of operations (100 at
   // 6400 a tick), so at most that much of it is still on its way.
   const Case cases[] = {
-      {__LINE__, 6400, 1, 320'000, 50},    // word by word: no fraction of a tick lost
-      {__LINE__, 6400, 320'000, 1, 50},    // all at once
-      {__LINE__, 6400, 333, 960, 49},      // 319 680 operations: the 50th tick not yet
-      {__LINE__, 6400, 333, 961, 50},      // 320 013
-      {__LINE__, 7, 1, 7'006, 1000},       // a slow machine, with a fraction left over
-      {__LINE__, 2000, 1760, 100, 88},     // a hundred repaints of 1760 cells
-      {__LINE__, 1, 3, 10, 30},            // one operation a tick
+      {__LINE__, 6400, 1, 320'000, 50},  // word by word: no fraction of a tick lost
+      {__LINE__, 6400, 320'000, 1, 50},  // all at once
+      {__LINE__, 6400, 333, 960, 49},    // 319 680 operations: the 50th tick not yet
+      {__LINE__, 6400, 333, 961, 50},    // 320 013
+      {__LINE__, 7, 1, 7'006, 1000},     // a slow machine, with a fraction left over
+      {__LINE__, 2000, 1760, 100, 88},   // a hundred repaints of 1760 cells
+      {__LINE__, 1, 3, 10, 30},          // one operation a tick
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -108,7 +108,7 @@ TEST(MachineSpeed, WaitingEndsTheTickTheWorkBegan) {
   };
   const Case cases[] = {
       {__LINE__, 0, 20},
-      {__LINE__, 5'000, 20},   // half a tick each, then the wait: not 30
+      {__LINE__, 5'000, 20},  // half a tick each, then the wait: not 30
       {__LINE__, 9'000, 20},
       {__LINE__, 15'000, 40},  // a tick and a half, then the rest of the second
   };

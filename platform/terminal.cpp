@@ -60,7 +60,7 @@ namespace panelite {
 
 namespace {
 
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,
                                   SIGFPE, SIGILL,  SIGABRT, SIGTRAP, SIGSYS};
 
 // What the handlers need, set up before they are installed and left alone while they may run.
@@ -84,9 +84,9 @@ struct Terminal {
   const Modes& now() const { return modes[in_use.load()]; }
   struct sigaction old_actions[64] = {};
   bool installed[64] = {};
-  std::atomic<bool> putting_off{false};        // a frame is being written (TerminalSignalsPutOff)
-  std::atomic<std::uint64_t> put_off{0};       // the signals that came meanwhile, one bit each
-  std::atomic<unsigned> continues{0};          // SIGCONTs received, counted by on_continue
+  std::atomic<bool> putting_off{false};   // a frame is being written (TerminalSignalsPutOff)
+  std::atomic<std::uint64_t> put_off{0};  // the signals that came meanwhile, one bit each
+  std::atomic<unsigned> continues{0};     // SIGCONTs received, counted by on_continue
 };
 
 // Never destroyed: handlers and the exit hook may need it until the process ends.
@@ -291,11 +291,11 @@ void store(const std::string& bytes, char* buffer, std::size_t size, std::size_t
 void build_enter(const TerminalCaps& caps, Terminal::Modes& m) {
   std::string e;
   if (caps.alt_screen) e += "\x1b[?1049h";  // alternate screen
-  e += caps.keypad_on;                   // application cursor keys and keypad
+  e += caps.keypad_on;                      // application cursor keys and keypad
   if (caps.cursor_hide) e += "\x1b[?25l";   // cursor hidden
   if (caps.mouse_sgr) e += "\x1b[?1000h\x1b[?1003h\x1b[?1006h";  // buttons, motion, SGR
   if (caps.bracketed_paste) e += "\x1b[?2004h";
-  if (!caps.utf8) e += caps.acs_enable;     // the line-drawing set designated
+  if (!caps.utf8) e += caps.acs_enable;  // the line-drawing set designated
   if (caps.keyboard == TerminalKeyboard::KITTY) e += "\x1b[>1u";
   if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) e += "\x1b[>4;2m";
   if (caps.meta_sends_escape) e += "\x1b[?1036h";  // Alt with a key sends ESC and the key
@@ -308,18 +308,18 @@ void build_restore(const TerminalCaps& caps, Terminal::Modes& m) {
   if (caps.meta_sends_escape) r += "\x1b[?1036l";
   if (caps.keyboard == TerminalKeyboard::KITTY) r += "\x1b[<u";
   if (caps.keyboard == TerminalKeyboard::MODIFY_OTHER_KEYS) r += "\x1b[>4m";
-  if (!caps.utf8) r += caps.acs_end;         // out of the line-drawing set
-  r += "\x1b[m";                             // default colours
-  if (caps.scroll_region) r += "\x1b[r";    // the whole screen scrolls (the renderer keeps a region)
+  if (!caps.utf8) r += caps.acs_end;      // out of the line-drawing set
+  r += "\x1b[m";                          // default colours
+  if (caps.scroll_region) r += "\x1b[r";  // the whole screen scrolls (the renderer keeps a region)
   if (caps.bracketed_paste) r += "\x1b[?2004l";
   if (caps.mouse_sgr) r += "\x1b[?1006l\x1b[?1003l\x1b[?1000l";  // mouse reports off
-  if (caps.cursor_shapes) r += caps.cursor_shape_end;  // the terminal's own cursor shape
-  if (caps.cursor_hide) r += "\x1b[?25h";    // cursor shown
-  r += caps.keypad_off;                   // normal cursor keys and keypad
+  if (caps.cursor_shapes) r += caps.cursor_shape_end;            // the terminal's own cursor shape
+  if (caps.cursor_hide) r += "\x1b[?25h";                        // cursor shown
+  r += caps.keypad_off;                                          // normal cursor keys and keypad
   if (caps.alt_screen) {
-    r += "\x1b[?1049l";                      // back to the normal screen and its cursor
+    r += "\x1b[?1049l";  // back to the normal screen and its cursor
   } else {
-    r += "\x1b[H\x1b[2J";                    // the program's picture cleared away
+    r += "\x1b[H\x1b[2J";  // the program's picture cleared away
   }
   store(r, m.restore, sizeof m.restore, &m.restore_len);
 }
@@ -440,7 +440,7 @@ void terminal_stop() {
   if (!t.active.exchange(false)) return;
   terminal_session_end();
   tcsetattr(t.in_fd, TCSADRAIN, &t.saved);  // before the restore shows the shell's screen
-  const Terminal::Modes& m = t.now();  // read once: the other set may become the one in use
+  const Terminal::Modes& m = t.now();       // read once: the other set may become the one in use
   write_fully(t.out_fd, m.restore, m.restore_len);
   remove_handlers();
   close_wake_pipe();
@@ -487,17 +487,16 @@ void terminal_size(int fd, int* cols, int* rows) {
 TerminalSignalsHeld::TerminalSignalsHeld() {
   sigset_t set;
   sigemptyset(&set);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH})
+    sigaddset(&set, sig);
   sigprocmask(SIG_BLOCK, &set, &old_);
 }
 
 TerminalSignalsHeld::~TerminalSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
 
-[[gnu::hot]]
-TerminalSignalsPutOff::TerminalSignalsPutOff() { term().putting_off.store(true); }
+[[gnu::hot]] TerminalSignalsPutOff::TerminalSignalsPutOff() { term().putting_off.store(true); }
 
-[[gnu::hot]]
-TerminalSignalsPutOff::~TerminalSignalsPutOff() {
+[[gnu::hot]] TerminalSignalsPutOff::~TerminalSignalsPutOff() {
   Terminal& t = term();
   t.putting_off.store(false);
   std::uint64_t signals = t.put_off.exchange(0);
@@ -508,8 +507,7 @@ TerminalSignalsPutOff::~TerminalSignalsPutOff() {
   }
 }
 
-[[gnu::hot]]
-int terminal_write_all(int fd, std::string_view bytes) {
+[[gnu::hot]] int terminal_write_all(int fd, std::string_view bytes) {
   int calls = 0;
   const char* p = bytes.data();
   std::size_t n = bytes.size();

@@ -37,7 +37,8 @@ void terminal_stop();
 
 /// Where the terminal backend shows a screen that is smaller than the terminal.
 enum class TerminalPlacement : std::uint8_t {
-  CENTRED,   ///< centred both ways (the default); odd margins leave the extra column or row right or below
+  CENTRED,  ///< centred both ways (the default); odd margins leave the extra column or row right or
+            ///< below
   TOP_LEFT,  ///< the screen's top-left cell in the terminal's top-left cell
 };
 /// Chooses where the terminal backend shows a screen smaller than the terminal; the margin

@@ -178,18 +178,17 @@ struct Session {
   DisplayPicture picture;
   std::string frame;
   std::vector<TerminalEvent> events;
-  bool mouse_unseen = false;       // a mouse event came after the program's last mouse query
-  std::uint32_t mouse_queries = 0; // the driver's query count when it came
-  bool size_message = false;       // the terminal shows the size message, not the picture
+  bool mouse_unseen = false;              // a mouse event came after the program's last mouse query
+  std::uint32_t mouse_queries = 0;        // the driver's query count when it came
+  bool size_message = false;              // the terminal shows the size message, not the picture
   std::int64_t resize_hold_until_ns = 0;  // frames wait for the program's new layout until then
   std::uint32_t mode_sets_at_resize = 0;  // or until it sets a mode
-  std::unique_ptr<InputWatch> watch;  // nullptr: the input is read at every poll
+  std::unique_ptr<InputWatch> watch;      // nullptr: the input is read at every poll
   Replies replies;
 };
 
 // Never destroyed: terminal_stop may run from an exit hook after static destructors.
-[[gnu::hot]]
-Session& session() {
+[[gnu::hot]] Session& session() {
   static Session* s = new Session;
   return *s;
 }
@@ -227,8 +226,7 @@ void end_hold_after_new_layout(Session& s) {
 }
 
 // What the signal handlers left for the main line.
-[[gnu::hot]]
-void take_signals(Session& s) {
+[[gnu::hot]] void take_signals(Session& s) {
   if (terminal_resized != 0) {
     terminal_resized = 0;
     const int cols = s.renderer.term_cols, rows = s.renderer.term_rows;
@@ -242,7 +240,7 @@ void take_signals(Session& s) {
     terminal_size(s.out_fd, &s.renderer.term_cols, &s.renderer.term_rows);
     if (s.renderer.term_cols != cols || s.renderer.term_rows != rows) queue_resize_word(s);
     forget_terminal(s);
-    s.renderer.cursor_on = 0;  // entering the terminal again hides the cursor
+    s.renderer.cursor_on = 0;   // entering the terminal again hides the cursor
     s.renderer.acs_on = false;  // and leaving it ended the line-drawing set
     s.renderer.cursor_kind = -1;
   }
@@ -253,8 +251,7 @@ void write_out(Session& s, std::string_view bytes) {
   terminal_write_all(s.out_fd, bytes);
 }
 
-[[gnu::hot]]
-void draw_frame(Session& s) {
+[[gnu::hot]] void draw_frame(Session& s) {
   if (holding_for_new_layout(s)) return;
   s.live.frame_started();
   terminal_capture_in_place(s.picture);
@@ -342,8 +339,7 @@ void apply_events(Session& s) {
 }
 
 // Bytes that came at `at_ms` (now, unless they waited in Replies::held) to the decoder.
-[[gnu::hot]]
-void decode(Session& s, std::string_view bytes, std::int64_t at_ms = -1) {
+[[gnu::hot]] void decode(Session& s, std::string_view bytes, std::int64_t at_ms = -1) {
   s.events.clear();
   const std::int64_t now = elapsed_ms();
   if (bytes.empty()) {
@@ -390,8 +386,8 @@ void release_held(Session& s) {
 // changes nothing shown.
 void take_caps(Session& s, const TerminalCaps& caps) {
   const TerminalCaps& was = s.renderer.caps;
-  const bool repaint = caps.colours != was.colours || (was.rep && !caps.rep) ||
-                       (was.rep_any && !caps.rep_any);
+  const bool repaint =
+      caps.colours != was.colours || (was.rep && !caps.rep) || (was.rep_any && !caps.rep_any);
   s.renderer.caps = caps;
   if (repaint) forget_terminal(s);
 }
@@ -445,8 +441,7 @@ void take_awaited(Session& s, std::string_view bytes) {
   if (scan.end < got.size()) take_bytes(s, std::string_view(got).substr(scan.end));
 }
 
-[[gnu::hot]]
-void take_bytes(Session& s, std::string_view bytes) {
+[[gnu::hot]] void take_bytes(Session& s, std::string_view bytes) {
   if (s.replies.wait == ReplyWait::NONE) {
     decode(s, bytes);
   } else {
@@ -500,8 +495,7 @@ void drain_replies(Session& s) {
 // Reads what the terminal has sent (the descriptor never blocks: VMIN and VTIME are 0): when
 // the watch says something came, or always after a wait (`waited`), whose poll() may have seen
 // input before the watch's did.
-[[gnu::hot]]
-void pump_input(Session& s, bool waited = false) {
+[[gnu::hot]] void pump_input(Session& s, bool waited = false) {
   if (!s.watch || waited || s.watch->readable()) {
     char buf[4096];
     for (int round = 0; round < 16; ++round) {
@@ -547,15 +541,13 @@ class TerminalBackend final : public LiveBackend {
   }
 
  private:
-  [[gnu::hot]]
-  void idle_input(IdleKind kind) override {
+  [[gnu::hot]] void idle_input(IdleKind kind) override {
     Session& s = session();
     end_hold_after_new_layout(s);
     take_input(kind == IdleKind::DISPATCH);  // the program's own loop saw the input come
   }
 
-  [[gnu::hot]]
-  void take_input(bool waited) override {
+  [[gnu::hot]] void take_input(bool waited) override {
     Session& s = session();
     take_signals(s);
     pump_input(s, waited);
@@ -625,10 +617,12 @@ Backend* terminal_backend() {
   return backend;
 }
 
-void terminal_set_reply_wait(int ms) { reply_wait_ms = std::clamp(ms, 0, TERMINAL_REPLY_WAIT_MAX_MS); }
+void terminal_set_reply_wait(int ms) {
+  reply_wait_ms = std::clamp(ms, 0, TERMINAL_REPLY_WAIT_MAX_MS);
+}
 
-void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCaps& caps,
-                            int cols, int rows) {
+void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCaps& caps, int cols,
+                            int rows) {
   Session& s = session();
   s = Session{};
   s.live.begin();

@@ -335,7 +335,8 @@ TEST_F(TerminalPty, ScrollRegionKeptByTheFramesIsGivenBack) {
   EXPECT_EQ(bottom, 21);
   resize(100, 30);
   const termmodel::TerminalModel after_resize = poll_until_row(21 + 2, "line 24", 30, 100, true);
-  EXPECT_NE(after_resize.row_text(21 + 2).find("line 24"), std::string::npos) << "centred: 2 rows down";
+  EXPECT_NE(after_resize.row_text(21 + 2).find("line 24"), std::string::npos)
+      << "centred: 2 rows down";
   const std::string got = received();
   const std::size_t repaint = got.rfind("\x1b[m\x1b[2J");
   ASSERT_NE(repaint, std::string::npos);
@@ -376,7 +377,7 @@ TEST_F(TerminalPty, SmallTerminalShowsTheSizeNeededUntilItGrows) {
 TEST_F(TerminalPty, SmallerScreenIsCentredAndTheMouseCountsFromItsCorner) {
   start();
   resize(120, 40);
-  mem_write16({0, 0xB800}, 0x1E41);                    // 'A' at the top-left
+  mem_write16({0, 0xB800}, 0x1E41);                   // 'A' at the top-left
   mem_write16({(24 * 80 + 79) * 2, 0xB800}, 0x1E5A);  // 'Z' at the bottom-right
   poll_until_row(7, "A", 40, 120);
   // The frame may still be on its way after its first row: wait for its last one too.
@@ -393,12 +394,12 @@ TEST_F(TerminalPty, SmallerScreenIsCentredAndTheMouseCountsFromItsCorner) {
     int x, y;            // the driver's position after it (pixels)
   };
   const Row rows[] = {
-      {"\x1b[<0;31;11M", 1, 80, 24},    // terminal cell (30, 10): screen cell (10, 3)
-      {"\x1b[<0;31;11m", 0, 80, 24},    // its release
-      {"\x1b[<0;5;5M", 0, 80, 24},      // in the margin: no press, the pointer stays
-      {"\x1b[<35;5;5M", 0, 0, 0},       // moving in the margin: the nearest edge cell
-      {"\x1b[<35;120;40M", 0, 632, 192}, // the far corner of the margin: the last cell
-      {"\x1b[<0;100;32M", 1, 632, 192},  // the last cell itself
+      {"\x1b[<0;31;11M", 1, 80, 24},      // terminal cell (30, 10): screen cell (10, 3)
+      {"\x1b[<0;31;11m", 0, 80, 24},      // its release
+      {"\x1b[<0;5;5M", 0, 80, 24},        // in the margin: no press, the pointer stays
+      {"\x1b[<35;5;5M", 0, 0, 0},         // moving in the margin: the nearest edge cell
+      {"\x1b[<35;120;40M", 0, 632, 192},  // the far corner of the margin: the last cell
+      {"\x1b[<0;100;32M", 1, 632, 192},   // the last cell itself
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.report);
@@ -517,13 +518,14 @@ TEST_F(TerminalPty, ExtendedModesShowWholeAndCentred) {
     int86(0x10, q, q);
     ASSERT_EQ(video_state().cols, r.cols);
     ASSERT_EQ(video_state().rows, r.rows);
-    mem_write16({0, 0xB800}, 0x1E41);  // 'A'
+    mem_write16({0, 0xB800}, 0x1E41);                                                      // 'A'
     mem_write16({static_cast<std::uint16_t>((r.rows * r.cols - 1) * 2), 0xB800}, 0x1E5A);  // 'Z'
     const int ox = (r.term_cols - r.cols) / 2, oy = (r.term_rows - r.rows) / 2;
     termmodel::TerminalModel m =
         poll_until_row(oy + r.rows - 1, "Z", r.term_rows, r.term_cols, true);
     EXPECT_EQ(m.row_text(oy).substr(static_cast<std::size_t>(ox), 2), "A ");
-    EXPECT_EQ(m.row_text(oy + r.rows - 1).substr(static_cast<std::size_t>(ox + r.cols - 2), 2), " Z");
+    EXPECT_EQ(m.row_text(oy + r.rows - 1).substr(static_cast<std::size_t>(ox + r.cols - 2), 2),
+              " Z");
     for (const std::string& e : m.errors) ADD_FAILURE() << e;
 
     type("\x1b[<35;" + std::to_string(ox + r.cols) + ";" + std::to_string(oy + r.rows) + "M");
@@ -849,7 +851,8 @@ TEST_F(SilentTerminal, RepliesThatComeAfterTheEndDoNotReachTheShell) {
   const ssize_t n = read(slave_, buf, sizeof buf);
   tcsetattr(slave_, TCSANOW, &shell);
   EXPECT_LE(n, 0) << "left for the shell: "
-                  << ::testing::PrintToString(std::string(buf, static_cast<std::size_t>(std::max<ssize_t>(n, 0))));
+                  << ::testing::PrintToString(
+                         std::string(buf, static_cast<std::size_t>(std::max<ssize_t>(n, 0))));
 }
 
 // ESCDELAY in the environment sets the lone-Esc wait at start: with a user's long wait for a
@@ -1095,8 +1098,9 @@ class ChildOnPty {
     for (std::size_t at; (at = received_.find("\x1b[c", asked_)) != std::string::npos;
          asked_ = at + 3) {
       const std::size_t da1 = reply_.rfind("\x1b[?");
-      const std::string answer =
-          queries_++ == 0 ? reply_ : da1 == std::string::npos ? "" : reply_.substr(da1);
+      const std::string answer = queries_++ == 0            ? reply_
+                                 : da1 == std::string::npos ? ""
+                                                            : reply_.substr(da1);
       if (answer.empty()) continue;
       [[maybe_unused]] const ssize_t w = write(master_, answer.data(), answer.size());
     }
@@ -1122,8 +1126,7 @@ struct Protocol {
   std::string reply, push, pop;
 };
 const Protocol KITTY{"\x1b[?2026;2$y\x1b[?0u\x1b[?62;22c", "\x1b[>1u", "\x1b[<u"};
-const Protocol MODIFY_OTHER_KEYS{"\x1b[?2026;2$y\x1b[>4;0m\x1b[?62;22c", "\x1b[>4;2m",
-                                 "\x1b[>4m"};
+const Protocol MODIFY_OTHER_KEYS{"\x1b[?2026;2$y\x1b[>4;0m\x1b[?62;22c", "\x1b[>4;2m", "\x1b[>4m"};
 constexpr char RESTORE_END[] = "\x1b[?1049l";  // the last bytes of the restore
 constexpr char ENTER_START[] = "\x1b[?1049h";  // the first bytes of taking the terminal
 
@@ -1155,8 +1158,8 @@ TEST(TerminalChild, ControlKeysUnderTheKeyboardProtocolsActAsTheirCharacters) {
       {"modifyOtherKeys Ctrl-Z", MODIFY_OTHER_KEYS, "\x1b[27;5;122~", -1, 0, STOPS, 0},
       {"kitty Ctrl-\\", KITTY, "\x1b[92;5u", -1, 0, KEY, 0x2B},
       {"modifyOtherKeys Ctrl-\\", MODIFY_OTHER_KEYS, "\x1b[27;5;92~", -1, 0, KEY, 0x2B},
-      {"kitty Ctrl-Z, no suspend character", KITTY, "\x1b[122;5u", VSUSP,
-       _POSIX_VDISABLE, KEY, 0x2C},
+      {"kitty Ctrl-Z, no suspend character", KITTY, "\x1b[122;5u", VSUSP, _POSIX_VDISABLE, KEY,
+       0x2C},
       {"kitty Ctrl-X, interrupt character ^X", KITTY, "\x1b[120;5u", VINTR, 0x18, ENDS, 0},
       {"kitty Ctrl-C, interrupt character ^X", KITTY, "\x1b[99;5u", VINTR, 0x18, ENDS, 0},
   };

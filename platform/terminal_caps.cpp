@@ -73,8 +73,7 @@ std::string cannot_move_cursor(const char* term) {
 }
 
 constexpr std::string_view START_QUERY_CONSOLE = "\x1b[?2026$p\x1b[?u\x1b[c";
-constexpr std::string_view START_QUERY =
-    "\x1b[?2026$p\x1b[?1036$p\x1b[?u\x1b[>q\x1b[>c\x1b[c";
+constexpr std::string_view START_QUERY = "\x1b[?2026$p\x1b[?1036$p\x1b[?u\x1b[>q\x1b[>c\x1b[c";
 constexpr std::string_view START_QUERY_XTERM =
     "\x1b[?2026$p\x1b[?1036$p\x1b[?u\x1b[?4m\x1bP+q636f6c6f7273\x1b\\\x1b[>q\x1b[>c\x1b[c";
 
@@ -173,7 +172,8 @@ bool terminal_caps_for(const char* term, const char* colorterm, const char* code
                   "(infocmp lists an entry) and start it again.");
     case TerminfoStatus::NO_DATABASE:
       return fail(std::string("Panelite cannot read the terminfo database to find out what "
-                              "TERM=") + term + " can do.");
+                              "TERM=") +
+                  term + " can do.");
     case TerminfoStatus::HARDCOPY: return fail(cannot_move_cursor(term));
   }
   if (!e.strings.contains("cup") || e.flags.contains("hc")) return fail(cannot_move_cursor(term));

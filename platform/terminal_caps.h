@@ -22,8 +22,8 @@ enum class TerminalColours : std::uint8_t {
 
 /// How keys reach the program beyond the legacy encoding, as the start-up query found out.
 enum class TerminalKeyboard : std::uint8_t {
-  LEGACY,             ///< the plain bytes: a lone Esc is told from Alt only by waiting
-  KITTY,              ///< progressive enhancement, flag 1 (CSI > 1 u): Esc arrives as CSI 27 u
+  LEGACY,  ///< the plain bytes: a lone Esc is told from Alt only by waiting
+  KITTY,   ///< progressive enhancement, flag 1 (CSI > 1 u): Esc arrives as CSI 27 u
   /// modifyOtherKeys level 2 (CSI > 4 ; 2 m): Alt combinations as CSI 27 ; m ; c ~, but Esc
   /// as the plain byte, so a lone ESC still waits to be told from a sequence cut after it
   MODIFY_OTHER_KEYS,
@@ -37,8 +37,8 @@ enum class TerminalKeyboard : std::uint8_t {
 /// sends), so a renderer made with defaults behaves as on such a terminal.
 struct TerminalCaps {
   TerminalColours colours = TerminalColours::ANSI16;  ///< how colours are selected
-  bool sync_update = false;       ///< DEC private mode 2026: a frame is shown whole
-  bool cursor_shapes = true;      ///< DECSCUSR (CSI n SP q) sets the cursor's shape
+  bool sync_update = false;   ///< DEC private mode 2026: a frame is shown whole
+  bool cursor_shapes = true;  ///< DECSCUSR (CSI n SP q) sets the cursor's shape
   /// What puts the terminal's own cursor shape back at the end (terminfo's Se), when
   /// cursor_shapes is set.
   std::string cursor_shape_end = "\x1b[2 q";
@@ -46,24 +46,24 @@ struct TerminalCaps {
   /// typed with Alt as ESC and the key, not as the key's character with its eighth bit set. Set
   /// where the terminal reported the mode as reset in the start-up query.
   bool meta_sends_escape = false;
-  bool alt_screen = true;         ///< CSI ? 1049 h/l: an alternate screen that keeps the shell's
-  bool cursor_hide = true;        ///< CSI ? 25 l/h hide and show the cursor
-  bool mouse_sgr = true;          ///< mouse reports (modes 1000, 1003) in the SGR form (1006)
-  bool bracketed_paste = true;    ///< CSI ? 2004 h brackets pasted text
-  bool rep = true;                ///< REP, CSI n b: the previous glyph n more times, if ASCII
+  bool alt_screen = true;       ///< CSI ? 1049 h/l: an alternate screen that keeps the shell's
+  bool cursor_hide = true;      ///< CSI ? 25 l/h hide and show the cursor
+  bool mouse_sgr = true;        ///< mouse reports (modes 1000, 1003) in the SGR form (1006)
+  bool bracketed_paste = true;  ///< CSI ? 2004 h brackets pasted text
+  bool rep = true;              ///< REP, CSI n b: the previous glyph n more times, if ASCII
   /// REP after any glyph, not only after an ASCII character: a UTF-8 character or one of the
   /// line-drawing set. Only on terminals known to repeat those (tmux repeats ASCII alone).
   bool rep_any = true;
-  bool ech = true;                ///< ECH, CSI n X: n cells erased in the current colours
-  bool el = true;                 ///< EL, CSI K: the rest of the line erased
-  bool bce = true;                ///< erased cells take the current background (else the default)
-  bool scroll_region = true;      ///< DECSTBM (CSI t ; b r), scrolled inside by LF and RI
-  bool scroll_su_sd = true;       ///< SU and SD (CSI n S, CSI n T) scroll the region n lines
-  bool insert_delete_line = true; ///< IL and DL (CSI n L, CSI n M)
+  bool ech = true;                 ///< ECH, CSI n X: n cells erased in the current colours
+  bool el = true;                  ///< EL, CSI K: the rest of the line erased
+  bool bce = true;                 ///< erased cells take the current background (else the default)
+  bool scroll_region = true;       ///< DECSTBM (CSI t ; b r), scrolled inside by LF and RI
+  bool scroll_su_sd = true;        ///< SU and SD (CSI n S, CSI n T) scroll the region n lines
+  bool insert_delete_line = true;  ///< IL and DL (CSI n L, CSI n M)
   /// SGR 5 shows as a bright background, not as blinking (the Linux console): a bright
   /// background is sent as the dark one with SGR 5, and blinking shows as that.
   bool bright_by_blink = false;
-  bool utf8 = true;               ///< the locale's character set is UTF-8: glyphs go as UTF-8
+  bool utf8 = true;  ///< the locale's character set is UTF-8: glyphs go as UTF-8
   /// The terminal's line-drawing set, used when `utf8` is false: the terminfo acsc string
   /// (pairs of a VT100 line-drawing letter and the byte that draws it; empty: no set), and the
   /// sequences that designate it (enacs), shift into it (smacs) and back out (rmacs).
@@ -82,9 +82,9 @@ struct TerminalCaps {
 /// terminfo entry, `colorterm` (COLORTERM, nullptr when unset: "truecolor" or "24bit" ask for
 /// 24-bit colour) and `codeset` (the locale's character set, as terminal_locale_codeset()
 /// gives it; nullptr is taken as ASCII). sync_update, meta_sends_escape and keyboard stay as
-/// the defaults: the start-up query finds them. Returns false, with *caps left at the defaults and a message for
-/// the user in *error (when not nullptr) naming the problem, when the program cannot run there:
-/// TERM unset, unknown to terminfo, or a terminal that cannot address its cursor (dumb,
+/// the defaults: the start-up query finds them. Returns false, with *caps left at the defaults and
+/// a message for the user in *error (when not nullptr) naming the problem, when the program cannot
+/// run there: TERM unset, unknown to terminfo, or a terminal that cannot address its cursor (dumb,
 /// hardcopy). Inside GNU screen (STY set and TERM screen*) mouse reporting is off, since screen
 /// holds a lone Esc back until the next key while the mouse is reported. REP is used only where
 /// terminfo has `rep` and never inside GNU screen (STY set), which ignores it; after a glyph

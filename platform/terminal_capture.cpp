@@ -32,8 +32,7 @@ void copy_cells(const std::uint8_t* from, std::uint16_t* to, std::size_t n) {
 
 // The picture; with `in_place`, its cells are the screen memory itself where they can be (the
 // memory holds them as the picture does and no pointer is drawn over them).
-[[gnu::hot]]
-void capture(DisplayPicture& pic, bool in_place) {
+[[gnu::hot]] void capture(DisplayPicture& pic, bool in_place) {
   const VideoState v = video_state();
   pic.cols = v.cols;
   pic.rows = v.rows;
@@ -77,7 +76,6 @@ void capture(DisplayPicture& pic, bool in_place) {
 
 void display_capture(DisplayPicture& pic) { capture(pic, false); }
 
-[[gnu::hot]]
-void terminal_capture_in_place(DisplayPicture& pic) { capture(pic, true); }
+[[gnu::hot]] void terminal_capture_in_place(DisplayPicture& pic) { capture(pic, true); }
 
 }  // namespace panelite

@@ -43,23 +43,23 @@ TEST_F(TerminalCapture, ShowsScreenMemoryAndTheCursor) {
 
 TEST_F(TerminalCapture, PointerInvertsItsCellWithoutTouchingMemory) {
   mem_write16({(5 * 80 + 10) * 2, 0xB800}, 0x1E41);
-  call(0x33, 0x0000);               // reset: hidden
-  call(0x33, 0x0004, 0, 80, 40);    // to column 10, row 5
+  call(0x33, 0x0000);             // reset: hidden
+  call(0x33, 0x0004, 0, 80, 40);  // to column 10, row 5
   DisplayPicture p;
   display_capture(p);
   EXPECT_EQ(cell_at(p, 10, 5), 0x1E41) << "hidden pointer";
-  call(0x33, 0x0001);               // shown: the counter is 0
+  call(0x33, 0x0001);  // shown: the counter is 0
   display_capture(p);
   EXPECT_EQ(cell_at(p, 10, 5), 0x6941) << "colours inverted (XOR 77h), character kept";
   EXPECT_EQ(mem_read16({(5 * 80 + 10) * 2, 0xB800}), 0x1E41);
   call(0x33, 0x000A, 0, 0x00FF, 0x0F18);  // the program's own software pointer masks
   display_capture(p);
   EXPECT_EQ(cell_at(p, 10, 5), 0x0F59);
-  call(0x33, 0x0002);               // hidden again
-  call(0x33, 0x0001);               // one show after one hide: visible
+  call(0x33, 0x0002);  // hidden again
+  call(0x33, 0x0001);  // one show after one hide: visible
   call(0x33, 0x0002);
   call(0x33, 0x0002);
-  call(0x33, 0x0001);               // two hides, one show: still hidden
+  call(0x33, 0x0001);  // two hides, one show: still hidden
   display_capture(p);
   EXPECT_EQ(cell_at(p, 10, 5), 0x1E41);
 }

@@ -27,11 +27,10 @@ namespace panelite {
 namespace {
 
 // The ASCII approximation of every code, 64 a line from 00h to FFh.
-constexpr char ASCII_OF[257] =
-    " oo****.#o#mfdd*><|!PS_|^v><L-^v !\"#$%&'()*+,-./0123456789:;<=>?"
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>.:#|++++++|+++++"
-    "++++-++++++++=+++++++++++++#####aBGpSsutOOOd8oen=+><()/~o..vn2# ";
+constexpr char ASCII_OF[257] = " oo****.#o#mfdd*><|!PS_|^v><L-^v !\"#$%&'()*+,-./0123456789:;<=>?"
+                               "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"
+                               "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>.:#|++++++|+++++"
+                               "++++-++++++++=+++++++++++++#####aBGpSsutOOOd8oen=+><()/~o..vn2# ";
 
 // The VT100 line-drawing letter for codes that have one, or 0.
 char acs_letter(std::uint8_t c) {
@@ -87,8 +86,7 @@ void set(TerminalGlyph& g, std::string_view bytes, bool acs) {
 // printable byte of an 8-bit set, else 0.
 class LocaleBytes {
  public:
-  explicit LocaleBytes(const std::string& codeset)
-      : cd_(iconv_open(codeset.c_str(), "UTF-8")) {}
+  explicit LocaleBytes(const std::string& codeset) : cd_(iconv_open(codeset.c_str(), "UTF-8")) {}
   ~LocaleBytes() {
     if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
   }

@@ -21,8 +21,8 @@ struct TerminalGlyph {
 /// The glyphs of all 256 codes for one terminal and locale, made once at start.
 struct TerminalGlyphs {
   std::array<TerminalGlyph, 256> glyph{};  ///< By CP437 code.
-  std::string acs_start;  ///< into the line-drawing set (smacs)
-  std::string acs_end;    ///< out of the line-drawing set (rmacs)
+  std::string acs_start;                   ///< into the line-drawing set (smacs)
+  std::string acs_end;                     ///< out of the line-drawing set (rmacs)
 };
 /// The glyph table for a terminal with capabilities `caps`. With `caps.utf8` every code is its
 /// UTF-8 glyph (display_glyph). Otherwise each is one byte, never a control (00h-1Fh, 7Fh-9Fh):

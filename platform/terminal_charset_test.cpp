@@ -54,7 +54,7 @@ TEST(TerminalGlyphs, AsciiLocale) {
       {__LINE__, "xterm-256color", 0x0A, '#', false},  // ◙
       {__LINE__, "xterm-256color", 0x00, ' ', false},
       {__LINE__, "xterm-256color", 0xFF, ' ', false},
-      {__LINE__, "vt100", 0xBA, 'x', true},            // ║
+      {__LINE__, "vt100", 0xBA, 'x', true},  // ║
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -86,7 +86,7 @@ TEST(TerminalGlyphs, Latin1Locale) {
   EXPECT_EQ(bytes_of(t.glyph[0x82]), "\xE9");  // é
   EXPECT_EQ(bytes_of(t.glyph[0x15]), "\xA7");  // §
   EXPECT_EQ(bytes_of(t.glyph[0x9E]), "P");     // ₧ is not in Latin-1
-  EXPECT_TRUE(t.glyph[0xC9].acs);             // boxes still from the line-drawing set
+  EXPECT_TRUE(t.glyph[0xC9].acs);              // boxes still from the line-drawing set
   for (int c = 0; c < 256; ++c) {
     const auto b = static_cast<unsigned char>(t.glyph[c].bytes[0]);
     EXPECT_FALSE(b < 0x20 || (b >= 0x7F && b < 0xA0)) << c;
@@ -98,7 +98,9 @@ TEST(TerminalGlyphs, Latin1Locale) {
 // that shifts with SO / SI (vt100, with its set designated as the start does).
 TEST(TerminalGlyphs, FramesReadOnAnEightBitTerminal) {
   // A double box around "Caf\x82", a single line, shades and a block.
-  const std::string rows[] = {"\xC9\xCD\xCD\xCD\xCD\xBB xq", "\xBA" "Caf\x82\xBA \xB0\xB1",
+  const std::string rows[] = {"\xC9\xCD\xCD\xCD\xCD\xBB xq",
+                              "\xBA"
+                              "Caf\x82\xBA \xB0\xB1",
                               "\xC8\xCD\xCD\xCD\xCD\xBC \xDB\xC4"};
   const char32_t expected[3][9] = {{U'┌', U'─', U'─', U'─', U'─', U'┐', U' ', U'x', U'q'},
                                    {U'│', U'C', U'a', U'f', U'e', U'│', U' ', U'▒', U'▒'},
@@ -114,7 +116,8 @@ TEST(TerminalGlyphs, FramesReadOnAnEightBitTerminal) {
     pic.cols = 9;
     pic.rows = 3;
     for (const std::string& row : rows) {
-      for (char ch : row) pic.cells.push_back(static_cast<std::uint16_t>(0x1E00 | static_cast<std::uint8_t>(ch)));
+      for (char ch : row)
+        pic.cells.push_back(static_cast<std::uint16_t>(0x1E00 | static_cast<std::uint8_t>(ch)));
     }
     std::string out = r.caps.acs_enable;
     terminal_render(r, pic, out);

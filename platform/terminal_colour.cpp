@@ -4,8 +4,8 @@
 // bit 7 blinks (as it does after a PC's power-on), or 4 when the video BIOS was asked to make
 // bit 7 the background's intensity. A terminal that shows SGR 5 as a bright background (the
 // Linux console) gets a bright background as the dark one with SGR 5, so there blinking, which
-// it cannot show otherwise, is a bright background too, as the console shows it. A monochrome adapter knows only black, light
-// grey and white, underline and blink.
+// it cannot show otherwise, is a bright background too, as the console shows it. A monochrome
+// adapter knows only black, light grey and white, underline and blink.
 #include "platform/terminal_colour.h"
 #include "platform/terminal_internal.h"
 
@@ -63,9 +63,7 @@ int display_nearest_256(int index) {
 }
 
 // The PC orders its colour bits blue, green, red (1, 2, 4); ANSI orders them red, green, blue.
-int display_ansi_of(int index) {
-  return ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2);
-}
+int display_ansi_of(int index) { return ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2); }
 
 DisplayStyle display_style(std::uint8_t a, bool mono, bool bright_backgrounds) {
   const bool blink = (a & 0x80) != 0;
@@ -83,8 +81,8 @@ DisplayStyle display_style(std::uint8_t a, bool mono, bool bright_backgrounds) {
   return {fg, 0, blink, (a & 0x07) == 0x01};
 }
 
-void terminal_append_colour(std::string& out, bool foreground, int index,
-                            TerminalColours colours, bool bright_by_blink) {
+void terminal_append_colour(std::string& out, bool foreground, int index, TerminalColours colours,
+                            bool bright_by_blink) {
   if (bright_by_blink && !foreground && (index & 8) != 0 && colours != TerminalColours::NONE) {
     // The dark background, made bright by the blink attribute (SGR 25 takes it away).
     terminal_append_colour(out, false, index & 7, colours, false);

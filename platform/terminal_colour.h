@@ -11,7 +11,7 @@ namespace panelite {
 
 // Appends the SGR parameters that select colour `index` (0..15) as foreground or background.
 // `bright_by_blink`: a bright background is the dark one and SGR 5 (TerminalCaps).
-void terminal_append_colour(std::string& out, bool foreground, int index,
-                            TerminalColours colours, bool bright_by_blink = false);
+void terminal_append_colour(std::string& out, bool foreground, int index, TerminalColours colours,
+                            bool bright_by_blink = false);
 
 }  // namespace panelite

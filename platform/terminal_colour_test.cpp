@@ -32,9 +32,10 @@ TEST(TerminalColour, EachTerminalGetsItsColourSequence) {
       {__LINE__, TerminalColours::TRUECOLOUR, 0x1E, "\x1b[38;2;255;255;85;48;2;0;0;170m"},
       {__LINE__, TerminalColours::PALETTE256, 0x1E, "\x1b[38;5;227;48;5;19m"},
       {__LINE__, TerminalColours::ANSI16, 0x1E, "\x1b[93;44m"},
-      {__LINE__, TerminalColours::ANSI16, 0x64, "\x1b[31;43m"},   // red on brown
-      {__LINE__, TerminalColours::ANSI16, 0x8F, "\x1b[97;5m"},    // blinking white
-      {__LINE__, TerminalColours::PALETTE256, 0x78, "\x1b[38;5;240;48;5;248m"},  // greys from the ramp
+      {__LINE__, TerminalColours::ANSI16, 0x64, "\x1b[31;43m"},  // red on brown
+      {__LINE__, TerminalColours::ANSI16, 0x8F, "\x1b[97;5m"},   // blinking white
+      {__LINE__, TerminalColours::PALETTE256, 0x78,
+       "\x1b[38;5;240;48;5;248m"},  // greys from the ramp
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -67,8 +68,7 @@ TEST(TerminalColour, MonochromeAdapterShowsGreysUnderlineAndBlink) {
       {__LINE__, 0x01, {7, 0, false, true}},    // underlined
       {__LINE__, 0x09, {15, 0, false, true}},   // bright underlined
       {__LINE__, 0x00, {0, 0, false, false}},   // not shown
-      {__LINE__, 0x88, {0, 0, true, false}},
-      {__LINE__, 0x87, {7, 0, true, false}},    // blinking
+      {__LINE__, 0x88, {0, 0, true, false}},   {__LINE__, 0x87, {7, 0, true, false}},  // blinking
       {__LINE__, 0x1E, {15, 0, false, false}},  // colours the adapter does not have
   };
   for (const Row& row : rows) {
@@ -235,17 +235,17 @@ TEST(TerminalCaps, RepliesToTheStartQuery) {
     bool done;
     bool sync;
     K keyboard;
-    std::string left;    // what goes on to the input decoder
-    bool meta = false;   // "meta sends escape" to be switched on
+    std::string left;   // what goes on to the input decoder
+    bool meta = false;  // "meta sends escape" to be switched on
   };
   const Row rows[] = {
       {__LINE__, "\x1b[?2026;2$y\x1b[?62;22c", true, true, K::LEGACY, ""},
       {__LINE__, "\x1b[?2026;1$y\x1b[?1;2c", true, true, K::LEGACY, ""},
-      {__LINE__, "\x1b[?2026;0$y\x1b[?1;2c", true, false, K::LEGACY, ""},  // mode unknown
-      {__LINE__, "\x1b[?2026;4$y\x1b[?1;2c", true, false, K::LEGACY, ""},  // always reset
-      {__LINE__, "\x1b[?1;2c", true, false, K::LEGACY, ""},                // DA1 only
-      {__LINE__, "ab\x1b[?2026;2$y", false, true, K::LEGACY, "ab"},        // typed keys stay
-      {__LINE__, "\x1b[?2026;2", false, false, K::LEGACY, "\x1b[?2026;2"}, // the rest to come
+      {__LINE__, "\x1b[?2026;0$y\x1b[?1;2c", true, false, K::LEGACY, ""},   // mode unknown
+      {__LINE__, "\x1b[?2026;4$y\x1b[?1;2c", true, false, K::LEGACY, ""},   // always reset
+      {__LINE__, "\x1b[?1;2c", true, false, K::LEGACY, ""},                 // DA1 only
+      {__LINE__, "ab\x1b[?2026;2$y", false, true, K::LEGACY, "ab"},         // typed keys stay
+      {__LINE__, "\x1b[?2026;2", false, false, K::LEGACY, "\x1b[?2026;2"},  // the rest to come
       {__LINE__, "\x1b[A\x1b[?6c", true, false, K::LEGACY, "\x1b[A"},
       // The keyboard protocols: the kitty one wins over modifyOtherKeys when both answer.
       {__LINE__, "\x1b[?2026;2$y\x1b[?0u\x1b[?62c", true, true, K::KITTY, ""},
@@ -352,14 +352,16 @@ TEST(TerminalCaps, TheTerminalThatAnswersTellsWhatRepeatsAndHowManyColours) {
   const Row rows[] = {
       // TERM alone: xterm-256color is announced by many terminals and multiplexers.
       {__LINE__, "xterm-256color", "\x1b[?1;2c", true, false, C::PALETTE256, ""},
-      {__LINE__, "xterm", "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
-       true, true, C::PALETTE256, ""},
+      {__LINE__, "xterm",
+       "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", true, true,
+       C::PALETTE256, ""},
       {__LINE__, "xterm-256color", "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c", true, false,
        C::PALETTE256, ""},
       {__LINE__, "xterm-256color", "\x1b[>85;95;0c\x1b[?1;2c", false, false, C::PALETTE256, ""},
       {__LINE__, "xterm-256color", "\x1b[>83;40900;0c\x1b[?1;2c", false, false, C::PALETTE256, ""},
-      {__LINE__, "xterm-kitty", "\x1bP1+r636f6c6f7273=323536\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;c",
-       true, true, C::TRUECOLOUR, ""},  // its entry has 24-bit colour
+      {__LINE__, "xterm-kitty",
+       "\x1bP1+r636f6c6f7273=323536\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;c", true, true,
+       C::TRUECOLOUR, ""},  // its entry has 24-bit colour
       // A count of colours raises what TERM said, never lowers it.
       {__LINE__, "xterm", "\x1bP1+r636f6c6f7273=3136373737323136\x1b\\\x1b[?6c", true, false,
        C::TRUECOLOUR, ""},
@@ -403,7 +405,10 @@ TEST(TerminalCaps, MultiplexersInTheEnvironmentWithdrawRepeats) {
       {__LINE__, "xterm-256color", nullptr, nullptr, nullptr, true, false},
   };
   const auto set = [](const char* name, const char* value) {
-    if (value != nullptr) setenv(name, value, 1); else unsetenv(name);
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   };
   const char* saved[3];
   std::string keep[3];

@@ -22,7 +22,8 @@ inline const std::uint16_t* picture_cells(const DisplayPicture& p) {
   return p.view != nullptr ? p.view : p.cells.data();
 }
 inline std::size_t picture_size(const DisplayPicture& p) {
-  return p.view != nullptr ? static_cast<std::size_t>(std::max(0, p.cols * p.rows)) : p.cells.size();
+  return p.view != nullptr ? static_cast<std::size_t>(std::max(0, p.cols * p.rows))
+                           : p.cells.size();
 }
 
 // ---- Output ----

@@ -55,7 +55,7 @@ using namespace terminal_keys;
 
 constexpr char ESC = 0x1B;
 constexpr std::size_t CSI_MAX_BYTES = 32;  // longer is malformed (replies here are short)
-constexpr int PARAM_MAX = 0x10FFFF;  // the last code point; larger parameters are held here
+constexpr int PARAM_MAX = 0x10FFFF;        // the last code point; larger parameters are held here
 
 // One decoded item: a key not yet turned into its word (so that an ESC before it can add
 // Alt), or an event that is final as it is.
@@ -312,7 +312,7 @@ void sgr_mouse(const Csi& c, Item& it) {
     it.ev.wheel = (b & 1) != 0 ? 1 : -1;
     return;
   }
-  if ((b & 32) != 0 || (b & 3) == 3) return;  // motion only
+  if ((b & 32) != 0 || (b & 3) == 3) return;                  // motion only
   static constexpr std::int8_t DRIVER_BUTTON[3] = {0, 2, 1};  // left, middle, right
   it.ev.button = DRIVER_BUTTON[b & 3];
   it.ev.down = c.final == 'M';
@@ -355,7 +355,10 @@ TerminalDecode decode_csi(std::string_view b, bool timed_out, TerminalPaste& pas
   }
   Mods mods = c.count >= 2 ? mods_of_param(c.params[1]) : Mods{};
   switch (c.final) {
-    case '~': case '^': case '$': case '@': {
+    case '~':
+    case '^':
+    case '$':
+    case '@': {
       if (c.params[0] == 200 || c.params[0] == 201) {
         if (c.final == '~') paste = c.params[0] == 200 ? TerminalPaste::ON : TerminalPaste::OFF;
         return r;
@@ -439,8 +442,7 @@ TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& 
     if (b[2] != '[' && b[2] != 'O') return esc_key();
     TerminalPaste inner_paste = TerminalPaste::OFF;
     std::size_t inner_used = 0;
-    const TerminalDecode r =
-        decode_escape(b.substr(1), timed_out, inner_paste, it, inner_used, kb);
+    const TerminalDecode r = decode_escape(b.substr(1), timed_out, inner_paste, it, inner_used, kb);
     if (r == TerminalDecode::NEED_MORE) return r;
     if (r != TerminalDecode::COMPLETE || it.kind != TerminalEventKind::KEY) return esc_key();
     it.key.mods.alt = true;
@@ -457,8 +459,7 @@ TerminalDecode decode_escape(std::string_view b, bool timed_out, TerminalPaste& 
 
 // Text and keys outside a paste.
 TerminalDecode decode_keys(std::string_view b, bool timed_out, TerminalPaste& paste, Item& it,
-                           std::size_t& used, TerminalKeyboard kb,
-                           const TerminalInputCharset* cs) {
+                           std::size_t& used, TerminalKeyboard kb, const TerminalInputCharset* cs) {
   const auto c = static_cast<std::uint8_t>(b[0]);
   if (c == ESC) return decode_escape(b, timed_out, paste, it, used, kb);
   if (c >= 0x80) return decode_high(b, timed_out, cs, it, used);
@@ -551,8 +552,8 @@ void decode_pending(TerminalDecoder& d, std::int64_t now_ms, bool fresh,
     std::size_t used = 0;
     const bool in_paste = d.paste != TerminalPaste::OFF;
     const std::string_view rest = std::string_view(d.pending).substr(pos);
-    const TerminalDecode r = decode_item(rest, timed_out, d.paste, ev, used, d.keyboard,
-                                         &d.charset, d.skipping);
+    const TerminalDecode r =
+        decode_item(rest, timed_out, d.paste, ev, used, d.keyboard, &d.charset, d.skipping);
     if (r == TerminalDecode::NEED_MORE) break;
     if (r == TerminalDecode::COMPLETE && ev.kind != TerminalEventKind::NONE) out.push_back(ev);
     pos += used;
@@ -585,9 +586,8 @@ void terminal_decoder_feed(TerminalDecoder& d, std::string_view bytes, std::int6
   decode_pending(d, now_ms, true, out);
 }
 
-[[gnu::hot]]
-void terminal_decoder_tick(TerminalDecoder& d, std::int64_t now_ms,
-                           std::vector<TerminalEvent>& out) {
+[[gnu::hot]] void terminal_decoder_tick(TerminalDecoder& d, std::int64_t now_ms,
+                                        std::vector<TerminalEvent>& out) {
   if (d.pending.empty() || now_ms - d.pending_since_ms < terminal_decoder_wait(d)) return;
   decode_pending(d, now_ms, false, out);
 }

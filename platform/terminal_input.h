@@ -25,7 +25,7 @@ enum class TerminalEventKind : std::uint8_t {
 /// One thing the user did, decoded from the terminal's input.
 struct TerminalEvent {
   TerminalEventKind kind = TerminalEventKind::NONE;  ///< What it is.
-  std::uint16_t word = 0;   ///< KEY: the BIOS scan/character word
+  std::uint16_t word = 0;                            ///< KEY: the BIOS scan/character word
   std::uint8_t shift = 0;   ///< KEY: BIOS shift bits held with it (02h Shift, 04h Ctrl, 08h Alt)
   std::int8_t button = -1;  ///< MOUSE: 0 left, 1 right, 2 middle; -1 when it only moved
   std::int8_t wheel = 0;    ///< MOUSE: the wheel turned one notch, 1 towards the user, -1 away
@@ -56,9 +56,9 @@ inline constexpr std::size_t TERMINAL_PASTE_MAX_BYTES = 1 << 20;
 
 /// Decodes the item at the start of `bytes` (not empty). COMPLETE: `ev` is filled (kind NONE for
 /// an item that means nothing to the PC) and `used` bytes are taken. NEED_MORE: the item may go
-/// on; with `timed_out` (it has waited its time: terminal_decoder_wait) it never comes back. REJECTED:
-/// `used` bytes (at least 1) are malformed and dropped. `keyboard`: the keyboard protocol in
-/// force, which decides what an ESC before other bytes means. `charset`: how bytes 80h-FFh are
+/// on; with `timed_out` (it has waited its time: terminal_decoder_wait) it never comes back.
+/// REJECTED: `used` bytes (at least 1) are malformed and dropped. `keyboard`: the keyboard protocol
+/// in force, which decides what an ESC before other bytes means. `charset`: how bytes 80h-FFh are
 /// read (nullptr: as UTF-8); not kept.
 TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalPaste& paste,
                                TerminalEvent& ev, std::size_t& used,
@@ -67,14 +67,14 @@ TerminalDecode terminal_decode(std::string_view bytes, bool timed_out, TerminalP
 
 /// The decoder over a byte stream, with the bytes of an unfinished item kept between reads.
 struct TerminalDecoder {
-  std::string pending;  ///< Bytes of an unfinished item.
-  std::int64_t pending_since_ms = 0;  ///< when the first pending byte arrived
+  std::string pending;                       ///< Bytes of an unfinished item.
+  std::int64_t pending_since_ms = 0;         ///< when the first pending byte arrived
   TerminalPaste paste = TerminalPaste::OFF;  ///< Bracketed-paste state.
   bool skipping = false;  ///< inside a control sequence too long to keep: its bytes are dropped
-  std::int64_t last_input_ms = 0;   ///< when the last bytes came
-  std::size_t paste_bytes = 0;      ///< of the bracketed paste in progress
+  std::int64_t last_input_ms = 0;                        ///< when the last bytes came
+  std::size_t paste_bytes = 0;                           ///< of the bracketed paste in progress
   TerminalKeyboard keyboard = TerminalKeyboard::LEGACY;  ///< the protocol in force
-  TerminalInputCharset charset;  ///< how typed bytes 80h-FFh are read
+  TerminalInputCharset charset;                          ///< how typed bytes 80h-FFh are read
   /// How long an ESC that ends the input waits for more before it is the Esc key, where the
   /// Esc key is that plain byte (no protocol, modifyOtherKeys); under kitty's protocol, whose
   /// Esc key is a sequence of its own, a lone ESC is always a sequence cut short and waits

@@ -74,15 +74,15 @@ TEST(TerminalDecode, TypedCharactersAndControls) {
       {__LINE__, " ", {"Space"}},
       {__LINE__, "\r", {"Enter"}},
       {__LINE__, "\t", {"Tab"}},
-      {__LINE__, "\x7F", {"Backspace"}},        // what most terminals send
-      {__LINE__, "\x08", {"Backspace"}},        // and what the others send
+      {__LINE__, "\x7F", {"Backspace"}},  // what most terminals send
+      {__LINE__, "\x08", {"Backspace"}},  // and what the others send
       {__LINE__, "\x01", {"Ctrl-A"}, 0x04},
       {__LINE__, "\x19", {"Ctrl-Y"}, 0x04},
-      {__LINE__, "\x1C", {"\x1C"}, 0x04},  // Ctrl-Backslash (2B1Ch): the quit signal is off
-      {__LINE__, "\xC3\xA9", {"\x82"}},         // é is CP437 82h
-      {__LINE__, "\xE2\x96\x91", {"\xB0"}},     // ░ is B0h
-      {__LINE__, "\xE2\x82\xAC", {}},           // € is not in the code page: nothing
-      {__LINE__, "\xE2\x98\xBA", {}},           // ☺ would be 01h, a control code: nothing
+      {__LINE__, "\x1C", {"\x1C"}, 0x04},    // Ctrl-Backslash (2B1Ch): the quit signal is off
+      {__LINE__, "\xC3\xA9", {"\x82"}},      // é is CP437 82h
+      {__LINE__, "\xE2\x96\x91", {"\xB0"}},  // ░ is B0h
+      {__LINE__, "\xE2\x82\xAC", {}},        // € is not in the code page: nothing
+      {__LINE__, "\xE2\x98\xBA", {}},        // ☺ would be 01h, a control code: nothing
   });
 }
 
@@ -98,12 +98,19 @@ TEST(TerminalDecode, TypedBytesOfAnEightBitCharacterSet) {
   };
   const Row rows[] = {
       {__LINE__, "ISO-8859-1", "caf\xE9", {"c", "a", "f", "\x82"}},
-      {__LINE__, "ISO-8859-1", "\xC7\xFC\xF1\xD1\xBF\xBD", {"\x80", "\x81", "\xA4", "\xA5", "\xA8", "\xAB"}},
+      {__LINE__,
+       "ISO-8859-1",
+       "\xC7\xFC\xF1\xD1\xBF\xBD",
+       {"\x80", "\x81", "\xA4", "\xA5", "\xA8", "\xAB"}},
       {__LINE__, "ISO-8859-1", "\xB0\xB1\xA3\xDF\xF7", {"\xF8", "\xF1", "\x9C", "\xE1", "\xF6"}},
       {__LINE__, "ISO-8859-1", "\xA4\xA7\xB6x", {"x"}},  // ¤ lacking; § ¶ only as 15h, 14h
-      {__LINE__, "ISO-8859-1", "\x9B" "A\x85", {"A"}},    // C1 controls: no sequence starts
-      {__LINE__, "ISO-8859-1", "\xC3\xA9\xC4", {"\x8E"}},  // Ã © lacking, Ä: no UTF-8 é
-      {__LINE__, "ISO-8859-15", "\xA4\xBD\xE9", {"\x82"}},     // € œ lacking, é
+      {__LINE__,
+       "ISO-8859-1",
+       "\x9B"
+       "A\x85",
+       {"A"}},                                                // C1 controls: no sequence starts
+      {__LINE__, "ISO-8859-1", "\xC3\xA9\xC4", {"\x8E"}},     // Ã © lacking, Ä: no UTF-8 é
+      {__LINE__, "ISO-8859-15", "\xA4\xBD\xE9", {"\x82"}},    // € œ lacking, é
       {__LINE__, "CP850", "\x82\xA4\x9B", {"\x82", "\xA4"}},  // letters at 80h-9Fh; ø lacking
       // Sets without 8-bit characters read UTF-8, as a UTF-8 locale does.
       {__LINE__, "ANSI_X3.4-1968", "\xC3\xA9", {"\x82"}},
@@ -140,8 +147,8 @@ TEST(TerminalDecode, CursorAndFunctionKeysOfEachTerminal) {
       {__LINE__, "\x1b[1~\x1b[4~", {"Home", "End"}},  // Linux console, screen
       {__LINE__, "\x1b[7~\x1b[8~", {"Home", "End"}},  // rxvt
       {__LINE__, "\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~", {"F5", "F6", "F10", "F11", "F12"}},
-      {__LINE__, "\x1b[11~\x1b[14~", {"F1", "F4"}},     // rxvt's F1-F4
-      {__LINE__, "\x1b[[A\x1b[[E", {"F1", "F5"}},        // Linux console F1-F5
+      {__LINE__, "\x1b[11~\x1b[14~", {"F1", "F4"}},  // rxvt's F1-F4
+      {__LINE__, "\x1b[[A\x1b[[E", {"F1", "F5"}},    // Linux console F1-F5
       {__LINE__, "\x1b[Z", {"Shift-Tab"}},
       // the keypad in application mode
       {__LINE__, "\x1bOM\x1bOp\x1bOy\x1bOk", {"Enter", "0", "9", "+"}},
@@ -153,23 +160,27 @@ TEST(TerminalDecode, ModifiedKeys) {
       {__LINE__, "\x1b[1;5D", {"Ctrl-Left"}, 0x04},
       {__LINE__, "\x1b[1;5C", {"Ctrl-Right"}, 0x04},
       {__LINE__, "\x1b[1;3A", {"Alt-Up"}, 0x08},
-      {__LINE__, "\x1b[1;2A", {"Up"}, 0x02},          // no Shift-Up word: Up, Shift held
+      {__LINE__, "\x1b[1;2A", {"Up"}, 0x02},  // no Shift-Up word: Up, Shift held
       {__LINE__, "\x1b[1;2P", {"Shift-F1"}, 0x02},
       {__LINE__, "\x1b[15;5~", {"Ctrl-F5"}, 0x04},
       {__LINE__, "\x1b[24;3~", {"Alt-F12"}, 0x08},
       {__LINE__, "\x1b[3;5~", {"Ctrl-Del"}, 0x04},
-      {__LINE__, "\x1b[1;9H", {"Alt-Home"}, 0x08},     // Meta counts as Alt
-      {__LINE__, "\x1b[5^", {"Ctrl-PgUp"}, 0x04},      // rxvt Ctrl
-      {__LINE__, "\x1b[2$", {"Ins"}, 0x02},            // rxvt Shift
-      {__LINE__, "\x1b[25~", {"Shift-F3"}, 0x02},      // rxvt Shift-F3
-      {__LINE__, "\x1bOd", {"Ctrl-Left"}, 0x04},       // rxvt Ctrl-arrow
-      {__LINE__, "\x1b[a", {"Up"}, 0x02},              // rxvt Shift-arrow
-      {__LINE__, "\x1bx", {"Alt-X"}, 0x08},            // Alt as ESC prefix
-      {__LINE__, "\x1b" "5", {"Alt-5"}, 0x08},
+      {__LINE__, "\x1b[1;9H", {"Alt-Home"}, 0x08},  // Meta counts as Alt
+      {__LINE__, "\x1b[5^", {"Ctrl-PgUp"}, 0x04},   // rxvt Ctrl
+      {__LINE__, "\x1b[2$", {"Ins"}, 0x02},         // rxvt Shift
+      {__LINE__, "\x1b[25~", {"Shift-F3"}, 0x02},   // rxvt Shift-F3
+      {__LINE__, "\x1bOd", {"Ctrl-Left"}, 0x04},    // rxvt Ctrl-arrow
+      {__LINE__, "\x1b[a", {"Up"}, 0x02},           // rxvt Shift-arrow
+      {__LINE__, "\x1bx", {"Alt-X"}, 0x08},         // Alt as ESC prefix
+      {__LINE__,
+       "\x1b"
+       "5",
+       {"Alt-5"},
+       0x08},
       {__LINE__, "\x1b\r", {"Alt-Enter"}, 0x08},
       {__LINE__, "\x1b\x7F", {"Alt-Backspace"}, 0x08},
-      {__LINE__, "\x1b\x1b[A", {"Alt-Up"}, 0x08},      // urxvt's Meta before a sequence
-      {__LINE__, "\x1b;", {"Esc", ";"}},               // no Alt-; on a PC: both keys
+      {__LINE__, "\x1b\x1b[A", {"Alt-Up"}, 0x08},  // urxvt's Meta before a sequence
+      {__LINE__, "\x1b;", {"Esc", ";"}},           // no Alt-; on a PC: both keys
   });
 }
 
@@ -182,20 +193,20 @@ TEST(TerminalDecode, KeyboardProtocolReports) {
       {__LINE__, "\x1b[97;5u", {"Ctrl-A"}, 0x04},
       {__LINE__, "\x1b[122;5u", {"Ctrl-Z"}, 0x04},
       {__LINE__, "\x1b[97;3u", {"Alt-A"}, 0x08},
-      {__LINE__, "\x1b[97;7u", {"Alt-A"}, 0x0C},        // Ctrl-Alt: the BIOS reports Alt
-      {__LINE__, "\x1b[97;6u", {"Ctrl-A"}, 0x06},       // Ctrl-Shift
+      {__LINE__, "\x1b[97;7u", {"Alt-A"}, 0x0C},   // Ctrl-Alt: the BIOS reports Alt
+      {__LINE__, "\x1b[97;6u", {"Ctrl-A"}, 0x06},  // Ctrl-Shift
       {__LINE__, "\x1b[49;3u", {"Alt-1"}, 0x08},
       {__LINE__, "\x1b[13;5u", {"Ctrl-Enter"}, 0x04},
       {__LINE__, "\x1b[13;3u", {"Alt-Enter"}, 0x08},
       {__LINE__, "\x1b[9;2u", {"Shift-Tab"}},
       {__LINE__, "\x1b[9;5u", {"Ctrl-Tab"}, 0x04},
       {__LINE__, "\x1b[127;3u", {"Alt-Backspace"}, 0x08},
-      {__LINE__, "\x1b[97:65;5u", {"Ctrl-A"}, 0x04},    // with its shifted key, left out
-      {__LINE__, "\x1b[97;5:1u", {"Ctrl-A"}, 0x04},     // with an event type, left out
-      {__LINE__, "\x1b[233u", {"\x82"}},                // é by its code point
-      {__LINE__, "\x1b[57441;2u\x1b[57428u", {}},       // Shift alone, a media key: nothing
+      {__LINE__, "\x1b[97:65;5u", {"Ctrl-A"}, 0x04},  // with its shifted key, left out
+      {__LINE__, "\x1b[97;5:1u", {"Ctrl-A"}, 0x04},   // with an event type, left out
+      {__LINE__, "\x1b[233u", {"\x82"}},              // é by its code point
+      {__LINE__, "\x1b[57441;2u\x1b[57428u", {}},     // Shift alone, a media key: nothing
       {__LINE__, "\x1b[1;5P\x1b[13;3~", {"Ctrl-F1", "Alt-F3"}, 0x08},  // function keys
-      {__LINE__, "\x1b[27;5;97~", {"Ctrl-A"}, 0x04},    // modifyOtherKeys
+      {__LINE__, "\x1b[27;5;97~", {"Ctrl-A"}, 0x04},                   // modifyOtherKeys
       {__LINE__, "\x1b[27;3;120~", {"Alt-X"}, 0x08},
       {__LINE__, "\x1b[27;5;13~", {"Ctrl-Enter"}, 0x04},
       {__LINE__, "\x1b[27;1;27~", {"Esc"}},
@@ -214,14 +225,14 @@ TEST(TerminalDecode, KeypadKeysUnderTheKeyboardProtocol) {
       {__LINE__, "\x1b[57423;5u", {"Ctrl-Home"}, 0x04},
       {__LINE__, "\x1b[57422;3u", {"Alt-PgDn"}, 0x08},
       {__LINE__, "\x1b[57426;5u", {"Ctrl-Del"}, 0x04},
-      {__LINE__, "\x1b[57419;2u", {"Up"}, 0x02},         // no Shift-Up word: Up, Shift held
-      {__LINE__, "\x1b[57417;1:1u", {"Left"}},           // with its event type, left out
+      {__LINE__, "\x1b[57419;2u", {"Up"}, 0x02},  // no Shift-Up word: Up, Shift held
+      {__LINE__, "\x1b[57417;1:1u", {"Left"}},    // with its event type, left out
       {__LINE__, "\x1b[57399u\x1b[57403u\x1b[57408u", {"0", "4", "9"}},
       {__LINE__, "\x1b[57409u\x1b[57410u\x1b[57411u", {".", "/", "*"}},
       {__LINE__, "\x1b[57412u\x1b[57413u\x1b[57415u\x1b[57416u", {"-", "+", "=", ","}},
       {__LINE__, "\x1b[57414u", {"Enter"}},
       {__LINE__, "\x1b[57414;5u", {"Ctrl-Enter"}, 0x04},
-      {__LINE__, "\x1b[57401;3u", {"Alt-2"}, 0x08},      // as Alt with the digit row's 2
+      {__LINE__, "\x1b[57401;3u", {"Alt-2"}, 0x08},  // as Alt with the digit row's 2
       // The 5 with Num Lock off has no key of the PC's table, as CSI E without the protocol.
       {__LINE__, "\x1b[57427u\x1b[57427~\x1b[E", {}},
   });
@@ -231,13 +242,15 @@ TEST(TerminalDecode, KeypadKeysUnderTheKeyboardProtocol) {
 TEST(TerminalDecode, LinuxConsoleKeys) {
   check_rows({
       {__LINE__, "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {"F1", "F2", "F3", "F4", "F5"}},
-      {__LINE__, "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+      {__LINE__,
+       "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
        {"F6", "F7", "F8", "F9", "F10", "F11", "F12"}},
-      {__LINE__, "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
+      {__LINE__,
+       "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
        {"Home", "Ins", "Del", "End", "PgUp", "PgDn"}},
       {__LINE__, "\x1b[A\x1b[B\x1b[C\x1b[D", {"Up", "Down", "Right", "Left"}},
-      {__LINE__, "\x1bOA\x1bOD", {"Up", "Left"}},       // in application cursor mode
-      {__LINE__, "\x1b[G", {}},                          // the keypad's 5: no PC key
+      {__LINE__, "\x1bOA\x1bOD", {"Up", "Left"}},  // in application cursor mode
+      {__LINE__, "\x1b[G", {}},                    // the keypad's 5: no PC key
       {__LINE__, "\x1b[25~\x1b[34~", {"Shift-F3", "Shift-F10"}, 0x02},
       {__LINE__, "\x1bq\x7f\x1b[[A", {"Alt-Q", "Backspace", "F1"}},
   });
@@ -305,8 +318,8 @@ TEST(TerminalDecode, SequenceSplitAfterItsEscIsOneKeyUnderEachProtocol) {
   };
   for (K keyboard : {K::LEGACY, K::KITTY, K::MODIFY_OTHER_KEYS}) {
     for (const Row& row : rows) {
-      SCOPED_TRACE(::testing::Message() << "line " << row.line << ", keyboard "
-                                        << static_cast<int>(keyboard));
+      SCOPED_TRACE(::testing::Message()
+                   << "line " << row.line << ", keyboard " << static_cast<int>(keyboard));
       TerminalDecoder d;
       d.keyboard = keyboard;
       std::vector<TerminalEvent> out;
@@ -324,17 +337,20 @@ TEST(TerminalDecode, SequenceSplitAfterItsEscIsOneKeyUnderEachProtocol) {
 
 TEST(TerminalDecode, MalformedAndUnknownSequencesGiveNothing) {
   check_rows({
-      {__LINE__, "\x1b[99~", {}},                        // no such key
-      {__LINE__, "\x1b[?2026;2$y\x1b[?62;c", {}},        // terminal replies
-      {__LINE__, "\x1b[1;2:3A", {}},                     // sub-parameters: not ours
-      {__LINE__, "\x1b[<66;10;5M", {}},                  // the wheel tilted sideways
-      {__LINE__, "\x1b[M !!", {}},                       // an X10 mouse report, taken whole
-      {__LINE__, "\x1b[12\x01", {}},                     // a control inside: dropped with it
-      {__LINE__, "\x1b[1;5" "\x1b[B", {"Down"}},        // cut off by the next sequence
+      {__LINE__, "\x1b[99~", {}},                  // no such key
+      {__LINE__, "\x1b[?2026;2$y\x1b[?62;c", {}},  // terminal replies
+      {__LINE__, "\x1b[1;2:3A", {}},               // sub-parameters: not ours
+      {__LINE__, "\x1b[<66;10;5M", {}},            // the wheel tilted sideways
+      {__LINE__, "\x1b[M !!", {}},                 // an X10 mouse report, taken whole
+      {__LINE__, "\x1b[12\x01", {}},               // a control inside: dropped with it
+      {__LINE__,
+       "\x1b[1;5"
+       "\x1b[B",
+       {"Down"}},  // cut off by the next sequence
       {__LINE__, std::string("\x1b[") + std::string(40, '1') + "~x", {"x"}},  // too long
-      {__LINE__, "\x80\xBF\xFF", {}},                    // stray UTF-8 bytes
-      {__LINE__, "\xE2\x96", {}},                        // a character cut short
-      {__LINE__, "\xC0\xAF", {}},                        // overlong
+      {__LINE__, "\x80\xBF\xFF", {}},                                         // stray UTF-8 bytes
+      {__LINE__, "\xE2\x96", {}},  // a character cut short
+      {__LINE__, "\xC0\xAF", {}},  // overlong
   });
 }
 
@@ -493,22 +509,14 @@ TEST(TerminalEscDelay, EnvironmentValueIsWholeMilliseconds) {
     const char* text;
     int ms;  // -1: ignored
   } const rows[] = {
-      {__LINE__, "25", 25},
-      {__LINE__, "0", 0},
-      {__LINE__, "1", 1},
-      {__LINE__, "1000", 1000},
-      {__LINE__, "025", 25},
-      {__LINE__, "10000", TERMINAL_ESC_DELAY_MAX_MS},
-      {__LINE__, "10001", -1},
-      {__LINE__, "99999999999999999999999", -1},  // would overflow an int
-      {__LINE__, "-25", -1},
-      {__LINE__, "+25", -1},
-      {__LINE__, "", -1},
-      {__LINE__, nullptr, -1},  // unset
-      {__LINE__, "fast", -1},
-      {__LINE__, "25ms", -1},
-      {__LINE__, " 25", -1},
-      {__LINE__, "2.5", -1},
+      {__LINE__, "25", 25},    {__LINE__, "0", 0},
+      {__LINE__, "1", 1},      {__LINE__, "1000", 1000},
+      {__LINE__, "025", 25},   {__LINE__, "10000", TERMINAL_ESC_DELAY_MAX_MS},
+      {__LINE__, "10001", -1}, {__LINE__, "99999999999999999999999", -1},  // would overflow an int
+      {__LINE__, "-25", -1},   {__LINE__, "+25", -1},
+      {__LINE__, "", -1},      {__LINE__, nullptr, -1},  // unset
+      {__LINE__, "fast", -1},  {__LINE__, "25ms", -1},
+      {__LINE__, " 25", -1},   {__LINE__, "2.5", -1},
       {__LINE__, "0x19", -1},
   };
   for (const Row& row : rows) {
@@ -537,7 +545,8 @@ TEST(TerminalDecode, BracketedPasteArrivesAsTypedKeys) {
   TerminalDecoder d;
   std::vector<TerminalEvent> out;
   terminal_decoder_feed(d, "\x1b[200~ab\r\ncd\ne\t\x1b[Ax\x03\x1b[201~q", 0, out);
-  EXPECT_EQ(words_of(out), named_words({"a", "b", "Enter", "c", "d", "Enter", "e", "Tab", "x", "q"}));
+  EXPECT_EQ(words_of(out),
+            named_words({"a", "b", "Enter", "c", "d", "Enter", "e", "Tab", "x", "q"}));
   EXPECT_EQ(d.paste, TerminalPaste::OFF);
   // Ctrl-C outside a paste is the break.
   out.clear();
@@ -555,13 +564,13 @@ TEST(TerminalDecode, SgrMouseReports) {
     int col, row;
   };
   const Row rows[] = {
-      {__LINE__, "\x1b[<0;11;6M", 0, true, 10, 5},    // left press
-      {__LINE__, "\x1b[<0;11;6m", 0, false, 10, 5},   // left release
-      {__LINE__, "\x1b[<2;1;1M", 1, true, 0, 0},      // right press
-      {__LINE__, "\x1b[<1;80;25M", 2, true, 79, 24},  // middle press
+      {__LINE__, "\x1b[<0;11;6M", 0, true, 10, 5},       // left press
+      {__LINE__, "\x1b[<0;11;6m", 0, false, 10, 5},      // left release
+      {__LINE__, "\x1b[<2;1;1M", 1, true, 0, 0},         // right press
+      {__LINE__, "\x1b[<1;80;25M", 2, true, 79, 24},     // middle press
       {__LINE__, "\x1b[<35;40;12M", -1, false, 39, 11},  // motion, no button (1003)
       {__LINE__, "\x1b[<32;40;12M", -1, false, 39, 11},  // motion with the left button held
-      {__LINE__, "\x1b[<16;3;4M", 0, true, 2, 3},     // Ctrl-click is a click
+      {__LINE__, "\x1b[<16;3;4M", 0, true, 2, 3},        // Ctrl-click is a click
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -659,9 +668,9 @@ TEST(TerminalDecode, MalformedInputNeverSwallowsLaterTyping) {
 // Bytes for the properties below: pieces of the sequences terminals send, and noise.
 std::string random_input(std::mt19937& rng, int pieces) {
   static const char* const PARTS[] = {
-      "\x1b", "\x1b[", "\x1bO", "[", "O", "A", "~", ";", "1", "2", "0", "5", "-", "$", "<",
-      "M", "m", "u", "27", "200~", "201~", "\r", "\n", "\t", "a", "q", "\xC3", "\xA9", "\xE2",
-      "\x96", "\x80", "\xFF", "\x7F", "\x01", " "};
+      "\x1b", "\x1b[", "\x1bO", "[",    "O",    "A",    "~",    ";",    "1",    "2",    "0",  "5",
+      "-",    "$",     "<",     "M",    "m",    "u",    "27",   "200~", "201~", "\r",   "\n", "\t",
+      "a",    "q",     "\xC3",  "\xA9", "\xE2", "\x96", "\x80", "\xFF", "\x7F", "\x01", " "};
   std::string s;
   for (int i = 0; i < pieces; ++i) {
     s += rng() % 8 == 0 ? std::string(rng() % 40, '1') : PARTS[rng() % std::size(PARTS)];
@@ -675,7 +684,8 @@ std::vector<TerminalEvent> decode_in_pieces(const std::string& bytes, std::mt199
   d.keyboard = keyboard;
   std::vector<TerminalEvent> out;
   for (std::size_t pos = 0; pos < bytes.size();) {
-    const std::size_t n = whole ? bytes.size() : std::min<std::size_t>(bytes.size() - pos, 1 + rng() % 40);
+    const std::size_t n =
+        whole ? bytes.size() : std::min<std::size_t>(bytes.size() - pos, 1 + rng() % 40);
     terminal_decoder_feed(d, std::string_view(bytes).substr(pos, n), 0, out);
     pos += n;
   }
@@ -688,8 +698,7 @@ bool same_events(const std::vector<TerminalEvent>& a, const std::vector<Terminal
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].kind != b[i].kind || a[i].word != b[i].word || a[i].shift != b[i].shift ||
         a[i].button != b[i].button || a[i].down != b[i].down || a[i].wheel != b[i].wheel ||
-        a[i].col != b[i].col ||
-        a[i].row != b[i].row) {
+        a[i].col != b[i].col || a[i].row != b[i].row) {
       return false;
     }
   }
@@ -777,8 +786,8 @@ std::string describe(const std::vector<Burst>& bursts,
                      const std::vector<std::vector<std::size_t>>& cuts) {
   std::string text;
   for (std::size_t k = 0; k < bursts.size(); ++k) {
-    text += "\n  at " + std::to_string(bursts[k].at_ms) + " ms: " +
-            ::testing::PrintToString(bursts[k].bytes) + " cut at";
+    text += "\n  at " + std::to_string(bursts[k].at_ms) +
+            " ms: " + ::testing::PrintToString(bursts[k].bytes) + " cut at";
     for (std::size_t c : cuts[k]) text += " " + std::to_string(c);
   }
   return text;
@@ -795,8 +804,8 @@ TEST(TerminalDecode, EveryCuttingOfTheReadsGivesTheSameEvents) {
   ASSERT_FALSE(latin1.utf8);
   static constexpr std::int64_t SILENCES[] = {TERMINAL_ESC_TIMEOUT_MS + 50, 400,
                                               TERMINAL_PASTE_SILENCE_MS + 500};
-  for (TerminalKeyboard kb : {TerminalKeyboard::LEGACY, TerminalKeyboard::KITTY,
-                              TerminalKeyboard::MODIFY_OTHER_KEYS}) {
+  for (TerminalKeyboard kb :
+       {TerminalKeyboard::LEGACY, TerminalKeyboard::KITTY, TerminalKeyboard::MODIFY_OTHER_KEYS}) {
     for (const TerminalInputCharset* cs : {&utf8, &latin1}) {
       for (int run = 0; run < 300; ++run) {
         std::vector<Burst> bursts;
@@ -852,8 +861,8 @@ TEST(TerminalDecode, TypingAfterASilenceIsNeverLost) {
   // Under each protocol and character set, the silence that ends a wait for Esc is enough
   // (a paste left open goes on, and its text is the same keys).
   const TerminalInputCharset latin1 = terminal_input_charset_for("ISO-8859-1");
-  for (TerminalKeyboard kb : {TerminalKeyboard::LEGACY, TerminalKeyboard::KITTY,
-                              TerminalKeyboard::MODIFY_OTHER_KEYS}) {
+  for (TerminalKeyboard kb :
+       {TerminalKeyboard::LEGACY, TerminalKeyboard::KITTY, TerminalKeyboard::MODIFY_OTHER_KEYS}) {
     for (const TerminalInputCharset& cs : {TerminalInputCharset{}, latin1}) {
       for (int run = 0; run < 1000; ++run) {
         TerminalDecoder d;
@@ -887,7 +896,8 @@ TEST(TerminalDecode, RandomBytesNeverHangOrLeak) {
     for (int piece = 0; piece < 50; ++piece) {
       std::string bytes;
       for (int n = static_cast<int>(rng() % 12); n > 0; --n) {
-        bytes += rng() % 4 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
+        bytes +=
+            rng() % 4 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()];
       }
       now += rng() % 80;
       terminal_decoder_feed(d, bytes, now, out);

@@ -7,9 +7,9 @@
 
 #include <array>
 #include <csignal>
+#include <cstdint>
 #include <map>
 #include <set>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,9 +22,9 @@ namespace panelite {
 
 // The capabilities read from an entry, by their terminfo names.
 inline constexpr const char* TERMINFO_STRINGS[] = {
-    "cup", "smcup", "rmcup", "civis", "cnorm", "smkx", "rmkx", "kmous", "rep", "ech", "el",
-    "csr", "ind", "ri", "indn", "rin", "il", "dl", "acsc", "smacs", "rmacs", "enacs", "setaf",
-    "BE", "Ss", "Se"};
+    "cup",  "smcup", "rmcup", "civis", "cnorm", "smkx", "rmkx", "kmous", "rep",
+    "ech",  "el",    "csr",   "ind",   "ri",    "indn", "rin",  "il",    "dl",
+    "acsc", "smacs", "rmacs", "enacs", "setaf", "BE",   "Ss",   "Se"};
 inline constexpr const char* TERMINFO_NUMBERS[] = {"colors"};
 inline constexpr const char* TERMINFO_FLAGS[] = {"hc", "gn", "RGB", "Tc", "bce"};
 
@@ -58,8 +58,8 @@ Backend* terminal_backend();
 // Starts a session on the descriptors, with the terminal's size and its capabilities as
 // terminfo and the environment give them (terminal_caps_for), after the start-up query has been
 // sent: the session takes the replies from its input as they come.
-void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCaps& caps,
-                            int cols, int rows);
+void terminal_session_begin(int in_fd, int out_fd, int wake_fd, const TerminalCaps& caps, int cols,
+                            int rows);
 // Ends the session. Replies still awaited are waited for (no longer than their bound) and
 // dropped, so that they do not reach the shell as typed input.
 void terminal_session_end();
@@ -78,8 +78,8 @@ inline constexpr int TERMINAL_REPLY_WAIT_MAX_MS = 600'000;
 void terminal_set_reply_wait(int ms);
 
 // Set by signal handlers, taken by the backend at its next idle point or frame.
-extern volatile std::sig_atomic_t terminal_resized;   // SIGWINCH: new size, full repaint
-extern volatile std::sig_atomic_t terminal_resumed;   // back from a stop: full repaint
+extern volatile std::sig_atomic_t terminal_resized;  // SIGWINCH: new size, full repaint
+extern volatile std::sig_atomic_t terminal_resumed;  // back from a stop: full repaint
 
 // Ends the program as the break key does (Ctrl-C read as a byte): terminal restored, then
 // death by SIGINT.

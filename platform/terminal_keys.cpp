@@ -70,10 +70,12 @@ Key key_of_byte(std::uint8_t b) {
 const char* vt220_key(int n, bool* shifted) {
   *shifted = false;
   switch (n) {
-    case 1: case 7: return "Home";
+    case 1:
+    case 7: return "Home";
     case 2: return "Ins";
     case 3: return "Del";
-    case 4: case 8: return "End";
+    case 4:
+    case 8: return "End";
     case 5: return "PgUp";
     case 6: return "PgDn";
     case 11: return "F1";
@@ -91,8 +93,8 @@ const char* vt220_key(int n, bool* shifted) {
     default: break;
   }
   // urxvt's Shift-F3..F10 (the VT220's F13-F20).
-  static const char* const SHIFTED[] = {"F3", "F4", nullptr, "F5", "F6", nullptr,
-                                        "F7", "F8", "F9",   "F10"};
+  static const char* const SHIFTED[] = {"F3",    "F4", nullptr, "F5", "F6",
+                                        nullptr, "F7", "F8",    "F9", "F10"};
   if (n >= 25 && n <= 34 && SHIFTED[n - 25] != nullptr) {
     *shifted = true;
     return SHIFTED[n - 25];

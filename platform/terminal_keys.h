@@ -57,8 +57,9 @@ const char* rxvt_arrow(char final);
 // 57427) has no key on the PC, as its CSI E has none without the protocol.
 inline constexpr int KITTY_KEYPAD_FIRST = 57399;
 inline constexpr const char* KITTY_KEYPAD[] = {
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "/", "*", "-", "+", "\r", "=", ",",
-    "Left", "Right", "Up", "Down", "PgUp", "PgDn", "Home", "End", "Ins", "Del"};
+    "0",  "1",    "2",    "3",    "4",    "5",   "6",   "7",  "8",    "9",
+    ".",  "/",    "*",    "-",    "+",    "\r",  "=",   ",",  "Left", "Right",
+    "Up", "Down", "PgUp", "PgDn", "Home", "End", "Ins", "Del"};
 
 // The keypad in application mode: SS3 j..y, M (Enter) and X (=).
 int keypad_char(char final);

@@ -64,7 +64,7 @@ const std::array<bool, 256>& hidden_text(bool mono, bool bright) {
 // The SGR parameters of each colour as terminal_append_colour spells them, made once, so that a
 // frame copies them instead of formatting numbers.
 using ColourTexts = std::array<std::array<ColourText, 16>, 2>;  // [background][colour index]
-constexpr std::size_t COLOUR_ENCODINGS = 4;                    // TerminalColours' values
+constexpr std::size_t COLOUR_ENCODINGS = 4;                     // TerminalColours' values
 
 // Each encoding, then each again with bright backgrounds by blink.
 std::array<ColourTexts, 2 * (COLOUR_ENCODINGS + 1)> make_colour_texts() {
@@ -75,8 +75,8 @@ std::array<ColourTexts, 2 * (COLOUR_ENCODINGS + 1)> make_colour_texts() {
     for (std::size_t bg = 0; bg < 2; ++bg) {
       for (std::size_t i = 0; i < 16; ++i) {
         std::string text;
-        terminal_append_colour(text, bg == 0, static_cast<int>(i),
-                               static_cast<TerminalColours>(c), k > COLOUR_ENCODINGS);
+        terminal_append_colour(text, bg == 0, static_cast<int>(i), static_cast<TerminalColours>(c),
+                               k > COLOUR_ENCODINGS);
         ColourText& ct = t[k][bg][i];
         ct.size = static_cast<std::uint8_t>(std::min(text.size(), ct.text.size()));
         std::copy_n(text.begin(), ct.size, ct.text.begin());
@@ -120,7 +120,7 @@ SgrPart colour_part(const ColourText& c) { return {c.text.data(), c.size}; }
 struct SgrParams {
   std::array<SgrPart, 5> part{};  // a full style has at most 5
   std::size_t count = 0;
-  std::size_t bytes = 0;        // the parts and the ';' between them
+  std::size_t bytes = 0;  // the parts and the ';' between them
 
   void add(SgrPart p) {
     bytes += p.size + (count > 0 ? 1 : 0);
@@ -156,7 +156,8 @@ SgrParams changed_style(const DisplayStyle& from, const DisplayStyle& to,
   if (bright_by_blink && from.bg >= 8 && to.bg < 8) p.add(BLINK_OFF.part());
   if (from.bg != to.bg) p.add(colour_part(colours[1][to.bg & 15]));
   if (from.blink != to.blink) p.add(to.blink ? BLINK_ON.part() : BLINK_OFF.part());
-  if (from.underline != to.underline) p.add(to.underline ? UNDERLINE_ON.part() : UNDERLINE_OFF.part());
+  if (from.underline != to.underline)
+    p.add(to.underline ? UNDERLINE_ON.part() : UNDERLINE_OFF.part());
   return p;
 }
 
@@ -167,7 +168,8 @@ SgrParams changed_style(const DisplayStyle& from, const DisplayStyle& to,
 // out with the blank's, in one sequence, and the glyph needs none of its own; where the glyph
 // differs in more, it needs one either way and the pen's are kept.
 std::uint32_t blank_style(const TerminalRenderer& r, const std::uint16_t* want, const LookTables& t,
-                          std::size_t i, std::size_t row_end, std::uint32_t look, std::uint32_t attr) {
+                          std::size_t i, std::size_t row_end, std::uint32_t look,
+                          std::uint32_t attr) {
   const std::uint32_t shows = look & ~0xFFu;
   for (std::size_t j = i + 1; j < row_end; ++j) {
     const std::uint32_t g = look_of(want[j], t);
@@ -186,9 +188,9 @@ LookTables look_tables(bool mono, bool bright, TerminalColours colours) {
 }
 
 // For a blank as blank_style chooses.
-[[gnu::hot]]
-[[gnu::noinline]] void set_style(TerminalRenderer& r, std::uint32_t look, Out& o,
-                                 const std::uint16_t* want, const LookTables& t, std::size_t i) {
+[[gnu::hot]] [[gnu::noinline]] void set_style(TerminalRenderer& r, std::uint32_t look, Out& o,
+                                              const std::uint16_t* want, const LookTables& t,
+                                              std::size_t i) {
   std::uint32_t bits = look & ~0xFFu;
   if (is_blank(look)) {
     const std::size_t cols = static_cast<std::size_t>(r.cols);

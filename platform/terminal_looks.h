@@ -86,8 +86,8 @@ inline constexpr std::size_t PART_BYTES = sizeof(ColourText);  // a colour's tex
 // that the frame writes when that glyph differs from the blank in those alone, so that the glyph
 // needs no sequence of its own. Kept out of line: inlined into the per-cell loop, it slows
 // every cell of a frame by more than it saves on a change.
-[[gnu::hot]]
-[[gnu::noinline]] void set_style(TerminalRenderer& r, std::uint32_t look, Out& o,
-                                 const std::uint16_t* want, const LookTables& t, std::size_t i);
+[[gnu::hot]] [[gnu::noinline]] void set_style(TerminalRenderer& r, std::uint32_t look, Out& o,
+                                              const std::uint16_t* want, const LookTables& t,
+                                              std::size_t i);
 
 }  // namespace panelite::render

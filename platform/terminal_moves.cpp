@@ -94,8 +94,7 @@ Horizontal horizontal(const TerminalRenderer& r, int from, int to, int y) {
   return {move, false};
 }
 
-void put_horizontal(Out& o, TerminalRenderer& r, int from, int to, int y,
-                    const Horizontal& h) {
+void put_horizontal(Out& o, TerminalRenderer& r, int from, int to, int y, const Horizontal& h) {
   const int n = to - from;
   if (n < 0) {
     if (-n <= count_sequence_cost(-n)) {

@@ -13,8 +13,8 @@ void cup(Out& o, int x, int y);
 // Moves the pen to (x, y) the cheapest way: absolute; relative from where it is; carriage
 // return, then relative; to the column (CHA) or the row (VPA), then relative. `printing`: a
 // glyph follows, so a pen waiting to wrap at the end of the row above is already there.
-[[gnu::hot]]
-[[gnu::noinline]] void move_pen_far(TerminalRenderer& r, int x, int y, bool printing, Out& o);
+[[gnu::hot]] [[gnu::noinline]] void move_pen_far(TerminalRenderer& r, int x, int y, bool printing,
+                                                 Out& o);
 
 // Whether a relative move of the pen from its row to row y (the picture's) stays clear of the
 // margins of a scroll region kept between frames: LF at the region's bottom row scrolls the

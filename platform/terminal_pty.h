@@ -128,7 +128,7 @@ class TerminalPty : public ::testing::Test {
   // With `latest_repaint`, only what came from the last full repaint on is shown (what came
   // before was for a terminal of another size).
   termmodel::TerminalModel poll_until_row(int row, std::string_view text, int rows = 25,
-                                        int cols = 80, bool latest_repaint = false) {
+                                          int cols = 80, bool latest_repaint = false) {
     const auto until = Clock::now() + std::chrono::seconds(5);
     while (true) {
       Regs r{0x0100, 0, 0, 0, 0, 0, 0, 0};
@@ -168,8 +168,9 @@ class TerminalPty : public ::testing::Test {
     for (std::size_t at; (at = received_.find("\x1b[c", asked_)) != std::string::npos;
          asked_ = at + 3) {
       const std::size_t da1 = reply_.rfind("\x1b[?");
-      const std::string answer =
-          queries_++ == 0 ? reply_ : da1 == std::string::npos ? "" : reply_.substr(da1);
+      const std::string answer = queries_++ == 0            ? reply_
+                                 : da1 == std::string::npos ? ""
+                                                            : reply_.substr(da1);
       if (answer.empty()) continue;
       [[maybe_unused]] const ssize_t w = write(master_, answer.data(), answer.size());
     }

@@ -38,9 +38,9 @@
 #include <vector>
 
 #include "platform/scan.h"
+#include "platform/terminal_frame.h"
 #include "platform/terminal_looks.h"
 #include "platform/terminal_moves.h"
-#include "platform/terminal_frame.h"
 #include "platform/terminal_render.h"
 #include "platform/terminal_scroll.h"
 #include "platform/terminal_scroll_plan.h"
@@ -66,8 +66,7 @@ struct Scratch {
   std::size_t size = 0;
 };
 
-[[gnu::hot]]
-char* scratch(int which, std::size_t bytes) {
+[[gnu::hot]] char* scratch(int which, std::size_t bytes) {
   static thread_local Scratch buffers[2];
   Scratch& b = buffers[which];
   if (b.size < bytes) {
@@ -122,8 +121,9 @@ std::size_t paint(TerminalRenderer& r, const DisplayPicture& next, const LookTab
                         (r.caps.colours != TerminalColours::NONE || look_style(look).bg == 0);
   // REP repeats an ASCII character everywhere it exists, any other glyph only where the
   // terminal is known to (TerminalCaps::rep_any).
-  const bool rep = r.caps.rep && (r.caps.rep_any || (g.size == 1 && !g.acs &&
-                                                     static_cast<unsigned char>(g.bytes[0]) < 0x80));
+  const bool rep =
+      r.caps.rep &&
+      (r.caps.rep_any || (g.size == 1 && !g.acs && static_cast<unsigned char>(g.bytes[0]) < 0x80));
   if (!rep && !erasable) {
     move_pen(r, x, y, true, o);
     if (!pen_fits(r, look)) set_style(r, look, o, cells, t, i);
@@ -184,8 +184,8 @@ std::size_t paint(TerminalRenderer& r, const DisplayPicture& next, const LookTab
   // the last: the glyph written next then goes to the next row. Such a run ends a cell earlier,
   // and that cell is written as it comes.
   const int repeat = r.origin_x + x + n == r.term_cols - 1 ? n - 1 : n;
-  const bool repeating =
-      repeat > 1 && rep && g.size + count_sequence_cost(repeat - 1) + (n - repeat) * g.size < direct;
+  const bool repeating = repeat > 1 && rep &&
+                         g.size + count_sequence_cost(repeat - 1) + (n - repeat) * g.size < direct;
   move_pen(r, x, y, true, o);
   if (!pen_fits(r, look)) set_style(r, look, o, cells, t, i);
   put_glyph(r, o, look_char(look));
@@ -204,12 +204,12 @@ std::size_t paint(TerminalRenderer& r, const DisplayPicture& next, const LookTab
 // known to be unchanged). With `stop` set, gives up once the frame's bytes go past it and returns
 // false: the record is then left half done, for a frame that is thrown away. With a journal,
 // each row of the record is saved there before the frame changes it.
-[[gnu::hot]]
-bool render_cells(TerminalRenderer& r, const DisplayPicture& next, Out& o, std::size_t from,
-                  const char* stop = nullptr, RowJournal* journal = nullptr) {
+[[gnu::hot]] bool render_cells(TerminalRenderer& r, const DisplayPicture& next, Out& o,
+                               std::size_t from, const char* stop = nullptr,
+                               RowJournal* journal = nullptr) {
   const std::size_t count = std::min(r.cells.size(), picture_size(next));
-  const LookTables t = look_tables(next.mono, next.bright_backgrounds || r.caps.bright_by_blink,
-                                     r.caps.colours);
+  const LookTables t =
+      look_tables(next.mono, next.bright_backgrounds || r.caps.bright_by_blink, r.caps.colours);
   const std::uint16_t* want = picture_cells(next);
   const std::size_t cols = static_cast<std::size_t>(r.cols);
   std::size_t i = std::min(from, count);
@@ -307,8 +307,8 @@ struct Pen {
 };
 
 Pen pen_of(const TerminalRenderer& r) {
-  return {r.acs_on, r.pen_known, r.pen_wrap, r.style_known, r.pen_x, r.pen_y, r.pen_style,
-          r.region_top, r.region_bottom};
+  return {r.acs_on, r.pen_known, r.pen_wrap,   r.style_known,  r.pen_x,
+          r.pen_y,  r.pen_style, r.region_top, r.region_bottom};
 }
 
 void set_pen(TerminalRenderer& r, const Pen& p) {
@@ -354,7 +354,8 @@ int cursor_kind(std::uint16_t shape) {
 // line is set, or when its first line comes after its last.
 bool cursor_shown(const DisplayPicture& p) {
   if (!p.cursor_visible) return false;
-  if (p.cursor_x < 0 || p.cursor_x >= p.cols || p.cursor_y < 0 || p.cursor_y >= p.rows) return false;
+  if (p.cursor_x < 0 || p.cursor_x >= p.cols || p.cursor_y < 0 || p.cursor_y >= p.rows)
+    return false;
   const int start = (p.cursor_shape >> 8) & 0x3F;
   const int end = p.cursor_shape & 0x1F;
   return (start & 0x20) == 0 && start <= end;
@@ -444,8 +445,8 @@ bool readable(const DisplayPicture& p) {
 
 }  // namespace
 
-[[gnu::hot]]
-void terminal_render(TerminalRenderer& r, const DisplayPicture& next, std::string& out) {
+[[gnu::hot]] void terminal_render(TerminalRenderer& r, const DisplayPicture& next,
+                                  std::string& out) {
   if (!readable(next)) [[unlikely]] {
     // Nothing of it can be shown for sure: the screen is shown empty.
     DisplayPicture none;
@@ -475,17 +476,17 @@ void terminal_render(TerminalRenderer& r, const DisplayPicture& next, std::strin
   const std::size_t scanned = std::min(r.cells.size(), picture_size(next));
   const std::size_t first = scan_next_change(r.cells.data(), picture_cells(next), 0, scanned);
   bool rendered = false;
-  if ((r.caps.scroll_region || r.caps.insert_delete_line) && r.valid && picture_size(next) >= count &&
-      first < count) {
+  if ((r.caps.scroll_region || r.caps.insert_delete_line) && r.valid &&
+      picture_size(next) >= count && first < count) {
     // Rows that moved as a block: priced both ways, scrolled and written, the cheaper kept. The
     // scrolled frame is made first; writing the cells instead is tried only when a floor of its
     // price does not already show it dearer, and stops as soon as it costs more.
     const std::size_t cols = static_cast<std::size_t>(r.cols);
     const std::size_t second =
         scan_next_change(r.cells.data(), picture_cells(next), (first / cols + 1) * cols, count);
-    const ScrollPlan b =
-        second < count ? plan_scroll(r.cells.data(), picture_cells(next), r.cols, r.rows, first, second)
-                       : ScrollPlan{};
+    const ScrollPlan b = second < count ? plan_scroll(r.cells.data(), picture_cells(next), r.cols,
+                                                      r.rows, first, second)
+                                        : ScrollPlan{};
     if (b.shift != 0) {
       // The renderer itself takes the scrolled frame, its record moved in place; what the move
       // and the frame's cells change of it is kept, to have the record before back for the
@@ -535,9 +536,8 @@ void terminal_render(TerminalRenderer& r, const DisplayPicture& next, std::strin
   out.append(begin, static_cast<std::size_t>(o.p - begin));
 }
 
-[[gnu::cold]]
-void terminal_render_size_message(TerminalRenderer& r, int need_cols, int need_rows,
-                                  std::string& out) {
+[[gnu::cold]] void terminal_render_size_message(TerminalRenderer& r, int need_cols, int need_rows,
+                                                std::string& out) {
   const std::string text = "Panelite needs a terminal of at least " + std::to_string(need_cols) +
                            " by " + std::to_string(need_rows) + " characters; this one is " +
                            std::to_string(r.term_cols) + " by " + std::to_string(r.term_rows) +

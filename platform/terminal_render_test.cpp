@@ -37,7 +37,8 @@ char32_t decode_glyph(std::string_view g) {
   const auto c = static_cast<unsigned char>(g[0]);
   if (g.size() == 1) return c;
   char32_t u = c & (g.size() == 2 ? 0x1F : 0x0F);
-  for (std::size_t i = 1; i < g.size(); ++i) u = (u << 6) | (static_cast<unsigned char>(g[i]) & 0x3F);
+  for (std::size_t i = 1; i < g.size(); ++i)
+    u = (u << 6) | (static_cast<unsigned char>(g[i]) & 0x3F);
   return u;
 }
 
@@ -48,8 +49,13 @@ struct Seen {
   bool bold, blink, underline, reverse;
 };
 Seen seen(const termmodel::Cell& c) {
-  return {c.ch, c.fg, c.bg, c.has(termmodel::CELL_BOLD), c.has(termmodel::CELL_BLINK),
-          c.has(termmodel::CELL_UNDERLINE), c.has(termmodel::CELL_INVERSE)};
+  return {c.ch,
+          c.fg,
+          c.bg,
+          c.has(termmodel::CELL_BOLD),
+          c.has(termmodel::CELL_BLINK),
+          c.has(termmodel::CELL_UNDERLINE),
+          c.has(termmodel::CELL_INVERSE)};
 }
 Seen seen(const testsupport::VtermCell& c) {
   // libvterm draws the line-drawing set's less-than-or-equal and greater-than-or-equal signs in
@@ -72,7 +78,7 @@ char32_t glyph_of(const TerminalRenderer& r, std::uint8_t code) {
 // background (`bright_by_blink`) a bright background as the dark one with blinking, and
 // blinking itself as that bright background. *blank_blinks: a blank shows the blinking too.
 DisplayStyle shown_style(std::uint8_t a, const DisplayPicture& p, bool bright_by_blink,
-                          bool* blank_blinks) {
+                         bool* blank_blinks) {
   DisplayStyle s = display_style(a, p.mono);
   *blank_blinks = false;
   if (p.mono) return s;
@@ -113,7 +119,8 @@ bool shows(const TerminalRenderer& r, const DisplayPicture& p, std::uint16_t cel
 
 // The terminal must show every cell of the picture, with its top-left cell at (ox, oy).
 template <typename Screen>
-void expect_shows(const Screen& m, const TerminalRenderer& r, const DisplayPicture& p, int ox = 0, int oy = 0) {
+void expect_shows(const Screen& m, const TerminalRenderer& r, const DisplayPicture& p, int ox = 0,
+                  int oy = 0) {
   int wrong = 0;
   for (int y = 0; y < p.rows; ++y) {
     for (int x = 0; x < p.cols; ++x) {
@@ -125,8 +132,9 @@ void expect_shows(const Screen& m, const TerminalRenderer& r, const DisplayPictu
         c = seen(m.cell(x + ox, y + oy));
       }
       if (!shows(r, p, cell, c) && ++wrong <= 5) {
-        ADD_FAILURE() << (std::is_same_v<Screen, TerminalModel> ? "" : "vterm ") << "cell " << x << ","
-                      << y << " word " << std::hex << cell << " shows U+" << static_cast<unsigned>(c.ch);
+        ADD_FAILURE() << (std::is_same_v<Screen, TerminalModel> ? "" : "vterm ") << "cell " << x
+                      << "," << y << " word " << std::hex << cell << " shows U+"
+                      << static_cast<unsigned>(c.ch);
       }
     }
   }
@@ -145,7 +153,8 @@ void expect_clean(const TerminalModel& m) {
 TEST(TerminalRender, EveryByteShowsAsItsGlyphAndNeverAsAControlCharacter) {
   DisplayPicture p = blank_picture();
   for (int i = 0; i < 80 * 25; ++i) {
-    p.cells[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>((i & 0xFF) | ((i / 7) & 0xFF) << 8);
+    p.cells[static_cast<std::size_t>(i)] =
+        static_cast<std::uint16_t>((i & 0xFF) | ((i / 7) & 0xFF) << 8);
   }
   for (TerminalColours colours :
        {TerminalColours::ANSI16, TerminalColours::PALETTE256, TerminalColours::TRUECOLOUR}) {
@@ -167,7 +176,8 @@ TEST(TerminalRender, EveryByteShowsAsItsGlyphAndNeverAsAControlCharacter) {
         while (i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7E)) ++i;
         continue;
       }
-      ASSERT_TRUE(c >= 0x20 || c == '\r' || c == '\n' || c == '\b') << "byte " << int(c) << " at " << i;
+      ASSERT_TRUE(c >= 0x20 || c == '\r' || c == '\n' || c == '\b')
+          << "byte " << int(c) << " at " << i;
       ASSERT_NE(c, 0x7F);
       if (c == 0xC2) {
         ASSERT_GE(static_cast<unsigned char>(out[i + 1]), 0xA0) << "C1 control at " << i;
@@ -260,7 +270,8 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   TerminalRenderer r;
   if (s.ascii_term != nullptr) {
     std::string error;
-    ASSERT_TRUE(terminal_caps_for(s.ascii_term, nullptr, "ANSI_X3.4-1968", &r.caps, &error)) << error;
+    ASSERT_TRUE(terminal_caps_for(s.ascii_term, nullptr, "ANSI_X3.4-1968", &r.caps, &error))
+        << error;
     r.glyphs = terminal_glyphs_for(r.caps);
   } else {
     offer(r.caps, s.ops);
@@ -308,7 +319,8 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   if (caps.bce && caps.ech) {
     EXPECT_GT(m.used("ECH"), 0);
   }
-  if (caps.bce && caps.el && s.origin_x + s.cols == s.term_cols) {  // EL erases the right margin too
+  if (caps.bce && caps.el &&
+      s.origin_x + s.cols == s.term_cols) {  // EL erases the right margin too
     EXPECT_GT(m.used("EL"), 0);
   }
   if (caps.rep) {
@@ -327,8 +339,8 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   // Around the picture, nothing but the erased margin.
   for (int y = 0; y < s.term_rows; ++y) {
     for (int x = 0; x < s.term_cols; ++x) {
-      const bool inside = x >= s.origin_x && x < s.origin_x + s.cols && y >= s.origin_y &&
-                          y < s.origin_y + s.rows;
+      const bool inside =
+          x >= s.origin_x && x < s.origin_x + s.cols && y >= s.origin_y && y < s.origin_y + s.rows;
       if (!inside) {  // a blank shows no text colour
         ASSERT_EQ(termmodel::look_of(m.at(x, y)), termmodel::look_of(termmodel::Cell{}))
             << "margin " << x << "," << y;
@@ -349,7 +361,8 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
   for (int y = 0; y < s.rows; ++y) {
     for (int x = 0; x < s.cols; ++x) {
       const int tx = x + s.origin_x, ty = y + s.origin_y;
-      ASSERT_EQ(termmodel::look_of(m.at(tx, ty)), termmodel::look_of(full.at(tx, ty))) << x << "," << y;
+      ASSERT_EQ(termmodel::look_of(m.at(tx, ty)), termmodel::look_of(full.at(tx, ty)))
+          << x << "," << y;
     }
   }
   EXPECT_EQ(m.cursor_visible, full.cursor_visible);
@@ -362,48 +375,66 @@ TEST_P(RandomFrames, IncrementalFramesEndLikeAFullRepaint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Setups, RandomFrames,
-    ::testing::Values(FrameSetup{"ansi16", TerminalColours::ANSI16, false, false, 80, 25, 80, 25},
-                      FrameSetup{"palette256_wider", TerminalColours::PALETTE256, false, false, 100, 30, 80, 25},
-                      FrameSetup{"truecolour_sync", TerminalColours::TRUECOLOUR, false, true, 80, 25, 80, 25},
-                      FrameSetup{"mono", TerminalColours::TRUECOLOUR, true, false, 80, 25, 80, 25},
-                      FrameSetup{"mode1_40cols", TerminalColours::ANSI16, false, false, 80, 25, 40, 25},
-                      FrameSetup{"rows50", TerminalColours::PALETTE256, false, false, 132, 50, 80, 50},
-                      // Placed inside a larger terminal: margins on every side, on the right
-                      // only, and a picture that ends in the terminal's last column and row.
-                      FrameSetup{"centred", TerminalColours::TRUECOLOUR, false, true, 120, 40, 80, 25, 20, 7},
-                      FrameSetup{"centred_40cols", TerminalColours::ANSI16, false, false, 81, 26, 40, 25, 20, 0},
-                      FrameSetup{"bottom_right", TerminalColours::PALETTE256, true, false, 90, 30, 80, 25, 10, 5},
-                      // Terminals that offer less: no erase, repeat or scrolling; only IL and
-                      // DL (with margins, which they move too); a region without SU and SD.
-                      FrameSetup{"cells_only", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS},
-                      FrameSetup{"lines_centred", TerminalColours::ANSI16, false, false, 100, 31, 80, 25, 10, 3, FrameSetup::LINES},
-                      FrameSetup{"region_by_lf", TerminalColours::TRUECOLOUR, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::REGION},
-                      // No colours: bright text as bold, backgrounds as reverse video.
-                      FrameSetup{"no_colours", TerminalColours::NONE, false, false, 80, 25, 80, 25},
-                      FrameSetup{"no_colours_mono_centred", TerminalColours::NONE, true, true, 100, 30, 80, 25, 10, 2},
-                      // ASCII locales: lines and boxes from the line-drawing set, shifted into
-                      // with ESC ( 0 (xterm) or SO after ESC ) 0 (vt100, without colours).
-                      FrameSetup{"ascii_xterm", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, "xterm-256color"},
-                      FrameSetup{"ascii_xterm_16_centred", TerminalColours::ANSI16, false, false, 90, 27, 80, 25, 5, 1, FrameSetup::ALL, "xterm-256color"},
-                      FrameSetup{"ascii_vt100", TerminalColours::NONE, true, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, "vt100"},
-                      // Bit 7 as a bright background; and the Linux console, which shows SGR 5
-                      // as one, with the picture blinking and with bright backgrounds. The
-                      // console's erase takes the blink attribute with the colours, an
-                      // emulator's the colours only, so there cells are written, not erased.
-                      FrameSetup{"bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, true},
-                      FrameSetup{"console_blinking", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS, nullptr, true, false},
-                      FrameSetup{"console_bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::CELLS, nullptr, true, true},
-                      // Mostly a log scrolling line by line: the region kept over frames, LF
-                      // at its bottom, the scrolled-in rows in the pen's background where the
-                      // terminal erases so (bce) and in the default colours where it does not,
-                      // around the picture too; and by line insertion alone.
-                      FrameSetup{"log", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, false, true},
-                      FrameSetup{"log_no_bce", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, false, true, false},
-                      FrameSetup{"log_region_by_lf", TerminalColours::TRUECOLOUR, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::REGION, nullptr, false, false, true},
-                      FrameSetup{"log_centred", TerminalColours::PALETTE256, false, true, 120, 40, 80, 25, 20, 7, FrameSetup::ALL, nullptr, false, false, true},
-                      FrameSetup{"log_right_margin", TerminalColours::ANSI16, false, false, 100, 25, 80, 25, 0, 0, FrameSetup::ALL, nullptr, false, true, true},
-                      FrameSetup{"log_lines", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::LINES, nullptr, false, false, true},
-                      FrameSetup{"log_ascii_xterm", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0, FrameSetup::ALL, "xterm-256color", false, false, true}),
+    ::testing::Values(
+        FrameSetup{"ansi16", TerminalColours::ANSI16, false, false, 80, 25, 80, 25},
+        FrameSetup{"palette256_wider", TerminalColours::PALETTE256, false, false, 100, 30, 80, 25},
+        FrameSetup{"truecolour_sync", TerminalColours::TRUECOLOUR, false, true, 80, 25, 80, 25},
+        FrameSetup{"mono", TerminalColours::TRUECOLOUR, true, false, 80, 25, 80, 25},
+        FrameSetup{"mode1_40cols", TerminalColours::ANSI16, false, false, 80, 25, 40, 25},
+        FrameSetup{"rows50", TerminalColours::PALETTE256, false, false, 132, 50, 80, 50},
+        // Placed inside a larger terminal: margins on every side, on the right
+        // only, and a picture that ends in the terminal's last column and row.
+        FrameSetup{"centred", TerminalColours::TRUECOLOUR, false, true, 120, 40, 80, 25, 20, 7},
+        FrameSetup{"centred_40cols", TerminalColours::ANSI16, false, false, 81, 26, 40, 25, 20, 0},
+        FrameSetup{"bottom_right", TerminalColours::PALETTE256, true, false, 90, 30, 80, 25, 10, 5},
+        // Terminals that offer less: no erase, repeat or scrolling; only IL and
+        // DL (with margins, which they move too); a region without SU and SD.
+        FrameSetup{"cells_only", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0,
+                   FrameSetup::CELLS},
+        FrameSetup{"lines_centred", TerminalColours::ANSI16, false, false, 100, 31, 80, 25, 10, 3,
+                   FrameSetup::LINES},
+        FrameSetup{"region_by_lf", TerminalColours::TRUECOLOUR, false, false, 80, 25, 80, 25, 0, 0,
+                   FrameSetup::REGION},
+        // No colours: bright text as bold, backgrounds as reverse video.
+        FrameSetup{"no_colours", TerminalColours::NONE, false, false, 80, 25, 80, 25},
+        FrameSetup{"no_colours_mono_centred", TerminalColours::NONE, true, true, 100, 30, 80, 25,
+                   10, 2},
+        // ASCII locales: lines and boxes from the line-drawing set, shifted into
+        // with ESC ( 0 (xterm) or SO after ESC ) 0 (vt100, without colours).
+        FrameSetup{"ascii_xterm", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0,
+                   FrameSetup::ALL, "xterm-256color"},
+        FrameSetup{"ascii_xterm_16_centred", TerminalColours::ANSI16, false, false, 90, 27, 80, 25,
+                   5, 1, FrameSetup::ALL, "xterm-256color"},
+        FrameSetup{"ascii_vt100", TerminalColours::NONE, true, false, 80, 25, 80, 25, 0, 0,
+                   FrameSetup::ALL, "vt100"},
+        // Bit 7 as a bright background; and the Linux console, which shows SGR 5
+        // as one, with the picture blinking and with bright backgrounds. The
+        // console's erase takes the blink attribute with the colours, an
+        // emulator's the colours only, so there cells are written, not erased.
+        FrameSetup{"bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0,
+                   0, FrameSetup::ALL, nullptr, false, true},
+        FrameSetup{"console_blinking", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0,
+                   FrameSetup::CELLS, nullptr, true, false},
+        FrameSetup{"console_bright_backgrounds", TerminalColours::ANSI16, false, false, 80, 25, 80,
+                   25, 0, 0, FrameSetup::CELLS, nullptr, true, true},
+        // Mostly a log scrolling line by line: the region kept over frames, LF
+        // at its bottom, the scrolled-in rows in the pen's background where the
+        // terminal erases so (bce) and in the default colours where it does not,
+        // around the picture too; and by line insertion alone.
+        FrameSetup{"log", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0,
+                   FrameSetup::ALL, nullptr, false, false, true},
+        FrameSetup{"log_no_bce", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0, 0,
+                   FrameSetup::ALL, nullptr, false, false, true, false},
+        FrameSetup{"log_region_by_lf", TerminalColours::TRUECOLOUR, false, false, 80, 25, 80, 25, 0,
+                   0, FrameSetup::REGION, nullptr, false, false, true},
+        FrameSetup{"log_centred", TerminalColours::PALETTE256, false, true, 120, 40, 80, 25, 20, 7,
+                   FrameSetup::ALL, nullptr, false, false, true},
+        FrameSetup{"log_right_margin", TerminalColours::ANSI16, false, false, 100, 25, 80, 25, 0, 0,
+                   FrameSetup::ALL, nullptr, false, true, true},
+        FrameSetup{"log_lines", TerminalColours::ANSI16, false, false, 80, 25, 80, 25, 0, 0,
+                   FrameSetup::LINES, nullptr, false, false, true},
+        FrameSetup{"log_ascii_xterm", TerminalColours::PALETTE256, false, false, 80, 25, 80, 25, 0,
+                   0, FrameSetup::ALL, "xterm-256color", false, false, true}),
     [](const ::testing::TestParamInfo<FrameSetup>& info) { return std::string(info.param.name); });
 
 // Bit 7 of the attribute, by the picture's mode and the terminal: as blinking (SGR 5) or as a
@@ -424,7 +455,7 @@ TEST(TerminalRender, BlinkBitAsBlinkingOrBrightBackground) {
       {__LINE__, true, false, 0xC7, 12, false, false},  // grey on light red
       {__LINE__, false, true, 0xC7, 4, true, true},     // the console shows it light red
       {__LINE__, true, true, 0xC7, 4, true, true},
-      {__LINE__, true, true, 0x47, 4, false, false},    // a dark background stays dark
+      {__LINE__, true, true, 0x47, 4, false, false},  // a dark background stays dark
       {__LINE__, false, true, 0x47, 4, false, false},
   };
   for (const Row& row : rows) {
@@ -468,17 +499,18 @@ TEST(TerminalRender, ChangesCostTheFewestBytes) {
     std::string bytes;
   };
   const Row rows[] = {
-      {__LINE__, {}, ""},                                        // nothing changed: nothing sent
-      {__LINE__, {{40, 12, 'A', 0x07}}, "\x1b[13;41HA"},         // far away: absolute
-      {__LINE__, {{0, 0, 'A', 0x07}}, "\x1b[HA"},                // the home cell
-      {__LINE__, {{0, 5, 'A', 0x07}}, "\x1b[6HA"},               // column 1 needs no number
-      {__LINE__, {{40, 12, 'A', 0x07}, {41, 12, 'B', 0x07}}, "\x1b[13;41HAB"},  // a run: no move
+      {__LINE__, {}, ""},                                 // nothing changed: nothing sent
+      {__LINE__, {{40, 12, 'A', 0x07}}, "\x1b[13;41HA"},  // far away: absolute
+      {__LINE__, {{0, 0, 'A', 0x07}}, "\x1b[HA"},         // the home cell
+      {__LINE__, {{0, 5, 'A', 0x07}}, "\x1b[6HA"},        // column 1 needs no number
+      {__LINE__, {{40, 12, 'A', 0x07}, {41, 12, 'B', 0x07}}, "\x1b[13;41HAB"},     // a run: no move
       {__LINE__, {{40, 12, 'A', 0x07}, {44, 12, 'B', 0x07}}, "\x1b[13;41HA   B"},  // rewrite 3
       {__LINE__, {{10, 12, 'A', 0x07}, {40, 12, 'B', 0x07}}, "\x1b[13;11HA\x1b[29CB"},
       {__LINE__, {{40, 12, 'A', 0x07}, {0, 13, 'B', 0x07}}, "\x1b[13;41HA\r\nB"},
       {__LINE__, {{40, 12, 'A', 0x07}, {2, 13, 'B', 0x07}}, "\x1b[13;41HA\r\n  B"},
       {__LINE__, {{40, 12, 'A', 0x07}, {41, 14, 'B', 0x07}}, "\x1b[13;41HA\n\nB"},
-      {__LINE__, {{40, 12, 'A', 0x1E}, {41, 12, 'B', 0x1E}, {42, 12, 'C', 0x07}},
+      {__LINE__,
+       {{40, 12, 'A', 0x1E}, {41, 12, 'B', 0x1E}, {42, 12, 'C', 0x07}},
        "\x1b[13;41H\x1b[93;44mAB\x1b[37;40mC"},                  // one SGR per change
       {__LINE__, {{40, 12, 'A', 0x87}}, "\x1b[13;41H\x1b[5mA"},  // blink alone
       // A blank shows no text colour: it takes that of the next glyph written on its row when
@@ -495,7 +527,8 @@ TEST(TerminalRender, ChangesCostTheFewestBytes) {
     DisplayPicture p = blank_picture();
     std::string out;
     terminal_render(r, p, out);
-    for (const auto& c : row.cells) put(p, c[0], c[1], static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[3]));
+    for (const auto& c : row.cells)
+      put(p, c[0], c[1], static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[3]));
     out.clear();
     terminal_render(r, p, out);
     EXPECT_EQ(out, row.bytes);
@@ -518,33 +551,68 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
       {__LINE__, FrameSetup::ALL, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[44m\x1b[20X"},
       {__LINE__, FrameSetup::ALL, {{60, 5, 20, ' ', 0x17}}, "\x1b[6;61H\x1b[44m\x1b[K"},
       // Blanks whose text colour differs look the same: erased together.
-      {__LINE__, FrameSetup::ALL, {{10, 5, 10, ' ', 0x17}, {20, 5, 10, 0, 0x1E}}, "\x1b[6;11H\x1b[44m\x1b[20X"},
+      {__LINE__,
+       FrameSetup::ALL,
+       {{10, 5, 10, ' ', 0x17}, {20, 5, 10, 0, 0x1E}},
+       "\x1b[6;11H\x1b[44m\x1b[20X"},
       // A short run costs less written. One that a glyph follows at once is repeated: erased,
       // it would need a move to the glyph.
       {__LINE__, FrameSetup::ALL, {{10, 5, 4, ' ', 0x17}}, "\x1b[6;11H\x1b[44m    "},
-      {__LINE__, FrameSetup::ALL, {{10, 5, 6, ' ', 0x17}, {16, 5, 1, 'A', 0x17}}, "\x1b[6;11H\x1b[44m \x1b[5bA"},
+      {__LINE__,
+       FrameSetup::ALL,
+       {{10, 5, 6, ' ', 0x17}, {16, 5, 1, 'A', 0x17}},
+       "\x1b[6;11H\x1b[44m \x1b[5bA"},
       // So is one that a glyph follows after a blank that already shows the run's look: written,
       // the run leaves the pen one blank short of the glyph; erased, a whole run short.
-      {__LINE__, FrameSetup::ALL, {{10, 5, 12, ' ', 0x17}, {23, 5, 1, 'A', 0x17}},
-       "\x1b[14D\x1b[44m \x1b[11b A", TerminalColours::ANSI16,
+      {__LINE__,
+       FrameSetup::ALL,
+       {{10, 5, 12, ' ', 0x17}, {23, 5, 1, 'A', 0x17}},
+       "\x1b[14D\x1b[44m \x1b[11b A",
+       TerminalColours::ANSI16,
        {{10, 5, 12, 'x', 0x07}, {22, 5, 1, ' ', 0x17}, {23, 5, 1, 'x', 0x07}}},
       {__LINE__, FrameSetup::ALL, {{5, 3, 10, 0xC4, 0x07}}, "\x1b[4;6H\xE2\x94\x80\x1b[9b"},
       {__LINE__, FrameSetup::ALL, {{5, 3, 5, 'A', 0x07}}, "\x1b[4;6HAAAAA"},
       {__LINE__, FrameSetup::ALL, {{5, 3, 6, 'A', 0x07}}, "\x1b[4;6HA\x1b[5b"},
       // Where only ASCII is repeated (tmux), a run of a line glyph is written out.
-      {__LINE__, FrameSetup::ALL, {{5, 3, 4, 0xC4, 0x07}}, "\x1b[4;6H\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80",
-       TerminalColours::ANSI16, {}, false},
-      {__LINE__, FrameSetup::ALL, {{5, 3, 6, 'A', 0x07}}, "\x1b[4;6HA\x1b[5b", TerminalColours::ANSI16, {}, false},
-      {__LINE__, FrameSetup::CELLS, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[44m                    "},
+      {__LINE__,
+       FrameSetup::ALL,
+       {{5, 3, 4, 0xC4, 0x07}},
+       "\x1b[4;6H\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80",
+       TerminalColours::ANSI16,
+       {},
+       false},
+      {__LINE__,
+       FrameSetup::ALL,
+       {{5, 3, 6, 'A', 0x07}},
+       "\x1b[4;6HA\x1b[5b",
+       TerminalColours::ANSI16,
+       {},
+       false},
+      {__LINE__,
+       FrameSetup::CELLS,
+       {{10, 5, 20, ' ', 0x17}},
+       "\x1b[6;11H\x1b[44m                    "},
       {__LINE__, FrameSetup::CELLS, {{5, 3, 6, 'A', 0x07}}, "\x1b[4;6HAAAAAA"},
       // Without colours a background is reverse video, which erasing does not keep on every
       // terminal: the blanks are written.
-      {__LINE__, FrameSetup::ALL, {{10, 5, 20, ' ', 0x17}}, "\x1b[6;11H\x1b[7m \x1b[19b", TerminalColours::NONE},
+      {__LINE__,
+       FrameSetup::ALL,
+       {{10, 5, 20, ' ', 0x17}},
+       "\x1b[6;11H\x1b[7m \x1b[19b",
+       TerminalColours::NONE},
       // Text in its background's colour does not show: without colours it is a blank, which
       // black on black already is, and grey on grey a reverse-video blank.
       {__LINE__, FrameSetup::ALL, {{10, 5, 3, 'A', 0x00}}, "", TerminalColours::NONE},
-      {__LINE__, FrameSetup::ALL, {{10, 5, 3, 'A', 0x77}}, "\x1b[6;11H\x1b[7m   ", TerminalColours::NONE},
-      {__LINE__, FrameSetup::ALL, {{10, 5, 3, 'A', 0x70}}, "\x1b[6;11H\x1b[22;7mAAA", TerminalColours::NONE},
+      {__LINE__,
+       FrameSetup::ALL,
+       {{10, 5, 3, 'A', 0x77}},
+       "\x1b[6;11H\x1b[7m   ",
+       TerminalColours::NONE},
+      {__LINE__,
+       FrameSetup::ALL,
+       {{10, 5, 3, 'A', 0x70}},
+       "\x1b[6;11H\x1b[22;7mAAA",
+       TerminalColours::NONE},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -557,7 +625,8 @@ TEST(TerminalRender, ErasesRepeatsAndScrollsWhereThatIsCheaper) {
     terminal_render(r, p, out);
     const auto put_runs = [&p](const std::vector<std::array<int, 5>>& runs) {
       for (const auto& c : runs) {
-        for (int k = 0; k < c[2]; ++k) put(p, c[0] + k, c[1], static_cast<std::uint8_t>(c[3]), static_cast<std::uint8_t>(c[4]));
+        for (int k = 0; k < c[2]; ++k)
+          put(p, c[0] + k, c[1], static_cast<std::uint8_t>(c[3]), static_cast<std::uint8_t>(c[4]));
       }
     };
     put_runs(row.before);
@@ -594,7 +663,9 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
       put(p, 79, y, 0xB3, 0x1F);
       const std::string text = "Line " + std::to_string(n) + " of the log";
       for (int x = 1; x < 79; ++x) {
-        put(p, x, y, x - 1 < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[x - 1]) : ' ', 0x1F);
+        put(p, x, y,
+            x - 1 < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[x - 1]) : ' ',
+            0x1F);
       }
     };
     for (int y = 3; y <= 21; ++y) line(y, y);
@@ -631,10 +702,12 @@ TEST(TerminalRender, RowsThatMovedAsABlockAreScrolled) {
     SCOPED_TRACE(e.line);
     TerminalRenderer r;
     DisplayPicture p = blank_picture();
-    for (int y = e.top; y <= e.bottom; ++y) put(p, e.x, y, static_cast<std::uint8_t>('A' + y), 0x07);
+    for (int y = e.top; y <= e.bottom; ++y)
+      put(p, e.x, y, static_cast<std::uint8_t>('A' + y), 0x07);
     TerminalModel m(80, 25);
     frame(r, m, p);
-    for (int y = e.top; y < e.bottom; ++y) put(p, e.x, y, static_cast<std::uint8_t>('A' + y + 1), 0x07);
+    for (int y = e.top; y < e.bottom; ++y)
+      put(p, e.x, y, static_cast<std::uint8_t>('A' + y + 1), 0x07);
     put(p, e.x, e.bottom, ' ', 0x07);
     std::string out;
     terminal_render(r, p, out);
@@ -669,7 +742,7 @@ TEST(TerminalRender, ScrollRegionIsKeptWhileFramesScrollTheSameRows) {
     int line;
     const char* what;
     std::function<void(DisplayPicture&)> change;
-    int top, bottom;   // the region the terminal has after the frame; -1: the whole screen
+    int top, bottom;     // the region the terminal has after the frame; -1: the whole screen
     std::string begins;  // how the frame begins
   };
   // Lines unlike one another all along, so that moving them beats writing them.
@@ -711,7 +784,8 @@ TEST(TerminalRender, ScrollRegionIsKeptWhileFramesScrollTheSameRows) {
     TerminalRenderer r;
     DisplayPicture p = blank_picture();
     for (int y = 0; y < 25; ++y) {  // a title and status rows around the log
-      for (int x = 0; x < 80; ++x) put(p, x, y, static_cast<std::uint8_t>('A' + (x + 3 * y) % 26), 0x70);
+      for (int x = 0; x < 80; ++x)
+        put(p, x, y, static_cast<std::uint8_t>('A' + (x + 3 * y) % 26), 0x70);
     }
     for (int y = 3; y <= 21; ++y) log_line(p, y, y);
     TerminalModel m(80, 25);
@@ -775,8 +849,8 @@ TEST(TerminalRender, RepaintWhileRowsMovedShowsEveryRow) {
   struct Row {
     int line;
     int ops;
-    std::uint16_t word;  // the stripes: this word and its complement
-    int stripe;          // rows a stripe
+    std::uint16_t word;       // the stripes: this word and its complement
+    int stripe;               // rows a stripe
     bool to_bright, to_mono;  // what the second frame switches to
   };
   const Row rows[] = {
@@ -829,9 +903,9 @@ TEST(TerminalRender, UnreadablePictureShowsAnEmptyScreen) {
     std::size_t cells;
   };
   const Case cases[] = {
-      {__LINE__, -80, -25, 2000},    // the product is positive
+      {__LINE__, -80, -25, 2000},  // the product is positive
       {__LINE__, 80, -25, 2000},
-      {__LINE__, 80, 25, 1000},      // half the cells
+      {__LINE__, 80, 25, 1000},        // half the cells
       {__LINE__, 65536, 65536, 2000},  // the product is past INT_MAX
   };
   for (const Case& c : cases) {
@@ -888,14 +962,14 @@ TEST(TerminalRender, CellsReadInPlaceRenderAsCopiedOnes) {
 TEST(TerminalRender, CursorPlacementUsesShortMoves) {
   struct Row {
     int line;
-    int x, y;           // the cursor, after a cell written at (40, 12)
-    std::string tail;   // what follows the cell's glyph
+    int x, y;          // the cursor, after a cell written at (40, 12)
+    std::string tail;  // what follows the cell's glyph
   };
   const Row rows[] = {
-      {__LINE__, 41, 12, "\x1b[3 q\x1b[?25h"},        // where the pen is
-      {__LINE__, 40, 12, "\b\x1b[3 q\x1b[?25h"},      // one back
-      {__LINE__, 41, 11, "\x1bM\x1b[3 q\x1b[?25h"},   // one up
-      {__LINE__, 0, 12, "\r\x1b[3 q\x1b[?25h"},       // column 1
+      {__LINE__, 41, 12, "\x1b[3 q\x1b[?25h"},       // where the pen is
+      {__LINE__, 40, 12, "\b\x1b[3 q\x1b[?25h"},     // one back
+      {__LINE__, 41, 11, "\x1bM\x1b[3 q\x1b[?25h"},  // one up
+      {__LINE__, 0, 12, "\r\x1b[3 q\x1b[?25h"},      // column 1
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -922,8 +996,12 @@ TEST(TerminalRender, CursorShapeFollowsTheScanLines) {
   };
   const Row rows[] = {
       // The library's shapes: normal an underline, insert (the lower half) and block a block.
-      {__LINE__, 0x0607, false, 3}, {__LINE__, 0x0407, false, 1}, {__LINE__, 0x0107, false, 1},
-      {__LINE__, 0x090A, true, 3},  {__LINE__, 0x060A, true, 1},  {__LINE__, 0x010A, true, 1},
+      {__LINE__, 0x0607, false, 3},
+      {__LINE__, 0x0407, false, 1},
+      {__LINE__, 0x0107, false, 1},
+      {__LINE__, 0x090A, true, 3},
+      {__LINE__, 0x060A, true, 1},
+      {__LINE__, 0x010A, true, 1},
       // Other shapes a program may set go to the nearer of the two.
       {__LINE__, 0x0707, false, 3},  // the last line alone
       {__LINE__, 0x0000, false, 3},  // the first line alone: still thin, an underline
@@ -1019,13 +1097,11 @@ TEST(TerminalRender, NewOriginRepaintsInTheNewPlace) {
   };
   const Row rows[] = {
       {__LINE__, 20, 7, 0, 0, -1, -1},  // the pen left after the last row
-      {__LINE__, 20, 7, 0, 0, 0, 0},
-      {__LINE__, 0, 0, 20, 7, 0, 0},
+      {__LINE__, 20, 7, 0, 0, 0, 0},   {__LINE__, 0, 0, 20, 7, 0, 0},
       {__LINE__, 20, 7, 40, 7, 0, 0},   // the same row, another column
       {__LINE__, 20, 3, 20, 10, 0, 1},  // the same column, another row
       {__LINE__, 0, 3, 0, 12, 0, 1},    // from the row's start
-      {__LINE__, 10, 0, 0, 0, 1, 0},
-      {__LINE__, 12, 4, 10, 3, 2, 1},
+      {__LINE__, 10, 0, 0, 0, 1, 0},   {__LINE__, 12, 4, 10, 3, 2, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -1061,7 +1137,8 @@ TEST(TerminalRender, NewOriginRepaintsInTheNewPlace) {
     int margin_shown = 0;  // cells outside the picture that show anything
     for (int y = 0; y < 40; ++y) {
       for (int x = 0; x < 120; ++x) {
-        const bool inside = x >= row.to_x && x < row.to_x + 80 && y >= row.to_y && y < row.to_y + 25;
+        const bool inside =
+            x >= row.to_x && x < row.to_x + 80 && y >= row.to_y && y < row.to_y + 25;
         margin_shown += !inside && m.at(x, y) != termmodel::Cell{};
       }
     }
@@ -1138,7 +1215,8 @@ TEST(TerminalRender, PlacementsAndModeSwitchesEndLikeAFullRepaint) {
             for (int k = 0; k <= bottom - top; ++k) {
               const int y = up ? top + k : bottom - k;
               const int from = up ? y + n : y - n;
-              for (int x = 0; x < COLS; ++x) at(x, y) = from >= top && from <= bottom ? at(x, from) : fill;
+              for (int x = 0; x < COLS; ++x)
+                at(x, y) = from >= top && from <= bottom ? at(x, from) : fill;
             }
             break;
           }
@@ -1148,11 +1226,13 @@ TEST(TerminalRender, PlacementsAndModeSwitchesEndLikeAFullRepaint) {
           case 4: {  // a run of text in one attribute
             const int y = pick(ROWS), x = pick(COLS), n = pick(COLS - x) + 1;
             const auto attr = static_cast<std::uint16_t>(pick(256) << 8);
-            for (int i = 0; i < n; ++i) at(x + i, y) = static_cast<std::uint16_t>(attr | ('A' + pick(26)));
+            for (int i = 0; i < n; ++i)
+              at(x + i, y) = static_cast<std::uint16_t>(attr | ('A' + pick(26)));
             break;
           }
           case 5: {  // full rows striped in a word and its complement, a row or two a stripe:
-                     // what a repaint could take for moved rows (RepaintWhileRowsMovedShowsEveryRow)
+                     // what a repaint could take for moved rows
+                     // (RepaintWhileRowsMovedShowsEveryRow)
             const int top = pick(ROWS - 2), h = 3 + pick(ROWS - top - 2), stripe = 1 + pick(2);
             const std::uint16_t w = pick(2) == 0 ? std::uint16_t{0} : word();
             for (int y = top; y < top + h; ++y) {

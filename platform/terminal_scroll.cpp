@@ -112,7 +112,8 @@ bool scroll_block(TerminalRenderer& r, const ScrollPlan& b, Out& o) {
   // may keep (blink, underline: libvterm keeps them), or SGR 5 is a background, or the terminal
   // has no colours, the default style.
   if (r.term_cols > r.cols || r.term_rows > r.rows) {
-    const bool background_only = r.style_known && (r.pen_style & (LOOK_BLINK | LOOK_UNDERLINE)) == 0 &&
+    const bool background_only = r.style_known &&
+                                 (r.pen_style & (LOOK_BLINK | LOOK_UNDERLINE)) == 0 &&
                                  r.caps.colours != TerminalColours::NONE && !r.caps.bright_by_blink;
     if (!background_only) {
       o.put("\x1b[m");

@@ -24,7 +24,7 @@ struct RowJournal {
   std::vector<std::uint32_t> shown;
   std::vector<int> slot;  // per row of the record: where it is saved, or -1
   int saved = 0;
-  int last = -1;  // the last row the frame came to
+  int last = -1;                       // the last row the frame came to
   int skip_top = 0, skip_bottom = -1;  // rows not saved: what they held is had back otherwise
 
   void begin(int rows, std::size_t w, int skip_from = 0, int skip_to = -1) {
@@ -101,8 +101,10 @@ struct MovedRecord {
   // `len` cells of the record from row `from` on to row `to` on.
   static void move_rows(TerminalRenderer& r, int to, int from, std::size_t len) {
     const std::size_t w = static_cast<std::size_t>(r.cols);
-    std::memmove(r.cells.data() + row(to, w), r.cells.data() + row(from, w), len * sizeof(std::uint16_t));
-    std::memmove(r.shown.data() + row(to, w), r.shown.data() + row(from, w), len * sizeof(std::uint32_t));
+    std::memmove(r.cells.data() + row(to, w), r.cells.data() + row(from, w),
+                 len * sizeof(std::uint16_t));
+    std::memmove(r.shown.data() + row(to, w), r.shown.data() + row(from, w),
+                 len * sizeof(std::uint32_t));
   }
   // The first of the rows the move writes over, and of those it leaves blank.
   int lost_top() const {
@@ -115,7 +117,8 @@ struct MovedRecord {
   }
 
   // `blank`: the look the rows left blank show (scrolled_in_look).
-  void move(TerminalRenderer& r, const DisplayPicture& next, const ScrollPlan& b, std::uint32_t blank) {
+  void move(TerminalRenderer& r, const DisplayPicture& next, const ScrollPlan& b,
+            std::uint32_t blank) {
     block = b;
     const std::size_t w = static_cast<std::size_t>(r.cols);
     const std::size_t lost = static_cast<std::size_t>(span_of(b).n) * w;

@@ -35,7 +35,8 @@ std::uint32_t rgb_of_cube(std::uint32_t n) {
   }
   const std::uint32_t i = n - 16;
   return static_cast<std::uint32_t>(LEVEL[i / 36]) << 16 |
-         static_cast<std::uint32_t>(LEVEL[i / 6 % 6]) << 8 | static_cast<std::uint32_t>(LEVEL[i % 6]);
+         static_cast<std::uint32_t>(LEVEL[i / 6 % 6]) << 8 |
+         static_cast<std::uint32_t>(LEVEL[i % 6]);
 }
 
 int nearest_vga(std::uint32_t rgb) {
@@ -60,7 +61,6 @@ int pc_of_ansi(std::uint32_t v) {
   return static_cast<int>(((v & 1) << 2) | (v & 2) | ((v & 4) >> 2) | (v & 8));
 }
 
-
 // A colour as OSC 4 names it, "rgb:R/G/B" with 1 to 4 hex digits each.
 bool parse_rgb(std::string_view text, std::uint32_t* rgb) {
   if (!text.starts_with("rgb:")) return false;
@@ -71,8 +71,10 @@ bool parse_rgb(std::string_view text, std::uint32_t* rgb) {
     if (end == std::string_view::npos || end == 0 || end > 4) return false;
     std::uint32_t v = 0;
     for (char c : text.substr(0, end)) {
-      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      const int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
       if (d < 0) return false;
       v = v << 4 | static_cast<std::uint32_t>(d);
     }
@@ -88,12 +90,19 @@ bool parse_rgb(std::string_view text, std::uint32_t* rgb) {
 // how the cursor blinks: known, nothing to show.
 bool input_mode(int mode) {
   switch (mode) {
-    case 1:     // application cursor keys
-    case 12:    // cursor blink
-    case 1000: case 1001: case 1002: case 1003:  // mouse reports
+    case 1:   // application cursor keys
+    case 12:  // cursor blink
+    case 1000:
+    case 1001:
+    case 1002:
+    case 1003:  // mouse reports
     case 1004:  // focus reports
-    case 1005: case 1006: case 1015:  // mouse report encodings
-    case 1034: case 1036: case 1039:  // meta and alt keys
+    case 1005:
+    case 1006:
+    case 1015:  // mouse report encodings
+    case 1034:
+    case 1036:
+    case 1039:  // meta and alt keys
     case 2004:  // bracketed paste
       return true;
     default: return false;
@@ -106,7 +115,8 @@ int pc_colour(const Colour& c) {
   switch (c.kind) {
     case Colour::DEFAULT: return -1;
     case Colour::ANSI: return pc_of_ansi(c.value);
-    case Colour::INDEXED: return c.value < 16 ? pc_of_ansi(c.value) : nearest_vga(rgb_of_cube(c.value));
+    case Colour::INDEXED:
+      return c.value < 16 ? pc_of_ansi(c.value) : nearest_vga(rgb_of_cube(c.value));
     case Colour::RGB:
       for (int i = 0; i < 16; ++i) {
         if (VGA[i] == c.value) return i;
@@ -130,7 +140,8 @@ Look look_of(const Cell& c) {
   Look look{c.ch, colour_number(c.fg), colour_number(c.bg), c.flags};
   if (look.flags & CELL_INVERSE) std::swap(look.fg, look.bg);
   look.flags &= static_cast<std::uint8_t>(~CELL_INVERSE);
-  const bool shows_glyph = look.ch != U' ' && look.ch != U'\u00A0' && !(look.flags & CELL_INVISIBLE);
+  const bool shows_glyph =
+      look.ch != U' ' && look.ch != U'\u00A0' && !(look.flags & CELL_INVISIBLE);
   if (!shows_glyph) {
     look.ch = U' ';
     look.fg = COLOUR_DEFAULT;
@@ -149,7 +160,8 @@ TerminalModel::TerminalModel(int cols, int rows, bool utf8)
       other_cells_(cells_.size()),
       bottom_(rows_ - 1) {
   for (int i = 0; i < 256; ++i) {
-    palette_[static_cast<std::size_t>(i)] = i < 16 ? XTERM_16[i] : rgb_of_cube(static_cast<std::uint32_t>(i));
+    palette_[static_cast<std::size_t>(i)] =
+        i < 16 ? XTERM_16[i] : rgb_of_cube(static_cast<std::uint32_t>(i));
   }
 }
 
@@ -796,9 +808,9 @@ bool TerminalModel::private_mode(std::uint8_t final) {
   if (private_ == 0 && intermediate_ == '$' && final == 'p') return true;    // DECRQM
   if (private_ == '>' && intermediate_ == 0) {
     switch (final) {
-      case 'c': return true;  // DA2
-      case 'q': return true;  // the terminal's name and version
-      case 'u': return true;  // the keyboard protocol's flags pushed
+      case 'c': return true;              // DA2
+      case 'q': return true;              // the terminal's name and version
+      case 'u': return true;              // the keyboard protocol's flags pushed
       case 'm': return numbers_[0] == 4;  // modified keys
       default: return false;
     }
@@ -882,9 +894,10 @@ void TerminalModel::osc() {
   const std::string_view s = params_;
   const std::size_t semi = s.find(';');
   const std::string_view ps = s.substr(0, semi);
-  const std::string_view pt = semi == std::string_view::npos ? std::string_view() : s.substr(semi + 1);
+  const std::string_view pt =
+      semi == std::string_view::npos ? std::string_view() : s.substr(semi + 1);
   if (ps == "0" || ps == "1" || ps == "2") return;  // titles
-  if (ps == "4") {  // index ; colour, as many pairs as it likes
+  if (ps == "4") {                                  // index ; colour, as many pairs as it likes
     std::vector<std::string_view> parts;
     for (std::size_t from = 0; from <= pt.size();) {
       const std::size_t end = std::min(pt.find(';', from), pt.size());
@@ -894,7 +907,8 @@ void TerminalModel::osc() {
     for (std::size_t k = 0; k + 1 < parts.size() || k == 0; k += 2) {
       const int n = parts[k].empty() ? -1 : std::atoi(std::string(parts[k]).c_str());
       std::uint32_t rgb = 0;
-      if (k + 1 >= parts.size() || n < 0 || n > 255 || (parts[k + 1] != "?" && !parse_rgb(parts[k + 1], &rgb))) {
+      if (k + 1 >= parts.size() || n < 0 || n > 255 ||
+          (parts[k + 1] != "?" && !parse_rgb(parts[k + 1], &rgb))) {
         error("OSC 4 " + std::string(pt.substr(0, 40)));
         return;
       }
@@ -907,12 +921,14 @@ void TerminalModel::osc() {
     if (!pt.empty()) {
       const int n = std::atoi(std::string(pt).c_str());
       if (n >= 0 && n < 256) {
-        palette_[static_cast<std::size_t>(n)] = n < 16 ? XTERM_16[n] : rgb_of_cube(static_cast<std::uint32_t>(n));
+        palette_[static_cast<std::size_t>(n)] =
+            n < 16 ? XTERM_16[n] : rgb_of_cube(static_cast<std::uint32_t>(n));
       }
       return;
     }
     for (int i = 0; i < 16; ++i) palette_[static_cast<std::size_t>(i)] = XTERM_16[i];
-    for (int i = 16; i < 256; ++i) palette_[static_cast<std::size_t>(i)] = rgb_of_cube(static_cast<std::uint32_t>(i));
+    for (int i = 16; i < 256; ++i)
+      palette_[static_cast<std::size_t>(i)] = rgb_of_cube(static_cast<std::uint32_t>(i));
     return;
   }
   // The cursor's and the mouse pointer's colours, set or reset; queries of the default colours.

@@ -64,8 +64,8 @@ inline constexpr std::uint8_t CELL_BOLD = 1, CELL_DIM = 2, CELL_ITALIC = 4, CELL
 
 /// One cell as the terminal holds it.
 struct Cell {
-  char32_t ch = U' ';    ///< the glyph; a blank for an erased cell
-  Colour fg, bg;         ///< as the pen had them (inverse not applied)
+  char32_t ch = U' ';      ///< the glyph; a blank for an erased cell
+  Colour fg, bg;           ///< as the pen had them (inverse not applied)
   std::uint8_t flags = 0;  ///< CELL_* bits
   /// Whether the effect bit `flag` (a CELL_* constant) is set.
   bool has(std::uint8_t flag) const { return (flags & flag) != 0; }
@@ -76,9 +76,9 @@ struct Cell {
 /// show (its foreground, bold, blink) kept, so that two cells look alike exactly when their
 /// looks are equal.
 struct Look {
-  char32_t ch = U' ';                      ///< the glyph; a blank when none shows
+  char32_t ch = U' ';                                     ///< the glyph; a blank when none shows
   std::int32_t fg = COLOUR_DEFAULT, bg = COLOUR_DEFAULT;  ///< colour_number() values
-  std::uint8_t flags = 0;                  ///< CELL_* bits, CELL_INVERSE never
+  std::uint8_t flags = 0;                                 ///< CELL_* bits, CELL_INVERSE never
   bool operator==(const Look&) const = default;
 };
 /// The look of `c`.
@@ -129,9 +129,9 @@ class TerminalModel {
   int cursor_x = 0, cursor_y = 0;  ///< 0-based
   bool wrap_pending = false;       ///< a glyph went into the last column
   bool cursor_visible = true;
-  int cursor_shape = 0;    ///< the last DECSCUSR parameter
-  bool in_sync = false;    ///< inside a synchronized update
-  int sync_frames = 0;     ///< synchronized updates ended
+  int cursor_shape = 0;     ///< the last DECSCUSR parameter
+  bool in_sync = false;     ///< inside a synchronized update
+  int sync_frames = 0;      ///< synchronized updates ended
   bool alt_screen = false;  ///< the alternate screen is shown
   /// Erased cells, and the rows a scroll or an insertion leaves blank, take the pen's colours
   /// (background colour erase, as xterm); false: the default colours.
@@ -183,23 +183,23 @@ class TerminalModel {
   bool insert_ = false;
   std::array<bool, 2> line_drawing_{};  // G0, G1: the line-drawing set designated
   int shift_ = 0;                       // the set in use: 0 (SI) or 1 (SO)
-  int top_ = 0, bottom_;       // the scroll region, inclusive
-  bool region_set_ = false;    // by DECSTBM with bounds: LF and RI scroll inside it
-  char32_t last_ = U' ';       // the last glyph printed, for REP
-  bool after_glyph_ = false;   // the last thing received was a glyph
-  bool rep_allowed_ = false;   // the sequence being read came straight after a glyph
+  int top_ = 0, bottom_;                // the scroll region, inclusive
+  bool region_set_ = false;             // by DECSTBM with bounds: LF and RI scroll inside it
+  char32_t last_ = U' ';                // the last glyph printed, for REP
+  bool after_glyph_ = false;            // the last thing received was a glyph
+  bool rep_allowed_ = false;            // the sequence being read came straight after a glyph
   Saved saved_, saved_scosc_, saved_1049_;
-  std::map<int, bool> saved_modes_;  // XTSAVE
+  std::map<int, bool> saved_modes_;         // XTSAVE
   std::array<std::uint32_t, 256> palette_;  // what each palette index shows as
   std::map<std::string, int, std::less<>> used_;
 
   State state_ = State::TEXT;
-  std::string params_;          // CSI parameter bytes, or the OSC string
-  std::uint8_t private_ = 0;    // the CSI's private marker ('?', '>', '<', '='), 0 for none
+  std::string params_;        // CSI parameter bytes, or the OSC string
+  std::uint8_t private_ = 0;  // the CSI's private marker ('?', '>', '<', '='), 0 for none
   std::uint8_t intermediate_ = 0;
   std::uint8_t string_kind_ = 0;  // ']' OSC, 'P' DCS, '_' APC, '^' PM
   std::vector<int> numbers_;      // the CSI's parameters, -1 for one left out
-  std::string utf8_pending_;  // the bytes of a UTF-8 character under way
+  std::string utf8_pending_;      // the bytes of a UTF-8 character under way
 };
 
 }  // namespace termmodel

@@ -78,7 +78,11 @@ TEST(TerminalModel, ReadsTheSequencesTheRendererAndThePeersSend) {
       {__LINE__, "\x1b(B\x1b)0\x0eqx\x0fq", 2, 0, U'q'},
       {__LINE__, "\xe2\x94\x8c\xe2\x94\x80", 1, 0, U'\u2500'},
       // Saving the cursor: DECSC / DECRC with the pen, SCOSC / SCORC, and mode 1048.
-      {__LINE__, "\x1b[5;5H\x1b[44m\x1b" "7\x1b[m\x1b[H\x1b" "8A", 4, 4, U'A', 4},
+      {__LINE__,
+       "\x1b[5;5H\x1b[44m\x1b"
+       "7\x1b[m\x1b[H\x1b"
+       "8A",
+       4, 4, U'A', 4},
       {__LINE__, "\x1b[5;5H\x1b[s\x1b[H\x1b[uA", 4, 4, U'A'},
       {__LINE__, "\x1b[5;5H\x1b[?1048h\x1b[H\x1b[?1048lA", 4, 4, U'A'},
       // The alternate screen, entered blank; the normal screen and its cursor come back.
@@ -90,12 +94,23 @@ TEST(TerminalModel, ReadsTheSequencesTheRendererAndThePeersSend) {
       {__LINE__, "A\x1b[?47hB\x1b[?47l\x1b[?47h", 1, 0, U'B'},
       // What shows nothing: queries, input modes, titles, the cursor's colour, the palette,
       // the update brackets, keypad modes, BEL, ENQ, NUL, CAN between sequences.
-      {__LINE__, "\x1b[c\x1b[>c\x1b[6n\x1b[?2026$p\x1b[?u\x1b[?4m\x1b[>1u\x1b[<u\x1b[>4;2m\x1b[>4mA", 0, 0, U'A'},
+      {__LINE__,
+       "\x1b[c\x1b[>c\x1b[6n\x1b[?2026$p\x1b[?u\x1b[?4m\x1b[>1u\x1b[<u\x1b[>4;2m\x1b[>4mA", 0, 0,
+       U'A'},
       {__LINE__, "\x1b[>q\x1bP+q636f6c6f7273\x1b\\A", 0, 0, U'A'},
-      {__LINE__, "\x1b[?1h\x1b=\x1b[?1000;1002;1003;1006;1015h\x1b[?2004h\x1b[?1036h\x1b[?12l\x1b>A", 0, 0, U'A'},
-      {__LINE__, "\x1b]0;title\x07\x1b]2;title\x1b\\\x1b]12;rgb:ffff/ffff/ffff\x07\x1b]112\x07\x1b]50;?\x07" "A", 0, 0, U'A'},
-      {__LINE__, "\x1b]4;1;rgb:B9/19/19\x1b\\\x1b]104\x07\x1b[22;0;0t\x1b[21t\x1b[23;0;0tA", 0, 0, U'A'},
-      {__LINE__, "\x1b[?2026h\x1b[?25l\x1b[3 q\x1b[?25h\x1b[?2026l\x05\x07\x00\x18" "A"sv, 0, 0, U'A'},
+      {__LINE__,
+       "\x1b[?1h\x1b=\x1b[?1000;1002;1003;1006;1015h\x1b[?2004h\x1b[?1036h\x1b[?12l\x1b>A", 0, 0,
+       U'A'},
+      {__LINE__,
+       "\x1b]0;title\x07\x1b]2;title\x1b\\\x1b]12;rgb:ffff/ffff/ffff\x07\x1b]112\x07\x1b]50;?\x07"
+       "A",
+       0, 0, U'A'},
+      {__LINE__, "\x1b]4;1;rgb:B9/19/19\x1b\\\x1b]104\x07\x1b[22;0;0t\x1b[21t\x1b[23;0;0tA", 0, 0,
+       U'A'},
+      {__LINE__,
+       "\x1b[?2026h\x1b[?25l\x1b[3 q\x1b[?25h\x1b[?2026l\x05\x07\x00\x18"
+       "A"sv,
+       0, 0, U'A'},
       {__LINE__, "\x1b[?1001s\x1b[?1001r\x1b[?25s\x1b[?25l\x1b[?25rA", 0, 0, U'A'},
   };
   for (const Row& row : rows) {
@@ -184,7 +199,10 @@ TEST(TerminalModel, ReportsWhatItDoesNotKnow) {
       {__LINE__, "\x7f", "DEL byte"},
       {__LINE__, "\xc2\x85", "control character U+133"},
       {__LINE__, "\x80", "bad UTF-8"},
-      {__LINE__, "\xe2\x94" "A", "bad UTF-8"},
+      {__LINE__,
+       "\xe2\x94"
+       "A",
+       "bad UTF-8"},
       {__LINE__, "\xc0\xaf", "bad UTF-8"},          // overlong
       {__LINE__, "\xed\xa0\x80", "bad UTF-8"},      // surrogate
       {__LINE__, "\xf4\x90\x80\x80", "bad UTF-8"},  // past U+10FFFF
@@ -272,7 +290,9 @@ TEST(TerminalModel, LooksAreWhatShows) {
   };
   const Row rows[] = {
       {__LINE__, {U'A', red, blue, CELL_INVERSE | CELL_BOLD}, {U'A', 4, 1, CELL_BOLD}},
-      {__LINE__, {U' ', red, blue, CELL_BOLD | CELL_BLINK | CELL_UNDERLINE}, {U' ', COLOUR_DEFAULT, 4, CELL_UNDERLINE}},
+      {__LINE__,
+       {U' ', red, blue, CELL_BOLD | CELL_BLINK | CELL_UNDERLINE},
+       {U' ', COLOUR_DEFAULT, 4, CELL_UNDERLINE}},
       {__LINE__, {U'\u00A0', red, blue, 0}, {U' ', COLOUR_DEFAULT, 4, 0}},
       {__LINE__, {U'A', red, blue, CELL_INVISIBLE}, {U' ', COLOUR_DEFAULT, 4, 0}},
       {__LINE__, {U'A', {Colour::RGB, 0xAA}, {}, 0}, {U'A', COLOUR_RGB | 0xAA, COLOUR_DEFAULT, 0}},

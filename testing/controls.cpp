@@ -38,8 +38,7 @@ Cell click_cell(const Dialog& d, std::int16_t id, int item) {
   switch (dialog_control_kind(id, d)) {
     case CONTROL_BUTTON: return {(r.x1 + r.x2 - 1) / 2, r.y1};  // the face, not its shadow
     case CONTROL_CHECK_BOX: return {r.x1 + 1, r.y1};
-    case CONTROL_RADIO:
-      return {r.x1 + 1, r.y1 + (item >= 0 ? item : radio_selected(id, d))};
+    case CONTROL_RADIO: return {r.x1 + 1, r.y1 + (item >= 0 ? item : radio_selected(id, d))};
     default: return {r.x1, r.y1};
   }
 }
@@ -103,9 +102,12 @@ std::string control_value(const Dialog& d, std::int16_t id) {
     case CONTROL_RADIO: {
       const std::vector<std::string> items = radio_items(d, id);
       const std::int16_t i = radio_selected(id, d);
-      return i >= 0 && static_cast<std::size_t>(i) < items.size() ? cp437_to_utf8(items[static_cast<std::size_t>(i)]) : "";
+      return i >= 0 && static_cast<std::size_t>(i) < items.size()
+                 ? cp437_to_utf8(items[static_cast<std::size_t>(i)])
+                 : "";
     }
-    case CONTROL_LIST_BOX: return cp437_to_utf8(list_box_item_text(id, list_box_selection(id, d), d));
+    case CONTROL_LIST_BOX:
+      return cp437_to_utf8(list_box_item_text(id, list_box_selection(id, d), d));
     case CONTROL_SCROLL_BAR: return std::to_string(scroll_bar_value(id, d));
     case CONTROL_COMBO_BOX:
       return cp437_to_utf8(combo_box_item_text(id, combo_box_selection(id, d), d));
@@ -131,7 +133,12 @@ std::string dialog_text(const HeadlessPC& pc, const Dialog& d) {
     for (std::size_t i = 0; i < row.size();) {
       std::size_t len = 1;
       const auto b = static_cast<unsigned char>(row[i]);
-      if (b >= 0xF0) len = 4; else if (b >= 0xE0) len = 3; else if (b >= 0xC0) len = 2;
+      if (b >= 0xF0)
+        len = 4;
+      else if (b >= 0xE0)
+        len = 3;
+      else if (b >= 0xC0)
+        len = 2;
       if (col > r.x1 && col < r.x2) line += row.substr(i, len);
       i += len;
       ++col;

@@ -46,14 +46,11 @@ TEST_F(KitDialogTest, ControlsAreFoundByTheTextsThatNameThem) {
     int item;
   };
   const Case cases[] = {
-      {"Name", &name, -1},          // through its label, without the marker and the colon
-      {"Name:", &name, -1},
-      {"Date", &date, -1},          // " :" at the end
-      {"Gift wrap", &gift, -1},     // its own text
-      {"Medium", &size, 1},         // a radio item
-      {"  OK ", &ok, -1},
-      {"Cancel", &cancel, -1},
-      {"Thank you", &note, -1},
+      {"Name", &name, -1},  // through its label, without the marker and the colon
+      {"Name:", &name, -1},     {"Date", &date, -1},  // " :" at the end
+      {"Gift wrap", &gift, -1},                       // its own text
+      {"Medium", &size, 1},                           // a radio item
+      {"  OK ", &ok, -1},       {"Cancel", &cancel, -1}, {"Thank you", &note, -1},
   };
   for (const Case& c : cases) {
     const std::optional<Found> f = find_control(d, c.name);
@@ -112,7 +109,8 @@ TEST_F(KitDialogTest, TheDialogsInteriorIsCheckedRowByRow) {
   EXPECT_FALSE(wrong);
   EXPECT_NE(wrong.report.find("interior row 0"), std::string::npos) << wrong.report;
   EXPECT_FALSE(outside);
-  EXPECT_NE(outside.report.find("outside the dialog's 12 rows"), std::string::npos) << outside.report;
+  EXPECT_NE(outside.report.find("outside the dialog's 12 rows"), std::string::npos)
+      << outside.report;
   // Twelve rows of 48 glyphs each, the first with the label.
   int rows = 0;
   for (char c : text) rows += c == '\n';

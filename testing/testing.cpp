@@ -32,7 +32,9 @@ std::vector<char32_t> decode_utf8(std::string_view s) {
 }
 
 // The code point a cell shows.
-char32_t cell_glyph(const HeadlessPC& pc, int x, int y) { return cp437_to_unicode(pc.char_at(x, y)); }
+char32_t cell_glyph(const HeadlessPC& pc, int x, int y) {
+  return cp437_to_unicode(pc.char_at(x, y));
+}
 
 std::string glyph_text(char32_t u) {
   std::string s;
@@ -45,9 +47,9 @@ std::string glyph_text(char32_t u) {
 bool is_mono() { return video_state().adapter == AdapterKind::MDA; }
 
 constexpr std::array<const char*, 16> COLOUR_NAMES = {
-    "black",     "blue",       "green",       "cyan",      "red",           "magenta",
-    "brown",     "light grey", "dark grey",   "light blue", "light green",  "light cyan",
-    "light red", "light magenta", "yellow",   "white"};
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
+    "light red", "light magenta", "yellow",    "white"};
 
 std::string hex_byte(std::uint8_t b) {
   static constexpr char DIGITS[] = "0123456789ABCDEF";
@@ -106,10 +108,9 @@ AttrKey attr_key(const HeadlessPC& pc) {
   AttrKey k;
   k.key.fill('?');
   if (first_seen.empty()) return k;
-  const std::uint8_t common = *std::max_element(
-      first_seen.begin(), first_seen.end(), [&](std::uint8_t a, std::uint8_t b) {
-        return count[a] < count[b];
-      });
+  const std::uint8_t common =
+      *std::max_element(first_seen.begin(), first_seen.end(),
+                        [&](std::uint8_t a, std::uint8_t b) { return count[a] < count[b]; });
   static constexpr std::string_view SYMBOLS =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   k.key[common] = '.';
@@ -161,12 +162,10 @@ std::string numbered_text(const HeadlessPC& pc, const std::vector<Cell>& marks) 
 std::string dump_with_marks(const HeadlessPC& pc, const std::vector<Cell>& marks) {
   static constexpr std::array<const char*, 4> ADAPTERS = {"VGA", "EGA", "CGA", "MDA"};
   const VideoState vs = video_state();
-  std::string out = "Screen " + size_of(pc) + ", " +
-                    ADAPTERS[static_cast<int>(vs.adapter) & 3] + " mode " +
-                    std::to_string(vs.mode) + ", cursor " +
+  std::string out = "Screen " + size_of(pc) + ", " + ADAPTERS[static_cast<int>(vs.adapter) & 3] +
+                    " mode " + std::to_string(vs.mode) + ", cursor " +
                     (pc.cursor_on_screen() ? "at " : "not shown (at ") +
-                    where(pc.cursor_x(), pc.cursor_y()) + (pc.cursor_on_screen() ? "" : ")") +
-                    "\n";
+                    where(pc.cursor_x(), pc.cursor_y()) + (pc.cursor_on_screen() ? "" : ")") + "\n";
   out += marks.empty() ? "Text:\n" : "Text (differing cells marked ^):\n";
   out += numbered_text(pc, marks);
   out += "Attributes per cell:\n" + attribute_grid(pc);
@@ -222,16 +221,18 @@ bool compare_text(const HeadlessPC& pc, int x, int y, std::string_view expected,
     return false;
   }
   if (want.size() > static_cast<std::size_t>(pc.cols() - x)) {
-    *problem = "the expected text (" + std::to_string(want.size()) + " cells) runs past the end "
-               "of row " + std::to_string(y) + " from column " + std::to_string(x);
+    *problem = "the expected text (" + std::to_string(want.size()) +
+               " cells) runs past the end "
+               "of row " +
+               std::to_string(y) + " from column " + std::to_string(x);
     return false;
   }
   for (std::size_t i = 0; i < want.size(); ++i) {
     const int cx = x + static_cast<int>(i);
     const char32_t got = cell_glyph(pc, cx, y);
     if (got != want[i] || want[i] == 0xFFFD) {
-      diffs.push_back({{cx, y}, quoted(want[i]),
-                       quoted(got) + " (code " + hex_byte(pc.char_at(cx, y)) + "h)"});
+      diffs.push_back(
+          {{cx, y}, quoted(want[i]), quoted(got) + " (code " + hex_byte(pc.char_at(cx, y)) + "h)"});
     }
   }
   return true;
@@ -382,7 +383,8 @@ Check check_attr(const HeadlessPC& pc, int x, int y, int n, std::uint8_t attr) {
   std::vector<Difference> diffs;
   for (int cx = x; cx < x + n; ++cx) {
     const std::uint8_t got = pc.attr_at(cx, y);
-    if (got != attr) diffs.push_back({{cx, y}, describe_attr(attr, mono), describe_attr(got, mono)});
+    if (got != attr)
+      diffs.push_back({{cx, y}, describe_attr(attr, mono), describe_attr(got, mono)});
   }
   if (diffs.empty()) return {};
   return failed(pc, what + ": attributes differ", diffs);

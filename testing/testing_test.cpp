@@ -12,7 +12,8 @@ namespace {
 // Writes character `c` with attribute `a` straight into the shown screen at (x, y).
 void poke(int x, int y, std::uint8_t c, std::uint8_t a) {
   const VideoState vs = video_state();
-  const std::uint32_t at = far_linear(vs.display) + static_cast<std::uint32_t>((y * vs.cols + x) * 2);
+  const std::uint32_t at =
+      far_linear(vs.display) + static_cast<std::uint32_t>((y * vs.cols + x) * 2);
   pc_memory()[at] = c;
   pc_memory()[at + 1] = a;
 }
@@ -142,8 +143,14 @@ TEST_F(TestkitScreen, AttributeGridMarksTheCellsThatDifferFromTheCommonest) {
   poke(6, 2, 'b', 0x4F);
   poke(7, 4, 'c', 0x1E);
   const std::string grid = attribute_grid(s.pc());
-  EXPECT_NE(grid.find("  2 |....." "AB" + std::string(73, '.') + "|\n"), std::string::npos);
-  EXPECT_NE(grid.find("  4 |......." "A" + std::string(72, '.') + "|\n"), std::string::npos);
+  EXPECT_NE(grid.find("  2 |....."
+                      "AB" +
+                      std::string(73, '.') + "|\n"),
+            std::string::npos);
+  EXPECT_NE(grid.find("  4 |......."
+                      "A" +
+                      std::string(72, '.') + "|\n"),
+            std::string::npos);
   EXPECT_NE(grid.find("  .  07h light grey on black"), std::string::npos);
   EXPECT_NE(grid.find("  A  1Eh yellow on blue"), std::string::npos);
   EXPECT_NE(grid.find("  B  4Fh white on red"), std::string::npos);
@@ -173,7 +180,8 @@ TEST_F(TestkitScreen, CheckTextNamesAndMarksEachDifferingCell) {
   const Check c = check_text(s.pc(), 4, 6, "Help!");
   ASSERT_FALSE(c);
   EXPECT_NE(c.report.find("at column 7, row 6: expected 'p', found 'l' (code 6Ch)"),
-            std::string::npos) << c.report;
+            std::string::npos)
+      << c.report;
   EXPECT_NE(c.report.find("at column 8, row 6: expected '!', found 'o'"), std::string::npos);
   EXPECT_EQ(c.report.find("column 6, row 6"), std::string::npos);  // 'l' matched
   // The marks sit under the two cells, below row 6 of the numbered text.
@@ -235,8 +243,9 @@ TEST_F(TestkitScreen, CheckAttrNamesTheColoursItFound) {
   EXPECT_TRUE(check_attr(s.pc(), 0, 5, 1, 0x1E));
   const Check c = check_attr(s.pc(), 0, 5, 3, 0x1E);
   ASSERT_FALSE(c);
-  EXPECT_NE(c.report.find("at column 1, row 5: expected 1Eh yellow on blue, found 1Fh white on blue"),
-            std::string::npos)
+  EXPECT_NE(
+      c.report.find("at column 1, row 5: expected 1Eh yellow on blue, found 1Fh white on blue"),
+      std::string::npos)
       << c.report;
   EXPECT_EQ(c.report.find("at column 0, row 5: expected"), std::string::npos);
 }

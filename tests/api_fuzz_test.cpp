@@ -104,20 +104,20 @@ void ApiFuzzTest::run_seed() {
 }
 
 TEST_P(ApiFuzzTest, EveryCallKeepsTheInvariants) {
-  SCOPED_TRACE(::testing::Message() << screen_name(std::get<0>(GetParam())) << " screen, seed "
-                                    << seed());
+  SCOPED_TRACE(::testing::Message()
+               << screen_name(std::get<0>(GetParam())) << " screen, seed " << seed());
   run_seed();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ApiFuzzTest,
-    ::testing::Combine(::testing::Values(ScreenKind::COLOUR, ScreenKind::MONO,
-                                         ScreenKind::FIFTY_ROWS, ScreenKind::MULTITASKER,
-                                         ScreenKind::NOT_SET_UP),
-                       ::testing::ValuesIn(SEEDS)),
-    [](const ::testing::TestParamInfo<FuzzParam>& info) {
-      return std::string(screen_name(std::get<0>(info.param))) + "_seed" +
-             std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Screens, ApiFuzzTest,
+                         ::testing::Combine(::testing::Values(ScreenKind::COLOUR, ScreenKind::MONO,
+                                                              ScreenKind::FIFTY_ROWS,
+                                                              ScreenKind::MULTITASKER,
+                                                              ScreenKind::NOT_SET_UP),
+                                            ::testing::ValuesIn(SEEDS)),
+                         [](const ::testing::TestParamInfo<FuzzParam>& info) {
+                           return std::string(screen_name(std::get<0>(info.param))) + "_seed" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace panelite::testsupport::api_fuzz

@@ -63,7 +63,8 @@ class DemoFrames : public testsupport::DemoTest {
     machine().set_tick_hook([this] {
       const VideoState v = video_state();
       const std::uint8_t* screen = pc_memory() + far_linear(v.display);
-      frames_.push_back({machine().ticks(), std::string(reinterpret_cast<const char*>(screen), 4000)});
+      frames_.push_back(
+          {machine().ticks(), std::string(reinterpret_cast<const char*>(screen), 4000)});
     });
   }
 
@@ -77,8 +78,7 @@ class DemoFrames : public testsupport::DemoTest {
   }
 
   // The frames that `keep` picks, each differing from the one before it.
-  static std::vector<Frame> distinct(const std::vector<Frame>& frames,
-                                     bool (*keep)(const Frame&)) {
+  static std::vector<Frame> distinct(const std::vector<Frame>& frames, bool (*keep)(const Frame&)) {
     std::vector<Frame> picked;
     for (const Frame& f : frames) {
       if (!keep(f)) continue;
@@ -172,9 +172,8 @@ TEST_F(DemoFrames, WindowsAreSeenMoving) {
     places.push_back(p);
   }
   ASSERT_GE(places.size(), 4u);
-  const std::vector<Frame> moving = distinct(frames, [](const Frame& f) {
-    return f.caption(caption_moving) && !f.prompt();
-  });
+  const std::vector<Frame> moving =
+      distinct(frames, [](const Frame& f) { return f.caption(caption_moving) && !f.prompt(); });
   EXPECT_GE(moving.size(), 20u) << "frames of the moving stage";
   std::size_t reached = 0;
   int on_the_way = 0;

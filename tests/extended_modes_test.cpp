@@ -15,9 +15,12 @@ struct ModeRow {
 };
 
 const ModeRow MODES[] = {
-    {"80x60", VIDEO_MODE_80X60, 80, 60},          {"132x25", VIDEO_MODE_132X25, 132, 25},
-    {"132x43", VIDEO_MODE_132X43, 132, 43},       {"132x50", VIDEO_MODE_132X50, 132, 50},
-    {"132x60", VIDEO_MODE_132X60, 132, 60},       {"terminal 200x60", VIDEO_MODE_TERMINAL, 200, 60},
+    {"80x60", VIDEO_MODE_80X60, 80, 60},
+    {"132x25", VIDEO_MODE_132X25, 132, 25},
+    {"132x43", VIDEO_MODE_132X43, 132, 43},
+    {"132x50", VIDEO_MODE_132X50, 132, 50},
+    {"132x60", VIDEO_MODE_132X60, 132, 60},
+    {"terminal 200x60", VIDEO_MODE_TERMINAL, 200, 60},
     {"terminal 255x255", VIDEO_MODE_TERMINAL, 255, 255},
 };
 
@@ -35,9 +38,10 @@ TEST_F(ExtendedModes, WindowAtTheFarCornerAndTheMouseRange) {
 
     // A bordered 12 x 5 window whose border ends in the screen's last column and row.
     static Window w;
-    ASSERT_EQ(window_create(static_cast<std::int16_t>(m.cols - 12), static_cast<std::int16_t>(m.rows - 5),
-                            static_cast<std::int16_t>(m.cols - 1), static_cast<std::int16_t>(m.rows - 1),
-                            2, 0, w),
+    ASSERT_EQ(window_create(static_cast<std::int16_t>(m.cols - 12),
+                            static_cast<std::int16_t>(m.rows - 5),
+                            static_cast<std::int16_t>(m.cols - 1),
+                            static_cast<std::int16_t>(m.rows - 1), 2, 0, w),
               0);
     w.attr = 0x1E;
     window_open(w);

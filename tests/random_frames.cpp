@@ -55,9 +55,7 @@ void RandomFrames::step() {
       p_.cursor_y = pick(rows + 3);
       p_.cursor_shape = std::array<std::uint16_t, 4>{0x0607, 0x0407, 0x0107, 0x2000}[pick(4)];
       break;
-    case 4:
-      scroll_block();
-      break;
+    case 4: scroll_block(); break;
     case 5: {  // a run of one glyph, as borders are drawn
       const int y = pick(rows), x = pick(cols), n = pick(cols - x) + 1;
       const auto ch = std::array<std::uint8_t, 4>{0xC4, 0xCD, 'x', 0xB0}[pick(4)];

@@ -119,7 +119,11 @@ TEST_F(ResizeEndsLoops, EveryLoopEndsAsOnEscAndTheProgramSeesTheResize) {
        [&] { return menu_run_tree(*bar, pulldowns, 2, 1); }, 0},
       {"menu_run_tree with the short form", "Enter",
        [&] { return menu_run_tree(*bar, pulldowns, 1); }, 0},
-      {"run_menu_tree", "Right Enter", [&] { return run_menu_tree(bar, {&files, &edit}); }, 0},
+      {"run_menu_tree", "Right Enter",
+       [&] {
+         return run_menu_tree(bar, {&files, &edit});
+       },
+       0},
       {"dialog_run", "a Tab",  // Enter would press the default button
        [&] {
          const std::int16_t pressed = dialog_run(dialog);

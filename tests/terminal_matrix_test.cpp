@@ -78,10 +78,10 @@ char32_t line_drawing(char c) {
 struct Combo {
   const char* name;
   const char* term;
-  const char* env;  // more of the environment
-  bool utf8;        // the locale is UTF-8
+  const char* env;          // more of the environment
+  bool utf8;                // the locale is UTF-8
   TerminalColours colours;  // how the terminal is told colours
-  bool mono;        // the program runs on a monochrome adapter (NO_COLOR, or no colours)
+  bool mono;                // the program runs on a monochrome adapter (NO_COLOR, or no colours)
 };
 
 void PrintTo(const Combo& c, std::ostream* os) { *os << c.name; }
@@ -95,10 +95,10 @@ struct AcsDrawing {
   char letter;
 };
 constexpr AcsDrawing ACS_DRAWINGS[] = {
-    {"─═", 'q'}, {"│║", 'x'}, {"┌╔╒╓", 'l'}, {"┐╗╕╖", 'k'}, {"└╚╘╙", 'm'}, {"┘╝╛╜", 'j'},
-    {"├╠╞╟", 't'}, {"┤╣╡╢", 'u'}, {"┬╦╤╥", 'w'}, {"┴╩╧╨", 'v'}, {"┼╬╪╫", 'n'},
-    {"░▒", 'a'}, {"▓█▄▌▐▀", '0'}, {"°", 'f'}, {"±", 'g'}, {"≤", 'y'}, {"≥", 'z'}, {"π", '{'},
-    {"£", '}'}, {"•∙·", '~'}, {"►", '+'}, {"◄", ','}, {"↑▲", '-'}, {"↓▼", '.'},
+    {"─═", 'q'},     {"│║", 'x'},   {"┌╔╒╓", 'l'}, {"┐╗╕╖", 'k'}, {"└╚╘╙", 'm'}, {"┘╝╛╜", 'j'},
+    {"├╠╞╟", 't'},   {"┤╣╡╢", 'u'}, {"┬╦╤╥", 'w'}, {"┴╩╧╨", 'v'}, {"┼╬╪╫", 'n'}, {"░▒", 'a'},
+    {"▓█▄▌▐▀", '0'}, {"°", 'f'},    {"±", 'g'},    {"≤", 'y'},    {"≥", 'z'},    {"π", '{'},
+    {"£", '}'},      {"•∙·", '~'},  {"►", '+'},    {"◄", ','},    {"↑▲", '-'},   {"↓▼", '.'},
 };
 
 char acs_letter_of(char32_t glyph) {
@@ -119,7 +119,7 @@ struct ExpectedShow {
   bool utf8 = true;
   TerminalColours colours = TerminalColours::ANSI16;
   bool mono = false;
-  std::string acsc;  // the terminfo entry's line-drawing pairs
+  std::string acsc;     // the terminfo entry's line-drawing pairs
   bool latin1 = false;  // the locale's set is ISO-8859-1 (U+00A0-U+00FF as bytes A0h-FFh)
 
   // The glyph the emulator shows for code `c`, or 0 for a code shown as an ASCII
@@ -135,7 +135,6 @@ struct ExpectedShow {
     }
     if (latin1 && pc >= 0xA0 && pc <= 0xFF) return pc;
     return 0;  // an ASCII approximation
-
   }
   // The byte the terminal draws VT100 letter `letter` with, or 0.
   char sends(char letter) const {
@@ -216,7 +215,8 @@ Differences differences(const ExpectedShow& show, const PcScreen& pc,
       } else {
         const int fg = testsupport::VtermScreen::pc_colour(cell.fg);
         const int bg = testsupport::VtermScreen::pc_colour(cell.bg);
-        if (!blank && fg != look.fg) wrong += " fg " + std::to_string(fg) + " not " + std::to_string(look.fg);
+        if (!blank && fg != look.fg)
+          wrong += " fg " + std::to_string(fg) + " not " + std::to_string(look.fg);
         if (bg != look.bg) wrong += " bg " + std::to_string(bg) + " not " + std::to_string(look.bg);
       }
       if (!blank && cell.blink != look.blink) wrong += " blink";
@@ -338,7 +338,8 @@ TEST_P(TerminalMatrix, HelloShowsItsScreenCellByCell) {
       ASSERT_GE(code, 0) << line;
       EXPECT_EQ(static_cast<std::uint32_t>(screen.cell(x, y).ch),
                 static_cast<std::uint32_t>(show.glyph(static_cast<std::uint8_t>(code))))
-          << "cell " << x << "," << y << "\n" << screen.row_text(y);
+          << "cell " << x << "," << y << "\n"
+          << screen.row_text(y);
       i += step.length;
     }
   }
@@ -470,7 +471,8 @@ TEST(TerminalLatin1, LettersGoOutAndComeInAsTheLocalesBytes) {
   for (unsigned char b : bytes) ASSERT_FALSE(b >= 0x80 && b <= 0x9F) << "a C1 control byte";
   std::ofstream(pane.dir() + "/latin1", std::ios::binary) << bytes;
   int status = -1;
-  const std::string utf8 = run("iconv -f ISO-8859-1 -t UTF-8 " + shell_quoted(pane.dir() + "/latin1"), &status);
+  const std::string utf8 =
+      run("iconv -f ISO-8859-1 -t UTF-8 " + shell_quoted(pane.dir() + "/latin1"), &status);
   ASSERT_EQ(status, 0);
   testsupport::VtermScreen screen(80, 25, true);
   screen.feed(utf8);

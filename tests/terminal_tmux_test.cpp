@@ -93,13 +93,13 @@ TEST_F(TerminalTmux, ProbeShowsEveryCharacterAndTakesKeys) {
     const char* word;  // what the probe shows
   };
   const Row rows[] = {
-      {"Up", "4800"},    {"Down", "5000"},  {"Left", "4B00"},   {"Right", "4D00"},
-      {"Home", "4700"},  {"End", "4F00"},   {"PPage", "4900"},  {"NPage", "5100"},
-      {"IC", "5200"},    {"DC", "5300"},    {"F1", "3B00"},     {"F5", "3F00"},
-      {"F10", "4400"},   {"F12", "8600"},   {"C-Left", "7300"}, {"C-Right", "7400"},
-      {"S-F1", "5400"},  {"C-F2", "5F00"},  {"M-F3", "6A00"},   {"M-x", "2D00"},
-      {"BTab", "0F00"},  {"Enter", "1C0D"}, {"Tab", "0F09"},    {"BSpace", "0E08"},
-      {"Escape", "011B"}, {"C-a", "1E01"},  {"a", "1E61"},      {"Z", "2C5A"},
+      {"Up", "4800"},     {"Down", "5000"},  {"Left", "4B00"},   {"Right", "4D00"},
+      {"Home", "4700"},   {"End", "4F00"},   {"PPage", "4900"},  {"NPage", "5100"},
+      {"IC", "5200"},     {"DC", "5300"},    {"F1", "3B00"},     {"F5", "3F00"},
+      {"F10", "4400"},    {"F12", "8600"},   {"C-Left", "7300"}, {"C-Right", "7400"},
+      {"S-F1", "5400"},   {"C-F2", "5F00"},  {"M-F3", "6A00"},   {"M-x", "2D00"},
+      {"BTab", "0F00"},   {"Enter", "1C0D"}, {"Tab", "0F09"},    {"BSpace", "0E08"},
+      {"Escape", "011B"}, {"C-a", "1E01"},   {"a", "1E61"},      {"Z", "2C5A"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tmux_key);
@@ -130,8 +130,10 @@ TEST_F(TerminalTmux, ColoursInEachKindOfTerminal) {
   };
   // The samples of the probe's row 1: fg, bg on a colour screen; then as a monochrome one.
   const std::uint8_t attrs[] = {0x1F, 0x4E, 0x2A, 0x60, 0x07, 0x70, 0x8F, 0x0F, 0x01};
-  const int colour[][2] = {{15, 1}, {14, 4}, {10, 2}, {0, 6}, {7, 0}, {0, 7}, {15, 0}, {15, 0}, {1, 0}};
-  const int mono[][2] = {{15, 0}, {15, 0}, {15, 0}, {7, 0}, {7, 0}, {0, 7}, {15, 0}, {15, 0}, {7, 0}};
+  const int colour[][2] = {{15, 1}, {14, 4}, {10, 2}, {0, 6}, {7, 0},
+                           {0, 7},  {15, 0}, {15, 0}, {1, 0}};
+  const int mono[][2] = {{15, 0}, {15, 0}, {15, 0}, {7, 0}, {7, 0},
+                         {0, 7},  {15, 0}, {15, 0}, {7, 0}};
   for (const Setup& s : setups) {
     SCOPED_TRACE(s.env);
     TmuxPane t;
@@ -268,10 +270,9 @@ TEST_F(TerminalTmux, StoppedAndContinuedFiftyTimesTakesTheScreenBackEveryTime) {
 // A program started in an 80 x 24 pane shows, in place of its screen, the size it needs.
 void expect_size_message(TmuxPane& t) {
   const std::string screen = t.screen_with("Panelite needs");
-  EXPECT_NE(
-      screen.find(
-          "Panelite needs a terminal of at least 80 by 25 characters; this one is 80 by 24."),
-      std::string::npos)
+  EXPECT_NE(screen.find(
+                "Panelite needs a terminal of at least 80 by 25 characters; this one is 80 by 24."),
+            std::string::npos)
       << screen;
 }
 
@@ -358,7 +359,8 @@ TEST_F(TerminalTmux, DemoRunsThroughItsFirstScreens) {
   screen = t.screen_with("Welcome to the Panelite Library!");
   ASSERT_NE(screen.find("Welcome"), std::string::npos) << screen;
   const termmodel::TerminalModel m = model(t);
-  const int row = static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(screen.find("Welcome")), '\n'));
+  const int row = static_cast<int>(
+      std::count(screen.begin(), screen.begin() + static_cast<long>(screen.find("Welcome")), '\n'));
   const int col = static_cast<int>(line_with(screen, "Welcome").find("Welcome"));
   EXPECT_EQ(termmodel::pc_colour(m.at(col, row).fg), 14) << "yellow on blue";
   EXPECT_EQ(termmodel::pc_colour(m.at(col, row).bg), 1);
@@ -494,8 +496,7 @@ std::vector<std::string> trimmed_lines(const std::string& text) {
 
 // The example's screen at cols x rows as the emulated PC holds it (its headless print), with
 // the status line as it reads after `keys` keys, the last of them `last`.
-std::vector<std::string> whole_terminal_screen(int cols, int rows, int keys = 0,
-                                               char last = 0) {
+std::vector<std::string> whole_terminal_screen(int cols, int rows, int keys = 0, char last = 0) {
   std::vector<std::string> lines = trimmed_lines(
       run(WHOLE + " --print " + std::to_string(cols) + " " + std::to_string(rows) + " </dev/null"));
   if (!lines.empty() && keys > 0) {
@@ -535,8 +536,9 @@ TEST_F(TerminalTmux, WholeTerminalFillsThePaneAndFollowsResizes) {
     expect_screen(wait_for_screen(t, expected), expected);
     const termmodel::TerminalModel m = model(t, size.cols, size.rows, true);
     for (const auto& [x, y, fg, bg] :
-         {std::array{0, 0, 15, 1}, {size.cols - 1, size.rows - 2, 15, 1},
-          {1, size.rows - 1, 0, 7},  // the status line's 'q'
+         {std::array{0, 0, 15, 1},
+          {size.cols - 1, size.rows - 2, 15, 1},
+          {1, size.rows - 1, 0, 7},                                       // the status line's 'q'
           {(size.cols - 40) / 2 + 1, (size.rows - 9) / 2 + 1, 14, 4}}) {  // the middle window
       EXPECT_EQ(termmodel::pc_colour(m.at(x, y).fg), fg) << x << "," << y;
       EXPECT_EQ(termmodel::pc_colour(m.at(x, y).bg), bg) << x << "," << y;

@@ -81,9 +81,9 @@ void TmuxPane::start(const std::string& command, int cols, int rows) {
 
 void TmuxPane::start_recorded(const std::string& command) {
   const std::string go = dir_ + "/go";
-  new_session("sh -c " + shell_quoted(pane_script("while [ ! -e " + shell_quoted(go) +
-                                                      " ]; do sleep 0.02; done; ",
-                                                  command)),
+  new_session("sh -c " +
+                  shell_quoted(pane_script(
+                      "while [ ! -e " + shell_quoted(go) + " ]; do sleep 0.02; done; ", command)),
               80, 25);
   shell(tmux("pipe-pane -o -t t " + shell_quoted("cat >> " + shell_quoted(dir_ + "/out"))));
   std::ofstream(go) << "";
@@ -92,8 +92,8 @@ void TmuxPane::start_recorded(const std::string& command) {
 void TmuxPane::start_shell() { new_session("env -u ENV PS1='$ ' sh -i", 80, 25); }
 
 std::vector<std::string> TmuxPane::client(const std::string& command) const {
-  return {"tmux", "-S", dir_ + "/socket", "-f", dir_ + "/tmux.conf", "new-session", "-s", "t",
-          command};
+  return {"tmux", "-S", dir_ + "/socket", "-f", dir_ + "/tmux.conf", "new-session",
+          "-s",   "t",  command};
 }
 
 void TmuxPane::keys(const std::string& keys) { shell(tmux("send-keys -t t " + keys)); }
@@ -130,8 +130,7 @@ bool TmuxPane::wait_for(const std::function<bool(const std::string&)>& ok, int s
 }
 
 bool TmuxPane::wait_for_text(const std::string& text, int seconds) {
-  return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; },
-                  seconds);
+  return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, seconds);
 }
 
 std::string TmuxPane::screen_with(const std::string& text, int seconds) {

@@ -14,8 +14,9 @@ namespace panelite::testsupport {
 
 /// One cell as the emulator shows it.
 struct VtermCell {
-  char32_t ch = U' ';     ///< the glyph (a blank for an empty cell); combining marks dropped
-  termmodel::Colour fg, bg;  ///< colours as the SGR sequences chose them (reverse video not applied)
+  char32_t ch = U' ';  ///< the glyph (a blank for an empty cell); combining marks dropped
+  termmodel::Colour fg,
+      bg;  ///< colours as the SGR sequences chose them (reverse video not applied)
   bool bold = false, blink = false, underline = false, reverse = false;
 };
 

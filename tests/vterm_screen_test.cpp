@@ -38,8 +38,8 @@ TEST(VtermScreen, ReadsColoursEffectsCursorAndModes) {
   EXPECT_FALSE(s.cursor_visible());
   const VtermCell a = s.cell(2, 1);
   EXPECT_EQ(a.ch, U'A');
-  EXPECT_EQ(VtermScreen::pc_colour(a.fg), 4);   // ANSI red is the PC's colour 4
-  EXPECT_EQ(VtermScreen::pc_colour(a.bg), 9);   // bright blue
+  EXPECT_EQ(VtermScreen::pc_colour(a.fg), 4);  // ANSI red is the PC's colour 4
+  EXPECT_EQ(VtermScreen::pc_colour(a.bg), 9);  // bright blue
   EXPECT_TRUE(a.blink);
   EXPECT_TRUE(a.underline);
   const VtermCell b = s.cell(3, 1);

@@ -4,8 +4,7 @@
 
 namespace panelite {
 
-[[gnu::hot]]
-std::uint8_t attr_for_adapter(std::int16_t a) {
+[[gnu::hot]] std::uint8_t attr_for_adapter(std::int16_t a) {
   const auto attr = static_cast<std::uint8_t>(a);
   if (video_mode == 3) return attr;
   std::uint8_t mono = ((attr >> 4) & 0x07) == 7 ? 0x70 : 0x07;

@@ -25,8 +25,8 @@ TEST(AttrTest, ForAdapterMapsOnlyOutsideColourMode) {
 }
 
 TEST(AttrTest, ReverseSwapsForegroundAndBackground) {
-  const std::uint8_t cases[][2] = {{0x1E, 0x61}, {0x9F, 0x79}, {0x0F, 0x70}, {0x70, 0x07},
-                                   {0xFF, 0x7F}, {0x00, 0x00}};
+  const std::uint8_t cases[][2] = {{0x1E, 0x61}, {0x9F, 0x79}, {0x0F, 0x70},
+                                   {0x70, 0x07}, {0xFF, 0x7F}, {0x00, 0x00}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c[0]));
     EXPECT_EQ(attr_reverse(c[0]), c[1]);

@@ -83,7 +83,7 @@ TEST_F(VideoTest, FiftyRowsAskedLoadsTheSmallFontWithoutAModeSet) {
     EXPECT_EQ(reg_lo(fonts[0].in.bx), 0);
     EXPECT_EQ(screen_rows, c.rows);
     EXPECT_EQ(mem_read16(EGA_INFO), info);  // the information byte is put back
-    video_restore();  // a mode set brings back the standard font
+    video_restore();                        // a mode set brings back the standard font
     EXPECT_EQ(video_state().rows, 25);
   }
 }

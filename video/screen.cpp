@@ -147,13 +147,9 @@ std::uint16_t* screen_cell(int x, int y) {
   return reinterpret_cast<std::uint16_t*>(pc_memory() + at);
 }
 
-[[gnu::hot]]
-std::uint16_t* screen_span(int x, int y, int n) {
-  return screen_block(x, y, n, 1);
-}
+[[gnu::hot]] std::uint16_t* screen_span(int x, int y, int n) { return screen_block(x, y, n, 1); }
 
-[[gnu::hot]]
-std::uint16_t* screen_block(int x, int y, int n, int rows) {
+[[gnu::hot]] std::uint16_t* screen_block(int x, int y, int n, int rows) {
   if (n <= 0 || rows <= 0 || x < 0 || y < 0 || y > screen_rows - rows || x > screen_cols - n) {
     return nullptr;
   }
@@ -165,9 +161,9 @@ std::uint16_t* screen_block(int x, int y, int n, int rows) {
   return reinterpret_cast<std::uint16_t*>(pc_memory() + at);
 }
 
-[[gnu::hot]]
-std::uint32_t screen_copy_uncovered(bool to_screen, std::uint16_t* screen, std::uint8_t* cells,
-                                    const std::uint8_t* map, int n) {
+[[gnu::hot]] std::uint32_t screen_copy_uncovered(bool to_screen, std::uint16_t* screen,
+                                                 std::uint8_t* cells, const std::uint8_t* map,
+                                                 int n) {
   if (n <= 0) return 0;
   auto* words = reinterpret_cast<std::uint8_t*>(screen);
   std::uint8_t* to = to_screen ? words : cells;
@@ -181,10 +177,9 @@ std::uint32_t screen_copy_uncovered(bool to_screen, std::uint16_t* screen, std::
   return copy_uncovered(to, from, map, n);
 }
 
-[[gnu::hot]]
-std::uint32_t screen_copy_uncovered_rows(bool to_screen, std::uint16_t* screen,
-                                         std::uint8_t* cells, const std::uint8_t* map, int n,
-                                         int rows) {
+[[gnu::hot]] std::uint32_t screen_copy_uncovered_rows(bool to_screen, std::uint16_t* screen,
+                                                      std::uint8_t* cells, const std::uint8_t* map,
+                                                      int n, int rows) {
   if (n <= 0 || rows <= 0) return 0;
   auto* words = reinterpret_cast<std::uint8_t*>(screen);
   const std::size_t screen_stride = static_cast<std::size_t>(screen_cols) * 2;

@@ -69,11 +69,12 @@ TEST(ScreenCopyUncovered, MovesExactlyTheCellsThatAreNotCovered) {
   for (int n : {0, 1, 3, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 63, 64, 65, 80, 127, 128, 129}) {
     for (int density : {0, 1, 3, 5, 8}) {  // eighths of the cells covered
       for (bool to_screen : {true, false}) {
-        SCOPED_TRACE(::testing::Message() << "n " << n << " density " << density << " to_screen "
-                                          << to_screen);
+        SCOPED_TRACE(::testing::Message()
+                     << "n " << n << " density " << density << " to_screen " << to_screen);
         // Exactly sized, so that a read past the row's end shows under AddressSanitizer.
         std::vector<std::uint8_t> map(static_cast<std::size_t>(n));
-        for (auto& m : map) m = random() % 8 < static_cast<unsigned>(density) ? 1 + random() % 255 : 0;
+        for (auto& m : map)
+          m = random() % 8 < static_cast<unsigned>(density) ? 1 + random() % 255 : 0;
         std::vector<std::uint16_t> screen(static_cast<std::size_t>(n));
         std::vector<std::uint8_t> cells(static_cast<std::size_t>(n) * 2);
         for (auto& c : screen) c = static_cast<std::uint16_t>(random());
@@ -100,7 +101,6 @@ TEST(ScreenCopyUncovered, MovesExactlyTheCellsThatAreNotCovered) {
   }
 }
 
-
 TEST_F(ScreenTest, ABlockHasAnAddressOnlyWhenAllItsCellsLieOnTheScreen) {
   start_screen();
   const std::uint8_t* base = pc_memory() + 0xB8000;
@@ -109,10 +109,9 @@ TEST_F(ScreenTest, ABlockHasAnAddressOnlyWhenAllItsCellsLieOnTheScreen) {
     bool found;
   };
   const Case cases[] = {
-      {0, 0, 80, 25, true},   {5, 3, 10, 4, true},    {79, 24, 1, 1, true},
-      {0, 1, 80, 25, false},  {1, 0, 80, 1, false},   {70, 0, 11, 2, false},
-      {-1, 0, 2, 2, false},   {0, -1, 2, 2, false},   {0, 0, 0, 3, false},
-      {0, 0, 3, 0, false},    {0, 24, 1, 2, false},   {0, 0, -5, 1, false},
+      {0, 0, 80, 25, true}, {5, 3, 10, 4, true},   {79, 24, 1, 1, true}, {0, 1, 80, 25, false},
+      {1, 0, 80, 1, false}, {70, 0, 11, 2, false}, {-1, 0, 2, 2, false}, {0, -1, 2, 2, false},
+      {0, 0, 0, 3, false},  {0, 0, 3, 0, false},   {0, 24, 1, 2, false}, {0, 0, -5, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.n << "x" << c.rows);
@@ -142,8 +141,8 @@ TEST_F(ScreenTest, ABlockOfRowsMovesExactlyTheCellsThatAreNotCovered) {
   };
   std::vector<Size> sizes;
   for (int cols : {80, 132}) {
-    for (int n : {1, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 48, 49, 63, 64, 65, 79, 80, 96, 127, 128,
-                  129, 131, 132}) {
+    for (int n : {1,  3,  7,  8,  9,  15, 16, 17,  31,  32,  33,  48,
+                  49, 63, 64, 65, 79, 80, 96, 127, 128, 129, 131, 132}) {
       if (n <= cols) sizes.push_back({cols, n});
     }
   }
@@ -155,9 +154,9 @@ TEST_F(ScreenTest, ABlockOfRowsMovesExactlyTheCellsThatAreNotCovered) {
       // Eighths of the cells covered; -1: no map; 9: half of those in rows 1, 4, ...
       for (int density : {-1, 0, 1, 4, 7, 8, 9}) {
         for (bool to_screen : {true, false}) {
-          SCOPED_TRACE(::testing::Message() << "screen " << cols << " n " << n << " rows "
-                                            << rows << " density " << density << " to_screen "
-                                            << to_screen);
+          SCOPED_TRACE(::testing::Message()
+                       << "screen " << cols << " n " << n << " rows " << rows << " density "
+                       << density << " to_screen " << to_screen);
           const std::size_t cells_count = static_cast<std::size_t>(n) * rows;
           // Exactly sized, so that a read past the block shows under AddressSanitizer.
           std::vector<std::uint8_t> map(cells_count);

@@ -200,9 +200,8 @@ std::uint32_t screen_copy_uncovered(bool to_screen, std::uint16_t* screen, std::
 /// @param n Cells per row; 0 or less copies nothing.
 /// @param rows Number of rows; 0 or less copies nothing.
 /// @return The cells copied, for screen_memory_access().
-std::uint32_t screen_copy_uncovered_rows(bool to_screen, std::uint16_t* screen,
-                                         std::uint8_t* cells, const std::uint8_t* map, int n,
-                                         int rows);
+std::uint32_t screen_copy_uncovered_rows(bool to_screen, std::uint16_t* screen, std::uint8_t* cells,
+                                         const std::uint8_t* map, int n, int rows);
 
 /// Puts the video globals back to their power-on state (all zero); for tests.
 void video_reset_state();

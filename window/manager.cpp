@@ -177,14 +177,9 @@ void manager_classify_window(Window& w) {
   for (const Window* q = w.next; q != nullptr; q = q->next) {
     switch (rect_overlap_kind(w.rect, q->rect)) {
       case OVERLAP_PARTIAL:
-      case OVERLAP_CONTAINS:
-        w.flags |= WF_PARTLY_COVERED | WF_COVERED;
-        break;
-      case OVERLAP_INSIDE:
-        w.flags |= WF_HIDDEN | WF_COVERED;
-        break;
-      default:
-        break;
+      case OVERLAP_CONTAINS: w.flags |= WF_PARTLY_COVERED | WF_COVERED; break;
+      case OVERLAP_INSIDE: w.flags |= WF_HIDDEN | WF_COVERED; break;
+      default: break;
     }
   }
 }

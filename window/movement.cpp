@@ -20,14 +20,10 @@ enum class Direction { LEFT, RIGHT, UP, DOWN };
 
 bool at_edge(const Rect& r, Direction d) {
   switch (d) {
-    case Direction::LEFT:
-      return r.x1 <= 0;
-    case Direction::RIGHT:
-      return r.x2 >= screen_cols - 1;
-    case Direction::UP:
-      return r.y1 <= 0;
-    case Direction::DOWN:
-      return r.y2 >= screen_rows - 1;
+    case Direction::LEFT: return r.x1 <= 0;
+    case Direction::RIGHT: return r.x2 >= screen_cols - 1;
+    case Direction::UP: return r.y1 <= 0;
+    case Direction::DOWN: return r.y2 >= screen_rows - 1;
   }
   return true;
 }

@@ -48,7 +48,9 @@ std::int16_t clamp_low_first(int v, int lo, int hi) {
   return static_cast<std::int16_t>(v);
 }
 
-std::uint8_t* allocate_zeroed(std::size_t bytes) { return new (std::nothrow) std::uint8_t[bytes](); }
+std::uint8_t* allocate_zeroed(std::size_t bytes) {
+  return new (std::nothrow) std::uint8_t[bytes]();
+}
 
 void free_buffers(Window& w) {
   delete[] w.text_buf;

@@ -48,8 +48,8 @@ TEST_F(RecordTest, CreateClampsTheRectangleToTheScreen) {
       {3, 4, 20, 10, 0, {3, 20, 4, 10}, 18, 7, 7},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2
-                                      << " style " << c.style);
+    SCOPED_TRACE(::testing::Message()
+                 << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2 << " style " << c.style);
     Window w;
     ASSERT_EQ(window_create(c.x1, c.y1, c.x2, c.y2, c.style, 0, w), 0);
     EXPECT_EQ(w.rect.x1, c.rect.x1);
@@ -125,7 +125,7 @@ TEST_F(RecordTest, DestroyFreesTheBuffersAndKeepsTheRest) {
   EXPECT_EQ(w.cover_map, nullptr);
   EXPECT_EQ(w.next, &other);
   EXPECT_EQ(w.flags, flags);
-  EXPECT_EQ(window_destroy(w), 0);  // a second time is harmless
+  EXPECT_EQ(window_destroy(w), 0);                    // a second time is harmless
   ASSERT_EQ(window_create(2, 2, 12, 8, 1, 0, w), 0);  // and the record can be created again
   window_destroy(w);
 }
@@ -133,7 +133,8 @@ TEST_F(RecordTest, DestroyFreesTheBuffersAndKeepsTheRest) {
 // Never created, failed or destroyed: every operation leaves the screen and the record alone.
 TEST_F(RecordTest, OperationsOnAWindowWithoutBuffersDoNothing) {
   for (int y = 0; y < 25; ++y) {
-    for (int x = 0; x < 80; ++x) mem_write16({static_cast<std::uint16_t>((y * 80 + x) * 2), 0xB800}, 0x1741);
+    for (int x = 0; x < 80; ++x)
+      mem_write16({static_cast<std::uint16_t>((y * 80 + x) * 2), 0xB800}, 0x1741);
   }
   const std::string before = machine().screen_text();
   Window destroyed;
@@ -202,7 +203,7 @@ TEST(StateStackTest, AFlagComesBackIntoItsBitAlone) {
   EXPECT_EQ(state_stack[0], 1);
   EXPECT_EQ(state_stack[1], 0);
   w.flags = WF_SCROLL | WF_WRAP;
-  state_pop_flag(w, WF_SCROLL);  // 0: cleared
+  state_pop_flag(w, WF_SCROLL);   // 0: cleared
   state_pop_flag(w, WF_ADVANCE);  // 1: set
   EXPECT_EQ(w.flags, WF_ADVANCE | WF_WRAP);
   EXPECT_EQ(state_depth, 0);

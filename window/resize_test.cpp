@@ -26,21 +26,27 @@ class ResizeTest : public StackTest {
       }
     }
   }
-  static std::uint8_t letter(int i, int j) { return static_cast<std::uint8_t>('a' + (i * 3 + j) % 26); }
+  static std::uint8_t letter(int i, int j) {
+    return static_cast<std::uint8_t>('a' + (i * 3 + j) % 26);
+  }
 };
 
 TEST_F(ResizeTest, TheInteriorKeepsItsTextAndTheBorderIsDrawnAtTheNewSize) {
   struct Case {
     int width, height;
     const char* what;
-  } const cases[] = {{30, 12, "grown both ways"}, {12, 5, "shrunk both ways"},
-                     {30, 5, "wider and lower"}, {12, 12, "narrower and taller"}};
+  } const cases[] = {{30, 12, "grown both ways"},
+                     {12, 5, "shrunk both ways"},
+                     {30, 5, "wider and lower"},
+                     {12, 12, "narrower and taller"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Window& w = show(10, 5, 29, 12);  // 20 x 8
     w.attr = 0x1E;
     fill(w);
-    ASSERT_EQ(window_resize(static_cast<std::int16_t>(c.width), static_cast<std::int16_t>(c.height), w), 0);
+    ASSERT_EQ(
+        window_resize(static_cast<std::int16_t>(c.width), static_cast<std::int16_t>(c.height), w),
+        0);
     EXPECT_EQ(w.width, c.width);
     EXPECT_EQ(w.height, c.height);
     EXPECT_EQ(w.rect.x1, 10);
@@ -72,16 +78,17 @@ TEST_F(ResizeTest, TheSizeIsClampedToTheScreenAndToTheLeastWindow) {
   struct Case {
     int style, x1, y1, width, height, want_width, want_height;
   } const cases[] = {
-      {1, 70, 20, 40, 40, 10, 5},     // to the screen's far edges
-      {1, 10, 5, 1, 0, 3, 3},         // a bordered window keeps an interior cell
-      {1, 10, 5, -32768, -32768, 3, 3},
-      {0, 10, 5, 0, -5, 1, 1},        // an unbordered one a cell
+      {1, 70, 20, 40, 40, 10, 5},  // to the screen's far edges
+      {1, 10, 5, 1, 0, 3, 3},      // a bordered window keeps an interior cell
+      {1, 10, 5, -32768, -32768, 3, 3}, {0, 10, 5, 0, -5, 1, 1},  // an unbordered one a cell
       {0, 10, 5, 32767, 32767, 70, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "style " << c.style << " " << c.width << "x" << c.height);
     Window& w = show(c.x1, c.y1, c.x1 + 4, c.y1 + 3, c.style);
-    ASSERT_EQ(window_resize(static_cast<std::int16_t>(c.width), static_cast<std::int16_t>(c.height), w), 0);
+    ASSERT_EQ(
+        window_resize(static_cast<std::int16_t>(c.width), static_cast<std::int16_t>(c.height), w),
+        0);
     EXPECT_EQ(w.width, c.want_width);
     EXPECT_EQ(w.height, c.want_height);
     EXPECT_TRUE(stack_consistent(machine()));
@@ -155,7 +162,8 @@ TEST_F(ResizeTest, RandomResizesAtAnyHeightKeepTheStackExact) {
 // A pop-up on a static screen: where it shrinks away, the screen it covered comes back.
 TEST_F(ResizeTest, APopUpGivesBackTheScreenItLeaves) {
   for (int y = 0; y < 25; ++y) {
-    for (int x = 0; x < 80; ++x) *screen_cell(x, y) = static_cast<std::uint16_t>(('A' + (x + y) % 26) | 0x07 << 8);
+    for (int x = 0; x < 80; ++x)
+      *screen_cell(x, y) = static_cast<std::uint16_t>(('A' + (x + y) % 26) | 0x07 << 8);
   }
   const auto before = screen();
   Window& w = show(10, 5, 39, 15, 1, 1);

@@ -83,18 +83,10 @@ class StackRandomTest : public PcTest {
         window_put_string_at(static_cast<std::int16_t>(r.below(10)),
                              static_cast<std::int16_t>(r.below(4)), texts[r.below(4)], w);
         return "put_string_at";
-      case 1:
-        window_put_string(texts[r.below(4)], w);
-        return "put_string";
-      case 2:
-        window_clear_line(w);
-        return "clear_line";
-      case 3:
-        window_clear_to_eos(w);
-        return "clear_to_eos";
-      case 4:
-        window_scroll(static_cast<std::int16_t>(r.below(2)), w);
-        return "scroll";
+      case 1: window_put_string(texts[r.below(4)], w); return "put_string";
+      case 2: window_clear_line(w); return "clear_line";
+      case 3: window_clear_to_eos(w); return "clear_to_eos";
+      case 4: window_scroll(static_cast<std::int16_t>(r.below(2)), w); return "scroll";
       case 5:
         window_shift_chars(static_cast<std::int16_t>(r.below(2)), '+',
                            static_cast<std::int16_t>(r.below(3)), w);
@@ -102,12 +94,8 @@ class StackRandomTest : public PcTest {
       case 6:
         window_shift_lines(static_cast<std::int16_t>(r.below(2)), '=', 1, w);
         return "shift_lines";
-      case 7:
-        window_recolor(ATTRS[r.below(6)], w.attr, w);
-        return "recolor";
-      default:
-        window_line_down(static_cast<std::int16_t>(r.below(3)), w);
-        return "line_down";
+      case 7: window_recolor(ATTRS[r.below(6)], w.attr, w); return "recolor";
+      default: window_line_down(static_cast<std::int16_t>(r.below(3)), w); return "line_down";
     }
   }
 

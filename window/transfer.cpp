@@ -36,8 +36,7 @@ void transfer_cells(bool to_screen, std::uint8_t* buf, const Window& w, int i0, 
   const int first = i0 + (lo - sx);  // window column of the first cell on the screen
   const int count = hi - lo;
   std::uint8_t* cells = buf + (j * w.width + first) * 2;
-  const std::uint8_t* map =
-      (w.flags & WF_COVERED) ? w.cover_map + j * w.width + first : nullptr;
+  const std::uint8_t* map = (w.flags & WF_COVERED) ? w.cover_map + j * w.width + first : nullptr;
   std::uint16_t* span = screen_span(lo, sy, count);
   if (span) {
     screen_memory_access(screen_copy_uncovered(to_screen, span, cells, map, count));
@@ -60,8 +59,7 @@ bool inside_window(const Window& w, int i, int j) {
 
 }  // namespace
 
-[[gnu::hot]]
-void window_transfer(std::int16_t direction, std::int16_t buffer_choice, Window& w) {
+[[gnu::hot]] void window_transfer(std::int16_t direction, std::int16_t buffer_choice, Window& w) {
   std::uint8_t* buf = buffer_choice == 0 ? w.text_buf : w.save_buf;
   if (!buf || !w.cover_map) return;
   const bool to_screen = direction == 1;
@@ -69,8 +67,7 @@ void window_transfer(std::int16_t direction, std::int16_t buffer_choice, Window&
   // without clipping each.
   if (std::uint16_t* block = screen_block(w.rect.x1, w.rect.y1, w.width, w.height)) {
     const std::uint8_t* map = (w.flags & WF_COVERED) ? w.cover_map : nullptr;
-    screen_memory_access(
-        screen_copy_uncovered_rows(to_screen, block, buf, map, w.width, w.height));
+    screen_memory_access(screen_copy_uncovered_rows(to_screen, block, buf, map, w.width, w.height));
     return;
   }
   for (int j = 0; j < w.height; ++j) transfer_cells(to_screen, buf, w, 0, w.width, j);

@@ -112,9 +112,9 @@ TEST_F(TransferTest, RefreshRowAndColumnCopyOnlyTheirCells) {
   fill_buffer(w.text_buf, 'k');
   window_refresh_row(3, w);
   window_refresh_column(9, w);
-  EXPECT_EQ(machine().char_at(10, 8), '.');           // covered cell of the row
+  EXPECT_EQ(machine().char_at(10, 8), '.');  // covered cell of the row
   EXPECT_TRUE(shows(1, 3, 'k'));
-  EXPECT_EQ(machine().char_at(19, 5), '.');           // covered cell of the column
+  EXPECT_EQ(machine().char_at(19, 5), '.');  // covered cell of the column
   EXPECT_TRUE(shows(9, 1, 'k'));
 }
 

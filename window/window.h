@@ -86,9 +86,9 @@ inline constexpr int WINDOW_TAB_STOPS = 132;
 /// (WF_ADVANCE, WF_SCROLL, WF_BS_ERASE, WF_WRAP) directly; the other fields belong to the
 /// library.
 struct Window {
-  Window* next;  ///< The window directly above in the managed stack, or nullptr.
-  Window* prev;  ///< The window directly below in the managed stack, or nullptr.
-  Rect rect;     ///< Outer rectangle in screen cells, border included.
+  Window* next;         ///< The window directly above in the managed stack, or nullptr.
+  Window* prev;         ///< The window directly below in the managed stack, or nullptr.
+  Rect rect;            ///< Outer rectangle in screen cells, border included.
   std::int16_t height;  ///< Rows of rect, border rows included.
   std::int16_t width;   ///< Columns of rect, border columns included.
   std::int16_t cur_x;   ///< Cursor column, 0-based interior coordinates.
@@ -109,9 +109,9 @@ struct Window {
   std::uint8_t* text_buf;   ///< The window's own cells; owned by the window.
   std::uint8_t* cover_map;  ///< Covering windows per cell; owned by the window.
   std::uint8_t tabs[WINDOW_TAB_STOPS];  ///< 1 where interior column i has a tab stop, else 0.
-  std::int16_t scroll_top;     ///< First row of the scroll region (0-based interior row).
-  std::int16_t scroll_bottom;  ///< The row after its last (exclusive).
-  std::uint16_t flags;         ///< WF_* bits.
+  std::int16_t scroll_top;              ///< First row of the scroll region (0-based interior row).
+  std::int16_t scroll_bottom;           ///< The row after its last (exclusive).
+  std::uint16_t flags;                  ///< WF_* bits.
 };
 
 /// Offset of interior cell (0, 0) from the window's outer corner: 1 with WF_BORDER, else 0.
@@ -124,17 +124,15 @@ inline std::int16_t window_border_offset(const Window& w) { return (w.flags & WF
 /// @return The interior width in cells.
 inline std::int16_t window_interior_width(const Window& w) {
   // In int, so that no 16-bit size can wrap on the way; the result fits again.
-  return static_cast<std::int16_t>(w.width - 2 * window_border_offset(w) > 0
-                                       ? w.width - 2 * window_border_offset(w)
-                                       : 0);
+  return static_cast<std::int16_t>(
+      w.width - 2 * window_border_offset(w) > 0 ? w.width - 2 * window_border_offset(w) : 0);
 }
 /// Rows of the interior: height less the two border rows while WF_BORDER is set. Never below 0.
 /// @param w The window.
 /// @return The interior height in cells.
 inline std::int16_t window_interior_height(const Window& w) {
-  return static_cast<std::int16_t>(w.height - 2 * window_border_offset(w) > 0
-                                       ? w.height - 2 * window_border_offset(w)
-                                       : 0);
+  return static_cast<std::int16_t>(
+      w.height - 2 * window_border_offset(w) > 0 ? w.height - 2 * window_border_offset(w) : 0);
 }
 
 /// Attribute of every new window's text; 4Eh (yellow on red) at start. A program may change it.
@@ -283,8 +281,8 @@ std::int16_t rect_contains_point(std::int16_t x, std::int16_t y, Rect r);
 /// manager_refresh_all(). Operations given a window that is not managed ignore it.
 /// @{
 
-extern Window* window_bottom;  ///< The bottom managed window, or nullptr for an empty stack.
-extern Window* window_top;     ///< The top managed window, or nullptr for an empty stack.
+extern Window* window_bottom;       ///< The bottom managed window, or nullptr for an empty stack.
+extern Window* window_top;          ///< The top managed window, or nullptr for an empty stack.
 extern std::uint16_t window_count;  ///< Number of managed windows.
 
 /// Sets every cover-map byte to 0 and clears WF_COVERED.

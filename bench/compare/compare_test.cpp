@@ -47,7 +47,8 @@ TEST(TerminalModel, ReplaysTheRendererIntoItsPictures) {
         const std::size_t at = random() % picture.cells.size();
         const std::size_t run = 1 + random() % 12;
         const auto cell = static_cast<std::uint16_t>(random() & 0x7FFF);
-        for (std::size_t i = at; i < std::min(at + run, picture.cells.size()); ++i) picture.cells[i] = cell;
+        for (std::size_t i = at; i < std::min(at + run, picture.cells.size()); ++i)
+          picture.cells[i] = cell;
       }
       std::string bytes;
       panelite::terminal_render(renderer, picture, bytes);
@@ -56,9 +57,11 @@ TEST(TerminalModel, ReplaysTheRendererIntoItsPictures) {
       for (int y = 0; y < SCREEN_ROWS; ++y) {
         for (int x = 0; x < SCREEN_COLS; ++x) {
           const std::uint16_t cell = picture.cells[static_cast<std::size_t>(y * SCREEN_COLS + x)];
-          const panelite::DisplayStyle style = panelite::display_style(static_cast<std::uint8_t>(cell >> 8), false);
+          const panelite::DisplayStyle style =
+              panelite::display_style(static_cast<std::uint8_t>(cell >> 8), false);
           const termmodel::Cell& held = model.at(x, y);
-          const Cell got{held.ch, termmodel::colour_number(held.fg), termmodel::colour_number(held.bg), held.flags};
+          const Cell got{held.ch, termmodel::colour_number(held.fg),
+                         termmodel::colour_number(held.bg), held.flags};
           const std::string_view glyph = panelite::display_glyph(static_cast<std::uint8_t>(cell));
           std::string shown;
           if (got.ch != 0) panelite::utf8_append(shown, got.ch);  // the model's character as UTF-8
@@ -113,7 +116,9 @@ TEST(MinimumModel, PricesMovesColoursAndGlyphs) {
       // CSI ;80H to the last column, then the first of the next row: the wrap moves the pen
       {"wrap", {{79, glyph(U'A', 231, 16)}, {80, glyph(U'B', 231, 16)}}, 6 + 20 + 1 + 1},
       // a blank on another background needs only that background: CSI 48;5;19m
-      {"blank", {{0, glyph(U'A', 231, 16)}, {1, glyph(U' ', COLOUR_DEFAULT, 19)}}, 3 + 20 + 1 + 10 + 1},
+      {"blank",
+       {{0, glyph(U'A', 231, 16)}, {1, glyph(U' ', COLOUR_DEFAULT, 19)}},
+       3 + 20 + 1 + 10 + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -156,7 +161,8 @@ TEST(MinimumModel, PricesRepeatEraseAndScrolling) {
   }
   // Rows of text moved up by one over the whole screen: CSI S and the new last row only.
   std::vector<Cell> text = before;
-  for (int y = 0; y < SCREEN_ROWS; ++y) text[static_cast<std::size_t>(y * SCREEN_COLS)] = glyph(U'a' + y, 231, 16);
+  for (int y = 0; y < SCREEN_ROWS; ++y)
+    text[static_cast<std::size_t>(y * SCREEN_COLS)] = glyph(U'a' + y, 231, 16);
   std::vector<Cell> up(text.begin() + SCREEN_COLS, text.end());
   up.insert(up.end(), before.begin(), before.begin() + SCREEN_COLS);
   MinimumModel cells(SCREEN_COLS, SCREEN_ROWS), protocol(SCREEN_COLS, SCREEN_ROWS, true);
@@ -179,7 +185,8 @@ TEST(MinimumModel, KeepsTheScrollRegionAndScrollsWithLineFeeds) {
   const auto log = [&](int first) {
     std::vector<Cell> screen = blank;
     for (int y = 3; y <= 20; ++y) {
-      screen[static_cast<std::size_t>(y * SCREEN_COLS)] = glyph(U'A' + static_cast<char32_t>(first + y - 3), 231, 16);
+      screen[static_cast<std::size_t>(y * SCREEN_COLS)] =
+          glyph(U'A' + static_cast<char32_t>(first + y - 3), 231, 16);
     }
     return screen;
   };
@@ -204,9 +211,9 @@ TEST(MinimumModel, ColourParameters) {
   EXPECT_EQ(colour_parameter(true, 231), "38;5;231");
   EXPECT_EQ(colour_parameter(false, COLOUR_RGB | 0x0000AA), "48;2;0;0;170");
   const Cell from = glyph(U'A', 231, 16);
-  EXPECT_EQ(sgr_cost(&from, glyph(U'B', 231, 19)), 10);   // CSI 48;5;19m
-  EXPECT_EQ(sgr_cost(&from, glyph(U' ', 0, 16)), 0);      // a blank shows no foreground
-  EXPECT_EQ(sgr_cost(nullptr, glyph(U'B', 1, 2)), 9);     // CSI ;31;42m
+  EXPECT_EQ(sgr_cost(&from, glyph(U'B', 231, 19)), 10);  // CSI 48;5;19m
+  EXPECT_EQ(sgr_cost(&from, glyph(U' ', 0, 16)), 0);     // a blank shows no foreground
+  EXPECT_EQ(sgr_cost(nullptr, glyph(U'B', 1, 2)), 9);    // CSI ;31;42m
 }
 
 // Every cell of a full-redraw frame changes character and colours, and the set-up frame (-1) is
@@ -239,7 +246,8 @@ TEST(SideRuns, PeakMemoryIsTheProgramsOwn) {
     std::int64_t at_least_kib, below_kib;
   } const rows[] = {
       {{"true"}, 1, 16 << 10},
-      {{"dd", "if=/dev/zero", "of=/dev/null", "bs=48M", "count=1", "status=none"}, 48 << 10,
+      {{"dd", "if=/dev/zero", "of=/dev/null", "bs=48M", "count=1", "status=none"},
+       48 << 10,
        64 << 10},
   };
   for (const Row& row : rows) {
@@ -266,8 +274,9 @@ TEST(Counter, CountsStandardOutputAsTheCLibraryWritesIt) {
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
   struct stat st {};
   ASSERT_EQ(fstat(slave, &st), 0);
-  const std::size_t block =
-      st.st_blksize > 0 && st.st_blksize < BUFSIZ ? static_cast<std::size_t>(st.st_blksize) : BUFSIZ;
+  const std::size_t block = st.st_blksize > 0 && st.st_blksize < BUFSIZ
+                                ? static_cast<std::size_t>(st.st_blksize)
+                                : BUFSIZ;
   std::fflush(stdout);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);

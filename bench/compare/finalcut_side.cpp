@@ -81,15 +81,18 @@ class Box final : public finalcut::FWindow {
  public:
   Box(finalcut::FWidget* parent, const WindowLayout& layout, bool border)
       : FWindow(parent), layout_(layout), border_(border), attr_(layout.attr) {
-    setGeometry(FPoint{layout.x1 + 1, layout.y1 + 1},
-                FSize{static_cast<std::size_t>(layout.width()), static_cast<std::size_t>(layout.height())},
-                false);
+    setGeometry(
+        FPoint{layout.x1 + 1, layout.y1 + 1},
+        FSize{static_cast<std::size_t>(layout.width()), static_cast<std::size_t>(layout.height())},
+        false);
     unsetVisibleCursor();
-    rows_.assign(static_cast<std::size_t>(text_height()), FString(static_cast<std::size_t>(text_width()), L' '));
+    rows_.assign(static_cast<std::size_t>(text_height()),
+                 FString(static_cast<std::size_t>(text_width()), L' '));
   }
 
   void put_lines(const std::vector<TextLine>& lines) {
-    for (const TextLine& t : lines) rows_[static_cast<std::size_t>(t.row)].overwrite(t.text, static_cast<std::size_t>(t.column));
+    for (const TextLine& t : lines)
+      rows_[static_cast<std::size_t>(t.row)].overwrite(t.text, static_cast<std::size_t>(t.column));
   }
 
   // A text as wide as the interior written at the start of its last row: it fills the row and
@@ -261,10 +264,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::setlocale(LC_ALL, "");
-  char* options[] = {argv[0], const_cast<char*>("--no-mouse"),
+  char* options[] = {argv[0],
+                     const_cast<char*>("--no-mouse"),
                      const_cast<char*>("--no-terminal-detection"),
                      const_cast<char*>("--no-terminal-data-request"),
-                     const_cast<char*>("--no-color-change"), nullptr};
+                     const_cast<char*>("--no-color-change"),
+                     nullptr};
   const int option_count = 5;
   {
     finalcut::FApplication app(option_count, options);

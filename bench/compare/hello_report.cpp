@@ -37,9 +37,9 @@ namespace {
 using namespace compare;
 using Clock = std::chrono::steady_clock;
 
-constexpr int QUIET_MS = 300;     // silence after the window is drawn: the program waits
-constexpr double ESC_SLACK_MS = 5;  // what the answer may take beyond ESCDELAY
-constexpr double FIRST_FRAME_MS = 5;  // the most a first frame may take, on either terminal
+constexpr int QUIET_MS = 300;           // silence after the window is drawn: the program waits
+constexpr double ESC_SLACK_MS = 5;      // what the answer may take beyond ESCDELAY
+constexpr double FIRST_FRAME_MS = 5;    // the most a first frame may take, on either terminal
 constexpr char TITLE[] = "Hello from";  // in both programs' window title
 constexpr char DA1_QUERY[] = "\x1b[c";
 constexpr char DA1_ANSWER[] = "\x1b[?62;22c";  // a VT220 with ANSI colour
@@ -193,17 +193,17 @@ int main(int argc, char** argv) {
                 static_cast<long long>(median(p.peak_kib)));
   }
   std::printf("\nThe first frame: from the start of the run to the window's title shown "
-              "(medians of %d runs):\n\n", runs);
+              "(medians of %d runs):\n\n",
+              runs);
   std::printf("| program | silent terminal, ms | fastest | slowest | terminal answering DA1, ms "
               "| fastest | slowest |\n|---|---|---|---|---|---|---|\n");
   for (const Program& p : programs) {
-    std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", p.name,
-                median(p.first_silent_ms),
-                *std::min_element(p.first_silent_ms.begin(), p.first_silent_ms.end()),
-                *std::max_element(p.first_silent_ms.begin(), p.first_silent_ms.end()),
-                median(p.first_da1_ms),
-                *std::min_element(p.first_da1_ms.begin(), p.first_da1_ms.end()),
-                *std::max_element(p.first_da1_ms.begin(), p.first_da1_ms.end()));
+    std::printf(
+        "| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", p.name, median(p.first_silent_ms),
+        *std::min_element(p.first_silent_ms.begin(), p.first_silent_ms.end()),
+        *std::max_element(p.first_silent_ms.begin(), p.first_silent_ms.end()),
+        median(p.first_da1_ms), *std::min_element(p.first_da1_ms.begin(), p.first_da1_ms.end()),
+        *std::max_element(p.first_da1_ms.begin(), p.first_da1_ms.end()));
   }
   const Program& panelite = programs[0];
   bool all = true;

@@ -18,12 +18,14 @@ int digits(int n) {
 // CSI n A/B/C/D, the count left out when it is 1.
 int count_cost(int n) { return 3 + (n != 1 ? digits(n) : 0); }
 // CSI row ; col H, with row or column left out when it is the first.
-int cup_cost(int x, int y) { return 3 + (y > 0 ? digits(y + 1) : 0) + (x > 0 ? 1 + digits(x + 1) : 0); }
+int cup_cost(int x, int y) {
+  return 3 + (y > 0 ? digits(y + 1) : 0) + (x > 0 ? 1 + digits(x + 1) : 0);
+}
 // HPA (CSI n G) and VPA (CSI n d).
 int absolute_cost(int n) { return 3 + (n > 0 ? digits(n + 1) : 0); }
 
 int vertical_cost(int dy) {
-  if (dy > 0) return std::min(dy, count_cost(dy));    // LF per row, or CUD
+  if (dy > 0) return std::min(dy, count_cost(dy));        // LF per row, or CUD
   if (dy < 0) return std::min(-2 * dy, count_cost(-dy));  // ESC M per row, or CUU
   return 0;
 }
@@ -36,9 +38,9 @@ struct FlagParameter {
   const char* on;
   const char* off;
 };
-constexpr FlagParameter FLAG_PARAMETERS[] = {
-    {CELL_BOLD, "1", "22"},      {CELL_DIM, "2", "22"},   {CELL_ITALIC, "3", "23"},
-    {CELL_UNDERLINE, "4", "24"}, {CELL_BLINK, "5", "25"}, {CELL_INVISIBLE, "8", "28"}};
+constexpr FlagParameter FLAG_PARAMETERS[] = {{CELL_BOLD, "1", "22"},   {CELL_DIM, "2", "22"},
+                                             {CELL_ITALIC, "3", "23"}, {CELL_UNDERLINE, "4", "24"},
+                                             {CELL_BLINK, "5", "25"},  {CELL_INVISIBLE, "8", "28"}};
 
 int joined_cost(const std::vector<std::string>& params) {
   int n = 3;  // CSI and the final m
@@ -59,8 +61,8 @@ std::string colour_parameter(bool foreground, std::int32_t c) {
   const std::string base = foreground ? "3" : "4";
   if (c == COLOUR_DEFAULT) return base + "9";
   if (c >= COLOUR_RGB) {
-    return base + "8;2;" + std::to_string((c >> 16) & 0xFF) + ";" + std::to_string((c >> 8) & 0xFF) +
-           ";" + std::to_string(c & 0xFF);
+    return base + "8;2;" + std::to_string((c >> 16) & 0xFF) + ";" +
+           std::to_string((c >> 8) & 0xFF) + ";" + std::to_string(c & 0xFF);
   }
   if (c < 8) return base + std::to_string(c);
   if (c < 16) return (foreground ? "9" : "10") + std::to_string(c - 8);
@@ -123,19 +125,20 @@ int MinimumModel::move_cost(const std::vector<Cell>& screen, int x, int y, bool 
   if (!pen_known_) return cup_cost(x, y);
   // Relative moves down past a kept region's bottom margin, or up past its top one, from inside
   // it: LF and RI would scroll it, CUD and CUU stop there.
-  const bool crosses = region_bottom_ >= 0 && (y > pen_y_ ? pen_y_ <= region_bottom_ && y > region_bottom_
-                                                          : pen_y_ >= region_top_ && y < region_top_);
+  const bool crosses =
+      region_bottom_ >= 0 && (y > pen_y_ ? pen_y_ <= region_bottom_ && y > region_bottom_
+                                         : pen_y_ >= region_top_ && y < region_top_);
   const int v = crosses ? 1 << 20 : vertical_cost(y - pen_y_);
   if (wrap_pending_) {
     // Only moves that are the same on every terminal from the pending wrap: going on writing
     // (the wrap itself, which at a region's bottom scrolls it), CR, and absolute moves.
     if (printing && x == 0 && y == pen_y_ + 1 && y < rows_ && pen_y_ != region_bottom_) return 0;
-    return std::min({cup_cost(x, y), 1 + v + horizontal_cost(screen, 0, x, y), absolute_cost(x) + v});
+    return std::min(
+        {cup_cost(x, y), 1 + v + horizontal_cost(screen, 0, x, y), absolute_cost(x) + v});
   }
   if (x == pen_x_ && y == pen_y_) return 0;
   return std::min({cup_cost(x, y), v + horizontal_cost(screen, pen_x_, x, y),
-                   1 + v + horizontal_cost(screen, 0, x, y),
-                   absolute_cost(x) + v,
+                   1 + v + horizontal_cost(screen, 0, x, y), absolute_cost(x) + v,
                    absolute_cost(y) + horizontal_cost(screen, pen_x_, x, y)});
 }
 
@@ -147,8 +150,11 @@ Cell MinimumModel::pen_for(const std::vector<Cell>& to, const std::vector<Cell>&
   if (!blank(look)) return look;
   const Cell* pen = style_known_ ? &style_ : nullptr;
   Cell keep = look;  // the parts that differ only
-  keep.fg = pen != nullptr && sgr_cost(pen, look) < sgr_cost(nullptr, look) ? style_.fg : COLOUR_DEFAULT;
-  if (pen != nullptr) keep.flags = static_cast<std::uint8_t>((style_.flags & ~CELL_UNDERLINE) | (look.flags & CELL_UNDERLINE));
+  keep.fg =
+      pen != nullptr && sgr_cost(pen, look) < sgr_cost(nullptr, look) ? style_.fg : COLOUR_DEFAULT;
+  if (pen != nullptr)
+    keep.flags =
+        static_cast<std::uint8_t>((style_.flags & ~CELL_UNDERLINE) | (look.flags & CELL_UNDERLINE));
   const int row_end = (i / cols_ + 1) * cols_;
   for (int j = i + 1; j < row_end; ++j) {
     const Cell& g = to[static_cast<std::size_t>(j)];
@@ -187,7 +193,8 @@ int MinimumModel::run(const std::vector<Cell>& from, const std::vector<Cell>& to
   if (n < 2) return -1;
   const Cell* pen = style_known_ ? &style_ : nullptr;
   if (blank(look) && (look.flags & CELL_UNDERLINE) == 0) {
-    const bool follows = last < row_end && to[static_cast<std::size_t>(last)] != from[static_cast<std::size_t>(last)];
+    const bool follows = last < row_end &&
+                         to[static_cast<std::size_t>(last)] != from[static_cast<std::size_t>(last)];
     const int after = follows ? count_cost(n) : 0;
     const bool to_end = end == row_end;
     const int erase = std::min(to_end ? 3 : 1 << 20, count_cost(n)) + after;
@@ -264,8 +271,10 @@ struct MovedRows {
   int top = 0, bottom = -1, shift = 0;
 };
 
-MovedRows moved_rows(const std::vector<Cell>& from, const std::vector<Cell>& to, int cols, int rows) {
-  const auto row_equal = [&](int a, const std::vector<Cell>& va, int b, const std::vector<Cell>& vb) {
+MovedRows moved_rows(const std::vector<Cell>& from, const std::vector<Cell>& to, int cols,
+                     int rows) {
+  const auto row_equal = [&](int a, const std::vector<Cell>& va, int b,
+                             const std::vector<Cell>& vb) {
     return std::equal(va.begin() + a * cols, va.begin() + (a + 1) * cols, vb.begin() + b * cols);
   };
   MovedRows best;
@@ -318,8 +327,10 @@ std::uint64_t MinimumModel::frame(const std::vector<Cell>& from, const std::vect
   int to_margin = cup_cost(0, margin);
   if (in_region && pen_known_) {
     const int wrap = wrap_pending_ ? 1 : 0;
-    if (pen_y_ == margin) to_margin = wrap;
-    else if (pen_y_ < margin) to_margin = std::min(to_margin, wrap + vertical_cost(margin - pen_y_));
+    if (pen_y_ == margin)
+      to_margin = wrap;
+    else if (pen_y_ < margin)
+      to_margin = std::min(to_margin, wrap + vertical_cost(margin - pen_y_));
   }
   const bool feeds = !as_it_is || in_region;  // a region set: its margins scroll
   const int feed = feeds ? to_margin + (up ? n : 2 * n) : 1 << 20;
@@ -364,7 +375,8 @@ std::uint64_t MinimumModel::frame(const std::vector<Cell>& from, const std::vect
       scrolled.pen_y_ = margin;
     }
   }
-  const std::uint64_t with_scroll = static_cast<std::uint64_t>(std::min(scroll, lines)) + scrolled.cells(moved, to);
+  const std::uint64_t with_scroll =
+      static_cast<std::uint64_t>(std::min(scroll, lines)) + scrolled.cells(moved, to);
   MinimumModel written = *this;
   const std::uint64_t without = written.cells(from, to);
   *this = with_scroll < without ? scrolled : written;

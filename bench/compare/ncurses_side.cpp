@@ -11,8 +11,9 @@
 // (leaveok), so no update ends with a cursor move; no typeahead checks interrupt an update; nonl
 // lets it move down with LF; use_default_colors, so that it need not set colours again after
 // every update; borders drawn with the wide-character set (box_set with WACS_ lines), which in a
-// UTF-8 locale go out as the UTF-8 glyphs, as Panelite's do, not through the line-drawing set. Colours are pairs of the two palette colours that the Panelite
-// renderer shows for the same PC attribute, so both sides put exactly the same screen up.
+// UTF-8 locale go out as the UTF-8 glyphs, as Panelite's do, not through the line-drawing set.
+// Colours are pairs of the two palette colours that the Panelite renderer shows for the same PC
+// attribute, so both sides put exactly the same screen up.
 #define NCURSES_WIDECHAR 1  // the wide-character calls (box_set and the WACS_ lines)
 #include <curses.h>
 #include <panel.h>

@@ -10,8 +10,8 @@
 // costs no CPU time and no instructions) and a keyboard status poll.
 #include <unistd.h>
 
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +48,8 @@ void create_box(const WindowLayout& b, bool popup, Window& w) {
 }
 
 void write_lines(Window& w, const std::vector<TextLine>& lines) {
-  for (const TextLine& t : lines) window_put_string_at(i16(t.column), i16(t.row), t.text.c_str(), w);
+  for (const TextLine& t : lines)
+    window_put_string_at(i16(t.column), i16(t.row), t.text.c_str(), w);
 }
 
 struct Cascade {

@@ -52,14 +52,18 @@ constexpr Side SIDES[] = {
 constexpr std::size_t SIDE_COUNT = sizeof SIDES / sizeof SIDES[0];
 
 struct SideFigures {
-  SideRun native;                  // the first native run: bytes, calls, screens
-  std::vector<std::int64_t> cpus;  // the CPU time of every native run
+  SideRun native;                   // the first native run: bytes, calls, screens
+  std::vector<std::int64_t> cpus;   // the CPU time of every native run
   std::vector<std::int64_t> peaks;  // the peak memory of every native run (KiB)
   std::optional<std::uint64_t> instructions;
   std::vector<std::vector<Cell>> screens;  // at the start, then after every frame
   std::string unknown_sequences;
-  std::uint64_t bytes() const { return native.frames.empty() ? 0 : native.frames.back().bytes - native.start.bytes; }
-  std::uint64_t calls() const { return native.frames.empty() ? 0 : native.frames.back().calls - native.start.calls; }
+  std::uint64_t bytes() const {
+    return native.frames.empty() ? 0 : native.frames.back().bytes - native.start.bytes;
+  }
+  std::uint64_t calls() const {
+    return native.frames.empty() ? 0 : native.frames.back().calls - native.start.calls;
+  }
   // The median of the runs' CPU times (of the middle two, their mean).
   std::int64_t cpu_ns() const { return median(cpus); }
   // The median of the runs' peak resident sets: the pages of the shared libraries that count
@@ -109,8 +113,8 @@ void decode_screens(SideFigures& s) {
 
 std::string describe(const Cell& c) {
   char text[96];
-  std::snprintf(text, sizeof text, "U+%04X fg %d bg %d flags %02X", static_cast<unsigned>(c.ch), c.fg,
-                c.bg, c.flags);
+  std::snprintf(text, sizeof text, "U+%04X fg %d bg %d flags %02X", static_cast<unsigned>(c.ch),
+                c.fg, c.bg, c.flags);
   return text;
 }
 
@@ -132,8 +136,8 @@ std::string compare_screens(const SideFigures& a, const SideFigures& b, const Si
       }
       const std::string when = f == 0 ? "at the start" : "after frame " + std::to_string(f);
       return when + ", cell (" + std::to_string(i % cols) + ", " + std::to_string(i / cols) +
-             "): Panelite " + describe(a.screens[f][i]) + ", " +
-             peer.name + " " + describe(b.screens[f][i]);
+             "): Panelite " + describe(a.screens[f][i]) + ", " + peer.name + " " +
+             describe(b.screens[f][i]);
     }
   }
   return "";
@@ -143,7 +147,8 @@ std::vector<std::uint64_t> minimum_of(const std::vector<std::vector<Cell>>& scre
                                       ModelTerminal terminal) {
   MinimumModel model(terminal_cols(), terminal_rows(), protocol, terminal);
   std::vector<std::uint64_t> bytes;
-  for (std::size_t f = 1; f < screens.size(); ++f) bytes.push_back(model.frame(screens[f - 1], screens[f]));
+  for (std::size_t f = 1; f < screens.size(); ++f)
+    bytes.push_back(model.frame(screens[f - 1], screens[f]));
   return bytes;
 }
 
@@ -156,7 +161,8 @@ void print_frames(const std::vector<SideFigures>& sides, const std::vector<std::
     std::printf("%5zu", f + 1);
     for (const SideFigures& s : sides) {
       const Totals& before = f == 0 ? s.native.start : s.native.frames[f - 1];
-      std::printf(" %12llu", static_cast<unsigned long long>(s.native.frames[f].bytes - before.bytes));
+      std::printf(" %12llu",
+                  static_cast<unsigned long long>(s.native.frames[f].bytes - before.bytes));
     }
     std::printf(" %9llu %9llu\n", static_cast<unsigned long long>(minimum[f]),
                 static_cast<unsigned long long>(protocol[f]));
@@ -169,7 +175,7 @@ struct Row {
   std::vector<SideFigures> sides = std::vector<SideFigures>(SIDE_COUNT);  // as SIDES
   std::uint64_t minimum = 0;   // every changed cell on its own
   std::uint64_t protocol = 0;  // with erase, repeat and scrolling
-  std::string screens;  // empty: every peer showed Panelite's screens
+  std::string screens;         // empty: every peer showed Panelite's screens
   bool measured() const {
     for (const SideFigures& s : sides) {
       if (!s.native.ok) return false;
@@ -195,7 +201,8 @@ std::string instructions_text(const std::optional<std::uint64_t>& n) {
 // Panelite's instructions against a peer's, or "-" when either is not known.
 std::string instruction_ratio(const SideFigures& p, const SideFigures& peer, const char* format) {
   if (!p.instructions || !peer.instructions) return "-";
-  return ratio_text(static_cast<double>(*peer.instructions), static_cast<double>(*p.instructions), format);
+  return ratio_text(static_cast<double>(*peer.instructions), static_cast<double>(*p.instructions),
+                    format);
 }
 
 bool parse_options(int argc, char** argv, Options* o) {
@@ -269,13 +276,15 @@ std::vector<Table> figures_tables(const std::vector<Row>& rows, bool markdown) {
   bytes.add(markdown ? "Panelite / per-cell" : "P/cell");
   bytes.add(markdown ? "Panelite / protocol" : "P/prot");
   for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
-    bytes.add(markdown ? std::string("Panelite / ") + SIDES[k].name : std::string("P/") + SIDES[k].tag);
+    bytes.add(markdown ? std::string("Panelite / ") + SIDES[k].name
+                       : std::string("P/") + SIDES[k].tag);
   }
   for (const Side& s : SIDES) bytes.add(heading(s, "writes", "wr"));
   time.add("workload");
   for (const Side& s : SIDES) time.add(heading(s, "CPU ms", "ms"));
   for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
-    time.add(markdown ? std::string(SIDES[k].name) + " / Panelite CPU" : std::string(SIDES[k].tag) + "/P");
+    time.add(markdown ? std::string(SIDES[k].name) + " / Panelite CPU"
+                      : std::string(SIDES[k].tag) + "/P");
   }
   for (const Side& s : SIDES) time.add(heading(s, "instructions", "instr"));
   for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
@@ -298,16 +307,19 @@ std::vector<Table> figures_tables(const std::vector<Row>& rows, bool markdown) {
     b.push_back(number(r.protocol));
     b.push_back(ratio_text(pb, static_cast<double>(r.minimum)));
     b.push_back(ratio_text(pb, static_cast<double>(r.protocol)));
-    for (std::size_t k = 1; k < SIDE_COUNT; ++k) b.push_back(ratio_text(pb, static_cast<double>(r.sides[k].bytes())));
+    for (std::size_t k = 1; k < SIDE_COUNT; ++k)
+      b.push_back(ratio_text(pb, static_cast<double>(r.sides[k].bytes())));
     for (const SideFigures& s : r.sides) b.push_back(number(s.calls()));
     bytes.rows.push_back(std::move(b));
     std::vector<std::string> t{name};
     for (const SideFigures& s : r.sides) t.push_back(cpu_text(s.cpu_ns()));
     for (std::size_t k = 1; k < SIDE_COUNT; ++k) {
-      t.push_back(ratio_text(static_cast<double>(r.sides[k].cpu_ns()), static_cast<double>(p.cpu_ns()), "%.1f"));
+      t.push_back(ratio_text(static_cast<double>(r.sides[k].cpu_ns()),
+                             static_cast<double>(p.cpu_ns()), "%.1f"));
     }
     for (const SideFigures& s : r.sides) t.push_back(instructions_text(s.instructions));
-    for (std::size_t k = 1; k < SIDE_COUNT; ++k) t.push_back(instruction_ratio(p, r.sides[k], "%.1f"));
+    for (std::size_t k = 1; k < SIDE_COUNT; ++k)
+      t.push_back(instruction_ratio(p, r.sides[k], "%.1f"));
     time.rows.push_back(std::move(t));
     std::vector<std::string> m{name};
     for (const SideFigures& s : r.sides) m.push_back(std::to_string(s.peak_kib()));
@@ -386,8 +398,8 @@ bool print_figures(const std::vector<Row>& rows) {
                     static_cast<double>(r.sides[k].bytes()));
       check(panelite.bytes() <= r.sides[k].bytes(), text);
     }
-    std::snprintf(text, sizeof text, "%s: bytes %.0f <= the per-cell model %.0f (%s x)", name.c_str(),
-                  p, cell, ratio_text(p, cell).c_str());
+    std::snprintf(text, sizeof text, "%s: bytes %.0f <= the per-cell model %.0f (%s x)",
+                  name.c_str(), p, cell, ratio_text(p, cell).c_str());
     check(p <= cell, text);
     if (r.workload == Workload::POPUPS || r.workload == Workload::RECOLOUR) {
       const double protocol = static_cast<double>(r.protocol);
@@ -442,7 +454,8 @@ int main(int argc, char** argv) {
                  "usage: compare_report [--bin DIR] [--out DIR] [--runs N] [--no-callgrind] "
                  "[--frames] [--markdown] [--terminal COLSxROWS] [WORKLOAD...]\n"
                  "workloads:");
-    for (Workload w : ALL_WORKLOADS) std::fprintf(stderr, " %s", std::string(workload_name(w)).c_str());
+    for (Workload w : ALL_WORKLOADS)
+      std::fprintf(stderr, " %s", std::string(workload_name(w)).c_str());
     std::fprintf(stderr, "\n");
     return 2;
   }
@@ -497,7 +510,8 @@ int main(int argc, char** argv) {
           s.peaks.push_back(r.peak_rss_kib);
           if (first) {
             if (k == 0 && !r.frames.empty()) {
-              repeats = std::max<std::size_t>(1, (FRAMES_A_RUN + r.frames.size() / 2) / r.frames.size());
+              repeats =
+                  std::max<std::size_t>(1, (FRAMES_A_RUN + r.frames.size() / 2) / r.frames.size());
             }
             s.native = std::move(r);
           }

@@ -210,7 +210,8 @@ SideRun run_side(const std::string& program, Workload w, const std::string& base
   PtyRun how;
   how.peak_memory = true;
   PtyResult pty;
-  const bool ran = run_on_pty({program, std::string(workload_name(w)), base + ".result"}, how, &pty);
+  const bool ran =
+      run_on_pty({program, std::string(workload_name(w)), base + ".result"}, how, &pty);
   run.capture = std::move(pty.capture);
   run.error = std::move(pty.error);
   run.peak_rss_kib = pty.peak_rss_kib;
@@ -236,8 +237,8 @@ std::optional<std::uint64_t> count_instructions(const std::string& program, Work
   const std::string out = base + ".callgrind";
   PtyResult pty;
   if (!run_on_pty({"valgrind", "--tool=callgrind", "--instr-atstart=no",
-                   "--callgrind-out-file=" + out, "--log-file=" + base + ".valgrind.log",
-                   program, std::string(workload_name(w)), base + ".callgrind.result"},
+                   "--callgrind-out-file=" + out, "--log-file=" + base + ".valgrind.log", program,
+                   std::string(workload_name(w)), base + ".callgrind.result"},
                   PtyRun{}, &pty)) {
     *error = pty.error;
     return std::nullopt;

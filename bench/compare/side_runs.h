@@ -25,8 +25,8 @@ struct SideRun {
   std::string capture;  // every byte the terminal received
   Totals start;
   std::vector<Totals> frames;
-  std::int64_t cpu_ns = 0;   // user and system
-  std::int64_t user_ns = 0;  // user only
+  std::int64_t cpu_ns = 0;        // user and system
+  std::int64_t user_ns = 0;       // user only
   std::int64_t peak_rss_kib = 0;  // the most memory the program had backed at once (VmHWM)
 };
 
@@ -47,8 +47,8 @@ struct PtyRun {
   int quiet_ms = 1000;
 };
 struct PtyResult {
-  std::string capture;  // every byte the terminal received
-  std::string error;    // why the run failed
+  std::string capture;            // every byte the terminal received
+  std::string error;              // why the run failed
   std::int64_t peak_rss_kib = 0;  // with PtyRun::peak_memory: VmHWM as it exited, in KiB
 };
 // Runs argv on a new pseudo-terminal of 80 by 25; false with result->error when it cannot be

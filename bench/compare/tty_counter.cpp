@@ -23,7 +23,7 @@ struct Counter {
   Totals start{0, 0};
   std::vector<Totals> frames;
   std::int64_t cpu_start_ns = 0, cpu_ns = 0;
-  std::int64_t user_start_ns = 0, user_ns = 0;  // the user-mode part of it
+  std::int64_t user_start_ns = 0, user_ns = 0;         // the user-mode part of it
   std::int64_t paused_cpu_ns = 0, paused_user_ns = 0;  // spent in counter_pause
   bool started = false;  // frames before the workload (its set-up) are not recorded
 };

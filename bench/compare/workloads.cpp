@@ -8,8 +8,8 @@ namespace compare {
 namespace {
 
 constexpr std::array<std::string_view, 7> NAMES = {
-    "covered-still", "covered-changing", "recolour", "popups", "full-redraw", "scrolling",
-    "scrolling-covered"};
+    "covered-still", "covered-changing", "recolour",         "popups",
+    "full-redraw",   "scrolling",        "scrolling-covered"};
 
 std::string format(const char* f, int a) {
   char text[64];
@@ -74,7 +74,11 @@ int centred_column(int width, int length) { return length < width ? (width - len
 std::array<WindowLayout, CASCADE_WINDOWS> cascade_windows() {
   std::array<WindowLayout, CASCADE_WINDOWS> boxes;
   for (int i = 0; i < CASCADE_WINDOWS; ++i) {
-    boxes[i] = {12 + 3 * i, 5 + i, 43 + 3 * i, 14 + i, static_cast<std::uint8_t>(i * 16 + 15),
+    boxes[i] = {12 + 3 * i,
+                5 + i,
+                43 + 3 * i,
+                14 + i,
+                static_cast<std::uint8_t>(i * 16 + 15),
                 format("<< Window %d >>", i)};
   }
   return boxes;
@@ -132,14 +136,22 @@ std::array<WindowLayout, POPUP_WINDOWS> popup_windows() {
       const int y1 = (q < 2) ? r + 3 : 20 - r;
       // A window reaching past the bottom row ends on it, as window creation limits it.
       const int y2 = std::min(y1 + 5, SCREEN_ROWS - 1);
-      boxes[n] = {x1, y1, x1 + 19, y2, static_cast<std::uint8_t>((q + 2) * 16 + 15),
+      boxes[n] = {x1,
+                  y1,
+                  x1 + 19,
+                  y2,
+                  static_cast<std::uint8_t>((q + 2) * 16 + 15),
                   format("<< Window %d >>", n + 1)};
     }
   }
   for (int s = 0; s <= 10; s += 2) {
     const int n = 20 + s / 2;
-    boxes[n] = {32 - 2 * s, 12 - s / 2, 47 + 2 * s, 15 + s / 2,
-                static_cast<std::uint8_t>((s % 8) * 16 + 15), format("<< Window %d >>", n + 1)};
+    boxes[n] = {32 - 2 * s,
+                12 - s / 2,
+                47 + 2 * s,
+                15 + s / 2,
+                static_cast<std::uint8_t>((s % 8) * 16 + 15),
+                format("<< Window %d >>", n + 1)};
   }
   return boxes;
 }

@@ -26,17 +26,18 @@ int terminal_cols();
 int terminal_rows();
 
 enum class Workload : std::uint8_t {
-  COVERED_STILL,     // strings into the bottom window; its visible cells never change
-  COVERED_CHANGING,  // the same, with visible cells that change at every write
-  RECOLOUR,          // every window's colours changed 32 times over
-  POPUPS,            // 26 pop-ups opened over a full main window, then closed in reverse
-  FULL_REDRAW,       // the whole screen rewritten with new text and colours
-  SCROLLING,         // a full-width window taking line after line, scrolling at each
-  SCROLLING_COVERED, // the same with a window over the middle of it
+  COVERED_STILL,      // strings into the bottom window; its visible cells never change
+  COVERED_CHANGING,   // the same, with visible cells that change at every write
+  RECOLOUR,           // every window's colours changed 32 times over
+  POPUPS,             // 26 pop-ups opened over a full main window, then closed in reverse
+  FULL_REDRAW,        // the whole screen rewritten with new text and colours
+  SCROLLING,          // a full-width window taking line after line, scrolling at each
+  SCROLLING_COVERED,  // the same with a window over the middle of it
 };
 inline constexpr std::array<Workload, 7> ALL_WORKLOADS = {
-    Workload::COVERED_STILL, Workload::COVERED_CHANGING, Workload::RECOLOUR,  Workload::POPUPS,
-    Workload::FULL_REDRAW,   Workload::SCROLLING,        Workload::SCROLLING_COVERED};
+    Workload::COVERED_STILL,    Workload::COVERED_CHANGING, Workload::RECOLOUR,
+    Workload::POPUPS,           Workload::FULL_REDRAW,      Workload::SCROLLING,
+    Workload::SCROLLING_COVERED};
 
 std::string_view workload_name(Workload w);
 // false when `name` names no workload.

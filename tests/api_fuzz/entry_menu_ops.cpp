@@ -17,8 +17,7 @@ const Op FIELD_ENTRY[] = {
        Block value = make_block(len + 1, a.initial, true);
        f.args(f.text_name(a.initial), f.text_name(a.tmpl), f.text_name(a.mask), a.field_attr,
               a.strip, a.window.name);
-       window_get_string(value.bytes.get(), a.tmpl, a.mask, a.field_attr, a.strip,
-                         a.window.record);
+       window_get_string(value.bytes.get(), a.tmpl, a.mask, a.field_attr, a.strip, a.window.record);
        f.finish_script();
      }},
     {"window_get_string (sized)", 7,
@@ -247,8 +246,8 @@ const Op MENU_TREE[] = {
 
 std::span<const Group> entry_menu_groups() {
   static const Group groups[] = {
-      {3, FIELD_ENTRY}, {4, ENTRY_HELPERS}, {4, MENU_BUILDING}, {3, MENU_FIELDS}, {3, MENU_SELECTION},
-      {2, MENU_TREE},
+      {3, FIELD_ENTRY}, {4, ENTRY_HELPERS},  {4, MENU_BUILDING},
+      {3, MENU_FIELDS}, {3, MENU_SELECTION}, {2, MENU_TREE},
   };
   return groups;
 }

@@ -40,8 +40,8 @@ void drawing_hook() {
     return ::testing::AssertionFailure() << "window_bottom is not the last window going down";
   }
   if (up != down || up != window_count) {
-    return ::testing::AssertionFailure() << up << " windows going up, " << down
-                                         << " going down, window_count " << window_count;
+    return ::testing::AssertionFailure()
+           << up << " windows going up, " << down << " going down, window_count " << window_count;
   }
   return ::testing::AssertionSuccess();
 }
@@ -80,8 +80,8 @@ void ApiFuzzTest::fill_guard(std::uint32_t from, std::uint32_t to) {
   char text[160];
   std::snprintf(text, sizeof text,
                 "memory at %05lXh changed from %02Xh to %02Xh; the screen is %05Xh..%05Xh",
-                static_cast<unsigned long>(at), picture_[static_cast<std::size_t>(at)],
-                mem[at], region_.begin, region_.end);
+                static_cast<unsigned long>(at), picture_[static_cast<std::size_t>(at)], mem[at],
+                region_.begin, region_.end);
   return ::testing::AssertionFailure() << text;
 }
 
@@ -155,10 +155,10 @@ void ApiFuzzTest::script_input(const std::vector<const Window*>& near_any) {
     } else if (kind < 80) {
       int x = r_.between(0, std::max<int>(screen_cols, 1) - 1);
       int y = r_.between(0, std::max<int>(screen_rows, 1) - 1);
-      const Window* near = near_any.empty()
-                               ? nullptr
-                               : near_any[static_cast<std::size_t>(
-                                     r_.below(static_cast<int>(near_any.size())))];
+      const Window* near =
+          near_any.empty()
+              ? nullptr
+              : near_any[static_cast<std::size_t>(r_.below(static_cast<int>(near_any.size())))];
       if (near != nullptr && r_.chance(75)) {
         x = r_.between(near->rect.x1 - 1, near->rect.x2 + 1);
         y = r_.between(near->rect.y1 - 1, std::min<int>(near->rect.y2, near->rect.y1 + 6) + 1);
@@ -193,26 +193,34 @@ void ApiFuzzTest::balanced_states(bool underflow) {
   args(n, target.name);
   const auto push = [&] {
     for (int i = 0; i < n; ++i) {
-      if (flags) state_push_flag(w, WF_SCROLL);
-      else state_push(i16(i));
+      if (flags)
+        state_push_flag(w, WF_SCROLL);
+      else
+        state_push(i16(i));
     }
   };
   const auto pop = [&] {
     for (int i = 0; i < n; ++i) {
-      if (flags) state_pop_flag(w, WF_SCROLL);
-      else state_pop();
+      if (flags)
+        state_pop_flag(w, WF_SCROLL);
+      else
+        state_pop();
     }
   };
-  if (underflow) pop();
-  else push();
+  if (underflow)
+    pop();
+  else
+    push();
   switch (r_.below(4)) {
     case 0: window_draw_border(w); break;
     case 1: window_clear_to_eos(w); break;
     case 2: window_draw_hline(any16(), 1, w); break;
     default: window_put_string("nested", w); break;
   }
-  if (underflow) push();
-  else pop();
+  if (underflow)
+    push();
+  else
+    pop();
 }
 
 FieldArgs ApiFuzzTest::field_args() {
@@ -244,8 +252,7 @@ ItemArgs ApiFuzzTest::item_args() {
 void ApiFuzzTest::set_event_globals() {
   event_from_mouse = r_.chance(50) ? static_cast<std::uint8_t>(r_.below(2)) : byte();
   const std::uint16_t word = key_word_any();
-  event_key = r_.chance(70) ? i16((word & 0xFF) != 0 ? (word & 0xFF) : 256 + (word >> 8))
-                            : any16();
+  event_key = r_.chance(70) ? i16((word & 0xFF) != 0 ? (word & 0xFF) : 256 + (word >> 8)) : any16();
   event_mouse_x = column();
   event_mouse_y = row();
 }
@@ -253,8 +260,10 @@ void ApiFuzzTest::set_event_globals() {
 MenuPass ApiFuzzTest::menu_pass() {
   Named<Menu> m = menu();
   const bool single = r_.chance(70);
-  if (single) set_event_globals();
-  else script_input(m.record.window);
+  if (single)
+    set_event_globals();
+  else
+    script_input(m.record.window);
   const std::int16_t flag = single ? i16(r_.between(1, 3)) : 0;
   args(m.name, single ? 1 : 0, "event", int{event_from_mouse}, event_key, event_mouse_x,
        event_mouse_y);

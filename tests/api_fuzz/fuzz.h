@@ -19,7 +19,6 @@
 #include <tuple>
 #include <vector>
 
-
 #include "tests/tests.h"
 
 namespace panelite::testsupport::api_fuzz {
@@ -30,9 +29,10 @@ constexpr std::int16_t I16_MIN = std::numeric_limits<std::int16_t>::min();
 constexpr std::int16_t I16_MAX = std::numeric_limits<std::int16_t>::max();
 
 // Values at the edges of screens, windows, tables and 8- and 16-bit fields.
-constexpr std::int16_t HOSTILE[] = {I16_MIN, -32767, -1000, -81, -80, -4, -3, -2, -1, 0, 1, 2,
-                                    3, 19, 20, 21, 24, 25, 43, 49, 50, 79, 80, 81, 127, 128,
-                                    131, 132, 133, 255, 256, 1000, 32766, I16_MAX};
+constexpr std::int16_t HOSTILE[] = {I16_MIN, -32767, -1000, -81, -80,  -4,    -3,     -2,  -1,
+                                    0,       1,      2,     3,   19,   20,    21,     24,  25,
+                                    43,      49,     50,    79,  80,   81,    127,    128, 131,
+                                    132,     133,    255,   256, 1000, 32766, I16_MAX};
 
 inline std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
@@ -44,12 +44,37 @@ class TextPool {
  public:
   TextPool() {
     const std::string texts[] = {
-        "", "x", "Hi", "abc", "Hello, world", "   Files   ", " Terminals ",
-        " Hex Editor    Alt-H", std::string("\n\r\t\x01\x7f\xff\x1b", 7), std::string(78, 'a'),
-        std::string(79, 'b'), std::string(80, 'c'), std::string(81, '_'), std::string(82, '_'),
-        std::string(200, '#'), std::string(300, 'Q'), "(___) ___-____", " ###  ### ####",
-        "#####", "_____", "AaXluU*LU#", "  ", " ", "ULUL", "*", "_ _ _", std::string(81, '#'),
-        std::string(100, 'A'), "12345", "1 2", "\xB3\xBA\xC4\xCD\xDB\xDC\xDF",
+        "",
+        "x",
+        "Hi",
+        "abc",
+        "Hello, world",
+        "   Files   ",
+        " Terminals ",
+        " Hex Editor    Alt-H",
+        std::string("\n\r\t\x01\x7f\xff\x1b", 7),
+        std::string(78, 'a'),
+        std::string(79, 'b'),
+        std::string(80, 'c'),
+        std::string(81, '_'),
+        std::string(82, '_'),
+        std::string(200, '#'),
+        std::string(300, 'Q'),
+        "(___) ___-____",
+        " ###  ### ####",
+        "#####",
+        "_____",
+        "AaXluU*LU#",
+        "  ",
+        " ",
+        "ULUL",
+        "*",
+        "_ _ _",
+        std::string(81, '#'),
+        std::string(100, 'A'),
+        "12345",
+        "1 2",
+        "\xB3\xBA\xC4\xCD\xDB\xDC\xDF",
         " Caf\xC3\xA9 \xE2\x82\xAC \xE2\x95\x94\xF0\x9F\x98\x80 ",  // UTF-8: CP437 and not
     };
     for (const std::string& t : texts) {
@@ -225,8 +250,10 @@ class ApiFuzzTest : public PcTest, public ::testing::WithParamInterface<FuzzPara
   void SetUp() override {
     PcTest::SetUp();
     const ScreenKind kind = std::get<0>(GetParam());
-    if (kind == ScreenKind::FIFTY_ROWS) start_screen(80, 50);
-    else if (kind != ScreenKind::NOT_SET_UP) start_screen();
+    if (kind == ScreenKind::FIFTY_ROWS)
+      start_screen(80, 50);
+    else if (kind != ScreenKind::NOT_SET_UP)
+      start_screen();
     mouse_init();
     machine().set_exhausted_limit(20000);
     // The screen goes into the state too, so each screen plays its own sequence.
@@ -300,8 +327,8 @@ class ApiFuzzTest : public PcTest, public ::testing::WithParamInterface<FuzzPara
     return r_.chance(75) ? i16(r_.between(-3, screen_rows + 3)) : r_.from(HOSTILE);
   }
   std::int16_t attr() {
-    static constexpr std::int16_t attrs[] = {0x1E, 0x4E, 0x70, 0x07, 0x00, 0x9F, 0xFF, 0x11E,
-                                             -1, I16_MIN};
+    static constexpr std::int16_t attrs[] = {0x1E, 0x4E, 0x70,  0x07, 0x00,
+                                             0x9F, 0xFF, 0x11E, -1,   I16_MIN};
     return r_.chance(70) ? r_.from(attrs) : i16(static_cast<int>(r_.next() & 0xFFFF));
   }
   std::uint8_t byte() { return static_cast<std::uint8_t>(r_.next() & 0xFF); }
@@ -309,9 +336,9 @@ class ApiFuzzTest : public PcTest, public ::testing::WithParamInterface<FuzzPara
   const char* text() { return texts_.at(text_index()); }
   std::uint16_t key_word_any() {
     static const char* const names[] = {
-        "Enter", "Esc", "Tab", "Left", "Right", "Up", "Down", "Home", "End", "PgUp", "PgDn",
-        "Ins", "Del", "Backspace", "Ctrl-Y", "F1", "a", "Z", "5", "_", "Space", "h", "f",
-        "Alt-X", "Shift-Tab", "Ctrl-Left"};
+        "Enter", "Esc",  "Tab",   "Left", "Right",     "Up",     "Down",      "Home",     "End",
+        "PgUp",  "PgDn", "Ins",   "Del",  "Backspace", "Ctrl-Y", "F1",        "a",        "Z",
+        "5",     "_",    "Space", "h",    "f",         "Alt-X",  "Shift-Tab", "Ctrl-Left"};
     if (r_.chance(10)) return static_cast<std::uint16_t>(r_.below(0x10000));
     return ::panelite::key_word(names[r_.below(static_cast<int>(std::size(names)))]);
   }
@@ -354,7 +381,6 @@ class ApiFuzzTest : public PcTest, public ::testing::WithParamInterface<FuzzPara
   // Plays out what the waiting operation left of its script, so the next one starts afresh:
   // keys are read, and presses are seen by a status query.
   void finish_script();
-
 
   // ---- What several operations draw alike ----
 

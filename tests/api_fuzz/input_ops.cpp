@@ -69,8 +69,8 @@ const Op EVENTS[] = {
     {"key_poll", 1, [] { key_poll(); }},
     {"delay_ticks", 1,
      [](ApiFuzzTest& f) {
-       static constexpr std::int32_t delays[] = {std::numeric_limits<std::int32_t>::min(), -1, 0,
-                                                 1, 3, 7};
+       static constexpr std::int32_t delays[] = {
+           std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 3, 7};
        const std::int32_t n = f.r_.from(delays);
        f.args(n);
        delay_ticks(n);
@@ -159,7 +159,9 @@ const Op MOUSE_CALLS[] = {
 
 std::span<const Group> input_groups() {
   static const Group groups[] = {
-      {3, DEVICES}, {4, EVENTS}, {4, MOUSE_CALLS},
+      {3, DEVICES},
+      {4, EVENTS},
+      {4, MOUSE_CALLS},
   };
   return groups;
 }

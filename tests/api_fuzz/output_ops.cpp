@@ -48,16 +48,24 @@ const Op CHAR_OUTPUT[] = {
 // The formats of the window_printf calls: `kind` picks one, `n` and `t` fill it.
 void printf_kind(Window& w, int kind, int n, const char* t, bool utf8) {
   if (utf8) {
-    if (kind == 0) window_printf_utf8(w, "%d %s", n, t);
-    else if (kind == 1) window_printf_utf8(w, "%300d|", n);  // longer than the 256-byte buffer
-    else if (kind == 2) window_printf_utf8(w, "%-20s|%c", t, n);
-    else window_printf_utf8(w, "%s%s%s", t, t, t);
+    if (kind == 0)
+      window_printf_utf8(w, "%d %s", n, t);
+    else if (kind == 1)
+      window_printf_utf8(w, "%300d|", n);  // longer than the 256-byte buffer
+    else if (kind == 2)
+      window_printf_utf8(w, "%-20s|%c", t, n);
+    else
+      window_printf_utf8(w, "%s%s%s", t, t, t);
     return;
   }
-  if (kind == 0) window_printf(w, "%d %s", n, t);
-  else if (kind == 1) window_printf(w, "%300d|", n);  // longer than the 256-byte buffer
-  else if (kind == 2) window_printf(w, "%-20s|%c", t, n);
-  else window_printf(w, "%s%s%s", t, t, t);
+  if (kind == 0)
+    window_printf(w, "%d %s", n, t);
+  else if (kind == 1)
+    window_printf(w, "%300d|", n);  // longer than the 256-byte buffer
+  else if (kind == 2)
+    window_printf(w, "%-20s|%c", t, n);
+  else
+    window_printf(w, "%s%s%s", t, t, t);
 }
 
 // A column for the string calls: often a justification code (JUSTIFY_RIGHT and the others).
@@ -429,8 +437,8 @@ const Op WINDOW_FIELDS[] = {
      [](ApiFuzzTest& f) {
        auto [w, name] = f.window();
        static constexpr std::uint16_t flag_bits[] = {WF_HIDDEN, WF_PARTLY_COVERED, WF_ADVANCE,
-                                                     WF_BORDER, WF_COVERED, WF_POPUP, WF_SCROLL,
-                                                     WF_BS_ERASE, WF_WRAP};
+                                                     WF_BORDER, WF_COVERED,        WF_POPUP,
+                                                     WF_SCROLL, WF_BS_ERASE,       WF_WRAP};
        const std::uint16_t bit = f.r_.chance(40) ? WF_BORDER : f.r_.from(flag_bits);
        w.flags ^= bit;
        f.args(bit, name);
@@ -451,10 +459,10 @@ const Op WINDOW_FIELDS[] = {
      [](ApiFuzzTest& f) {
        auto [w, name] = f.window();
        if (w.width <= 0 || w.height <= 0) return f.skip();
-       const int x_positions[] = {I16_MIN, -1000, -w.width, -w.width + 1, -1, 0, 1, 40, 79,
-                                  80, 200, I16_MAX - w.width + 1};
-       const int y_positions[] = {I16_MIN, -1000, -w.height, -w.height + 1, -1, 0, 1, 10, 24,
-                                  25, 49, I16_MAX - w.height + 1};
+       const int x_positions[] = {I16_MIN, -1000, -w.width, -w.width + 1,         -1, 0, 1, 40,
+                                  79,      80,    200,      I16_MAX - w.width + 1};
+       const int y_positions[] = {I16_MIN, -1000, -w.height, -w.height + 1,         -1, 0, 1, 10,
+                                  24,      25,    49,        I16_MAX - w.height + 1};
        const int x = f.r_.from(x_positions), y = f.r_.from(y_positions);
        w.rect.x1 = i16(x);
        w.rect.x2 = i16(x + w.width - 1);
@@ -468,8 +476,8 @@ const Op WINDOW_FIELDS[] = {
 
 std::span<const Group> output_groups() {
   static const Group groups[] = {
-      {9, CHAR_OUTPUT}, {5, STRING_OUTPUT}, {3, UTF8_OUTPUT}, {6, REGION_AND_CLEARS}, {4, INSERTION},
-      {4, BORDERS_AND_LINES}, {5, CURSOR_AND_TABS}, {8, WINDOW_FIELDS},
+      {9, CHAR_OUTPUT}, {5, STRING_OUTPUT},     {3, UTF8_OUTPUT},     {6, REGION_AND_CLEARS},
+      {4, INSERTION},   {4, BORDERS_AND_LINES}, {5, CURSOR_AND_TABS}, {8, WINDOW_FIELDS},
   };
   return groups;
 }

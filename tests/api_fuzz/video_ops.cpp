@@ -43,8 +43,8 @@ const Op VIDEO_SETUP[] = {
      }},
     {"video_set_screen_address", 1,
      [](ApiFuzzTest& f) {
-       static constexpr std::uint16_t segments[] = {0xB800, 0xB000, 0x9000, 0xFFFF, 0x0000,
-                                                    0xF000, 0xA000, 0x0040};
+       static constexpr std::uint16_t segments[] = {0xB800, 0xB000, 0x9000, 0xFFFF,
+                                                    0x0000, 0xF000, 0xA000, 0x0040};
        static constexpr std::uint16_t offsets[] = {0, 0, 1, 0x0FA0, 0xFFF0, 0xFFFF, 0x8000};
        const std::uint16_t s = f.r_.from(segments), o = f.r_.from(offsets);
        f.args(s, o);
@@ -114,8 +114,8 @@ const Op SCREEN_ADDRESSES[] = {
        const std::int16_t x = f.column(), y = f.row();
        const Region screen = screen_region();
        f.args(x, y);
-       f.expect_within(screen_cell(x, y), pc_memory() + screen.begin, screen.end - screen.begin,
-                       2, "screen_cell");
+       f.expect_within(screen_cell(x, y), pc_memory() + screen.begin, screen.end - screen.begin, 2,
+                       "screen_cell");
      }},
     {"screen_span", 1,
      [](ApiFuzzTest& f) {
@@ -124,8 +124,8 @@ const Op SCREEN_ADDRESSES[] = {
        const std::int16_t n = f.count();
        f.args(x, y, n);
        const std::size_t span_bytes = static_cast<std::size_t>(std::max<int>(n, 1)) * 2;
-       f.expect_within(screen_span(x, y, n), pc_memory() + screen.begin,
-                       screen.end - screen.begin, span_bytes, "screen_span");
+       f.expect_within(screen_span(x, y, n), pc_memory() + screen.begin, screen.end - screen.begin,
+                       span_bytes, "screen_span");
      }},
 };
 
@@ -142,7 +142,8 @@ const Op SAVE_STACK[] = {
 
 std::span<const Group> video_groups() {
   static const Group groups[] = {
-      {2, VIDEO_SETUP}, {3, VIDEO_QUERIES}, {4, HARDWARE_CURSOR}, {3, SCREEN_ADDRESSES}, {3, SAVE_STACK},
+      {2, VIDEO_SETUP},      {3, VIDEO_QUERIES}, {4, HARDWARE_CURSOR},
+      {3, SCREEN_ADDRESSES}, {3, SAVE_STACK},
   };
   return groups;
 }

@@ -87,15 +87,14 @@ const Op CELL_ADDRESSES[] = {
        f.args(name);
        window_screen_address(w);
        const std::size_t cells = static_cast<std::size_t>(std::max(w.width * w.height, 0));
-       f.expect_within(window_buffer_address(w), w.text_buf, cells * 2, 2,
-                       "window_buffer_address");
+       f.expect_within(window_buffer_address(w), w.text_buf, cells * 2, 2, "window_buffer_address");
        f.expect_within(window_map_address(w), w.cover_map, cells, 1, "window_map_address");
        FarPtr screen{};
        std::uint8_t* buffer = nullptr;
        std::uint8_t* map = nullptr;
        window_cell_addresses(f.r_.chance(20) ? nullptr : &screen,
-                             f.r_.chance(20) ? nullptr : &buffer,
-                             f.r_.chance(20) ? nullptr : &map, w);
+                             f.r_.chance(20) ? nullptr : &buffer, f.r_.chance(20) ? nullptr : &map,
+                             w);
        f.expect_within(buffer, w.text_buf, cells * 2, 2, "window_cell_addresses");
        f.expect_within(map, w.cover_map, cells, 1, "window_cell_addresses");
      }},
@@ -106,8 +105,7 @@ const Op RECTANGLES[] = {
      [](ApiFuzzTest& f) {
        Rect a{}, b{};
        rect_set(a, f.any16(), f.any16(), f.any16(), f.any16());
-       rect_set(b, f.r_.from(HOSTILE), f.r_.from(HOSTILE), f.r_.from(HOSTILE),
-                f.r_.from(HOSTILE));
+       rect_set(b, f.r_.from(HOSTILE), f.r_.from(HOSTILE), f.r_.from(HOSTILE), f.r_.from(HOSTILE));
        const std::int16_t dx = f.r_.from(HOSTILE), dy = f.r_.from(HOSTILE);
        f.args(a.x1, a.y1, a.x2, a.y2, "and", b.x1, b.y1, b.x2, b.y2, "offset", dx, dy);
        rect_equal(a, b);
@@ -295,8 +293,9 @@ const Op MOVEMENT[] = {
 
 std::span<const Group> window_groups() {
   static const Group groups[] = {
-      {6, CREATE_WINDOW}, {3, DESTROY_WINDOW}, {4, TRANSFERS}, {2, CELL_ADDRESSES}, {1, RECTANGLES},
-      {3, COVER_MAPS}, {7, STACK_CALLS}, {4, STACK_REPAINTS}, {4, MOVEMENT},
+      {6, CREATE_WINDOW},  {3, DESTROY_WINDOW}, {4, TRANSFERS},
+      {2, CELL_ADDRESSES}, {1, RECTANGLES},     {3, COVER_MAPS},
+      {7, STACK_CALLS},    {4, STACK_REPAINTS}, {4, MOVEMENT},
   };
   return groups;
 }

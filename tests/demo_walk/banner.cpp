@@ -19,16 +19,26 @@ std::array<std::string, 7> collage_as_placed() {
     const char* text;
   };
   static const Piece pieces[] = {
-      {0, 12, "Source Available"}, {0, 38, "Extended Mode Support"},
-      {1, 61, "Small"},            {2, 1, "┌─────────┐"},
-      {2, 18, "╔═ Menus═╗"},       {2, 33, "[Data Entry]"},
-      {2, 63, "│"},                {3, 1, "│ Windows │"},
-      {3, 18, "║1) Small║"},       {3, 36, "$12.34"},
-      {3, 56, "Fast───┼───Flexible"}, {4, 1, "└─────────┘"},
-      {4, 18, "║2) Fast ║"},       {4, 36, "09/29/90"},
-      {4, 63, "│"},                {5, 18, "╚════════╝"},
-      {5, 33, "(123) 555-1212"},   {5, 59, "Compatible"},
-      {6, 3, "Buffered Windows"},  {6, 45, "Mouse Support"},
+      {0, 12, "Source Available"},
+      {0, 38, "Extended Mode Support"},
+      {1, 61, "Small"},
+      {2, 1, "┌─────────┐"},
+      {2, 18, "╔═ Menus═╗"},
+      {2, 33, "[Data Entry]"},
+      {2, 63, "│"},
+      {3, 1, "│ Windows │"},
+      {3, 18, "║1) Small║"},
+      {3, 36, "$12.34"},
+      {3, 56, "Fast───┼───Flexible"},
+      {4, 1, "└─────────┘"},
+      {4, 18, "║2) Fast ║"},
+      {4, 36, "09/29/90"},
+      {4, 63, "│"},
+      {5, 18, "╚════════╝"},
+      {5, 33, "(123) 555-1212"},
+      {5, 59, "Compatible"},
+      {6, 3, "Buffered Windows"},
+      {6, 45, "Mouse Support"},
   };
   std::array<std::string, 7> lines;
   for (auto& line : lines) line.assign(76, ' ');
@@ -50,10 +60,10 @@ std::uint8_t logo_attr(int c) { return static_cast<std::uint8_t>(c * 16 + (c + 9
 class BannerWatch {
  public:
   struct State {
-    int colour = 7;     // c
-    int band = 0;       // b
-    int step = 0;       // j
-    bool drawn = false; // no collage before the first step
+    int colour = 7;      // c
+    int band = 0;        // b
+    int step = 0;        // j
+    bool drawn = false;  // no collage before the first step
   };
 
   BannerWatch(HeadlessPC& pc, bool mono) : pc_(pc), mono_(mono), collage_(collage_as_placed()) {}
@@ -174,8 +184,8 @@ void Walk::banner() {
     ASSERT_EQ(banner_->rotations().size(), 8u);
     for (int i = 0; i < 8; ++i) {
       SCOPED_TRACE("rotation " + std::to_string(i + 1));
-      EXPECT_EQ(banner_->rotations()[i].colour, i);  // 7 at the start, then 0; 7 again at 8
-      EXPECT_EQ(banner_->rotations()[i].band, (i + 1) % 6);    // back at row 0 after six
+      EXPECT_EQ(banner_->rotations()[i].colour, i);          // 7 at the start, then 0; 7 again at 8
+      EXPECT_EQ(banner_->rotations()[i].band, (i + 1) % 6);  // back at row 0 after six
     }
   });
   pc_.key("Enter");  // a key ends the animation and is taken before the prompt

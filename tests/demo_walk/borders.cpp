@@ -27,8 +27,9 @@ int Walk::lines_drawn() const {
 }
 
 void Walk::borders() {
-  at_caption(CAPTION_BORDERS, [](Picture& p) { main_blank(p, 0x1E); },
-             [this] { expect_main_alone("before the border demonstration"); });
+  at_caption(
+      CAPTION_BORDERS, [](Picture& p) { main_blank(p, 0x1E); },
+      [this] { expect_main_alone("before the border demonstration"); });
   pc_.until(
       [this] {
         border_styles_.see(border_style_shown(), pc_.ticks());
@@ -82,7 +83,8 @@ void Walk::borders() {
   });
   answer();
   at([this] { return pc_.row_text(7, 17, 43) == "   S     M     T     W     T     F     S   "; },
-     "the calendar", [this] {
+     "the calendar",
+     [this] {
        const char* rows[12] = {
            "│     │     │     │     │     │     │     │",
            "│  1  │  2  │  3  │  4  │  5  │  6  │  7  │",

@@ -7,8 +7,9 @@ namespace panelite::testsupport::demo_walk {
 
 void Walk::colours() {
   // The feature list left main_window's attribute at 9Fh; the clearing takes it.
-  at_caption(CAPTION_COLOURS, [](Picture& p) { main_blank(p, 0x9F); },
-             [this] { expect_main_alone("before the colour demonstration"); });
+  at_caption(
+      CAPTION_COLOURS, [](Picture& p) { main_blank(p, 0x9F); },
+      [this] { expect_main_alone("before the colour demonstration"); });
   at_caption(
       CAPTION_RAISE,
       [](Picture& p) {

@@ -66,8 +66,8 @@ int marquee_colour(long n) {
 }  // namespace
 
 struct TreeState {
-  int bar = 0;                      // the bar's selected item
-  int open = -1;                    // the open pull-down, or -1
+  int bar = 0;                          // the bar's selected item
+  int open = -1;                        // the open pull-down, or -1
   std::array<int, 4> item{0, 0, 0, 0};  // each pull-down's selected item
 };
 
@@ -178,10 +178,12 @@ void Walk::tree_pointer(int col, int row, std::function<bool()> reacted,
                         std::function<void(TreeState&)> change, int ticks,
                         const std::string& what) {
   pc_.mouse_move(col, row)
-      .until([this, reacted] {
-        menus_->count_slogans();
-        return reacted();
-      }, what, 200)
+      .until(
+          [this, reacted] {
+            menus_->count_slogans();
+            return reacted();
+          },
+          what, 200)
       .do_now([this, change] { change(menus_->tree); });
   watch_menus(ticks, what);
 }
@@ -194,38 +196,52 @@ bool Walk::cell_shows(int x, int y, const char* glyph, std::uint8_t attr) const 
 
 void Walk::menus() {
   menus_ = std::make_shared<MenuWatch>(pc_, plan_.mono);
-  at_caption(CAPTION_MENUS, [](Picture& p) { main_blank(p, 0x1E); },
-             [this] {
-               expect_main_alone("before the menu tree");
-               expect_form_values();
-             });
+  at_caption(
+      CAPTION_MENUS, [](Picture& p) { main_blank(p, 0x1E); },
+      [this] {
+        expect_main_alone("before the menu tree");
+        expect_form_values();
+      });
   pc_.until([this] { return pc_.row_text(4, 0, 11) == "   Files   "; }, "the menu bar", 3000);
   watch_menus(2, "the bar");
-  tree_key("Enter", [](TreeState& t) { t.open = 0; }, 12);
-  tree_key("Down", [](TreeState& t) { t.item[0] = 1; }, 3);
-  tree_key("Right", [](TreeState& t) { t.bar = 1, t.open = 1; }, 6);
-  tree_key("Up", [](TreeState& t) { t.item[1] = 4; }, 3);  // wraps to the last item
-  tree_key("Left", [](TreeState& t) { t.bar = 0, t.open = 0; }, 3);
-  tree_key("Esc", [](TreeState& t) { t.open = -1; }, 12);  // its rows repainted from below
+  tree_key(
+      "Enter", [](TreeState& t) { t.open = 0; }, 12);
+  tree_key(
+      "Down", [](TreeState& t) { t.item[0] = 1; }, 3);
+  tree_key(
+      "Right", [](TreeState& t) { t.bar = 1, t.open = 1; }, 6);
+  tree_key(
+      "Up", [](TreeState& t) { t.item[1] = 4; }, 3);  // wraps to the last item
+  tree_key(
+      "Left", [](TreeState& t) { t.bar = 0, t.open = 0; }, 3);
+  tree_key(
+      "Esc", [](TreeState& t) { t.open = -1; }, 12);  // its rows repainted from below
   if (plan_.tree_end == TreeEnd::HOT_KEYS) {
-    tree_key("T", [](TreeState& t) { t.bar = 1, t.open = 1; }, 3);
+    tree_key(
+        "T", [](TreeState& t) { t.bar = 1, t.open = 1; }, 3);
     pc_.key("S");  // Settings, the first item with S: the tree ends
   } else {
     // The pointer opens pull-downs without a click and selects by moving.
-    tree_pointer(25, 4, [this] { return cell_shows(22, 5, "┌", 0x70); },
-                 [](TreeState& t) { t.bar = 2, t.open = 2; }, 6, "the pointer over Setup");
-    tree_pointer(26, 8, [this] { return cell_shows(23, 8, " ", 0x3E); },
-                 [](TreeState& t) { t.item[2] = 2; }, 6, "the pointer on Window Color");
-    tree_pointer(5, 15, [this] { return !cell_shows(22, 5, "┌", 0x70); },
-                 [](TreeState& t) { t.open = -1; }, 6, "the pointer away from the menus");
-    tree_pointer(14, 4, [this] { return cell_shows(11, 5, "┌", 0x70); },
-                 [](TreeState& t) { t.bar = 1, t.open = 1; }, 6, "the pointer over Terminals");
-    tree_pointer(15, 9, [this] { return cell_shows(12, 9, " ", 0x3E); },
-                 [](TreeState& t) { t.item[1] = 3; }, 3, "the pointer on Transmit File");
+    tree_pointer(
+        25, 4, [this] { return cell_shows(22, 5, "┌", 0x70); },
+        [](TreeState& t) { t.bar = 2, t.open = 2; }, 6, "the pointer over Setup");
+    tree_pointer(
+        26, 8, [this] { return cell_shows(23, 8, " ", 0x3E); }, [](TreeState& t) { t.item[2] = 2; },
+        6, "the pointer on Window Color");
+    tree_pointer(
+        5, 15, [this] { return !cell_shows(22, 5, "┌", 0x70); }, [](TreeState& t) { t.open = -1; },
+        6, "the pointer away from the menus");
+    tree_pointer(
+        14, 4, [this] { return cell_shows(11, 5, "┌", 0x70); },
+        [](TreeState& t) { t.bar = 1, t.open = 1; }, 6, "the pointer over Terminals");
+    tree_pointer(
+        15, 9, [this] { return cell_shows(12, 9, " ", 0x3E); }, [](TreeState& t) { t.item[1] = 3; },
+        3, "the pointer on Transmit File");
     pc_.mouse_press().mouse_release();  // a button down chooses
   }
   at([this] { return prompt_shown() && pc_.row_text(4, 0, 11) != "   Files   "; },
-     "the last prompt", [this] {
+     "the last prompt",
+     [this] {
        EXPECT_EQ(menus_->failure(), "");
        EXPECT_GE(menus_->slogans(), 10);
        const std::vector<std::int32_t> gaps = menus_->slogan_gaps();

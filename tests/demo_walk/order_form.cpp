@@ -18,8 +18,11 @@ struct FieldPlace {
 constexpr FieldPlace FIELDS[7] = {
     {23, 10, "___________________________________"},
     {23, 11, "___________________________________"},
-    {23, 12, "____________________"}, {52, 12, "__"}, {62, 12, "_____"},
-    {23, 13, "(___) ___-____"}, {23, 14, "________"},
+    {23, 12, "____________________"},
+    {52, 12, "__"},
+    {62, 12, "_____"},
+    {23, 13, "(___) ___-____"},
+    {23, 14, "________"},
 };
 
 // The form as drawn; `package` 0 while the package field is edited, else 1 or 2.
@@ -30,9 +33,9 @@ void paint_form(Picture& p, int package) {
   p.box(2, 4, 77, 23, 2, 0x30, "< Panelite Order Form >");
   for (int i = 0; i < 5; ++i) p.text(FX + 2, FY + 2 + i, order_address_lines[i], 0x3F);
   p.text(FX + 4, FY + 8, "Yes, I want to order package #  at $  .  .  Please mail to:", 0x3F);
-  const char* labels[5] = {"        Name:", "     Address:",
-                           "        City:                      State:    Zip:", "       Phone:",
-                           "BBS Password:"};
+  const char* labels[5] = {
+      "        Name:", "     Address:", "        City:                      State:    Zip:",
+      "       Phone:", "BBS Password:"};
   for (int i = 0; i < 5; ++i) p.text(FX + 10, FY + 10 + i, labels[i], 0x3F);
   for (const FieldPlace& f : FIELDS) p.text(FX + f.column, FY + f.row, f.tmpl, 0x3E);
   p.put(FX + 34, FY + 8, package == 1 ? '1' : '2', 0x3E);
@@ -59,8 +62,9 @@ void Walk::until_field(int field, int pos) {
 }
 
 void Walk::entry_form() {
-  at_caption(CAPTION_ENTRY, [](Picture& p) { main_blank(p, 0x1E); },
-             [this] { expect_main_alone("before the order form"); });
+  at_caption(
+      CAPTION_ENTRY, [](Picture& p) { main_blank(p, 0x1E); },
+      [this] { expect_main_alone("before the order form"); });
   pc_.until([this] { return pc_.cursor_x() == FX + 34 && pc_.cursor_y() == FY + 8; },
             "the cursor in the package field", 3000);
   pc_.do_now([this] {
@@ -120,7 +124,7 @@ void Walk::through_all_fields(int package) {
     Picture p;
     paint_form(p, package);
     const char* values[7] = {"Robin Example", "42 Any Street, Apt 3", "Fictionville", "ZZ",
-                             "12345", "(555) 123-4567", "secret12"};
+                             "12345",         "(555) 123-4567",       "secret12"};
     for (int i = 0; i < 7; ++i) {
       p.text(FX + FIELDS[i].column, FY + FIELDS[i].row, values[i], 0x3E);
     }
@@ -135,7 +139,7 @@ void Walk::expect_form_values() {
   EXPECT_EQ(package_choice, std::string(plan_.package == PackageAnswer::ONE ? "1" : "2"));
   const bool typed = plan_.form == FormPath::THROUGH_ALL_FIELDS;
   const char* values[7] = {"Robin Example", "42 Any Street, Apt 3", "Fictionville", "ZZ",
-                           "12345", "(555) 123-4567", "secret12"};
+                           "12345",         "(555) 123-4567",       "secret12"};
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(std::string(form_fields[i].value), typed ? values[i] : "") << "field " << i;
   }

@@ -65,14 +65,16 @@ void Walk::popups() {
         under_popups_.fill(0, PROMPT_ROW, 79, PROMPT_ROW, ' ', 0x1E);  // once the prompt goes
       });
   at([this] { return prompt_shown() && pc_.row_text(13).find("Note that") != std::string::npos; },
-     "26 pop-ups", [this] {
+     "26 pop-ups",
+     [this] {
        Picture p = under_popups_;
        for (int n = 0; n < 26; ++n) paint_popup(p, n);
        prompt(p);  // straight onto the screen, over the lowest windows' bottom lines
        check(p, "26 pop-ups");
      });
   at([this] { return prompt_shown() && pc_.row_text(13).find("Note that") == std::string::npos; },
-     "the pop-ups gone", [this] {
+     "the pop-ups gone",
+     [this] {
        Picture p = under_popups_;
        prompt(p);
        check(p, "the screen under the pop-ups");

@@ -23,16 +23,13 @@ int random_draw(int n) {
 
 // "Panelite Library " in a random foreground per write: draws 8 on (the colour
 // demonstration's raises took draws 0 to 7).
-void paint_first_window(Picture& p) {
-  p.box(15, 9, 59, 17, 1, 0x4E, "Scrolling Window 1");
-}
+void paint_first_window(Picture& p) { p.box(15, 9, 59, 17, 1, 0x4E, "Scrolling Window 1"); }
 void paint_random_flow(Picture& p, long chars) {
   paint_first_window(p);
-  paint_region(p, 16, 10, 43, 7, chars,
-               {{"Panelite Library ", 0, chars, [](long n) {
-                   const int draw = random_draw(8 + static_cast<int>(n));
-                   return static_cast<std::uint8_t>(0x40 | (draw % 16));
-                 }}});
+  paint_region(p, 16, 10, 43, 7, chars, {{"Panelite Library ", 0, chars, [](long n) {
+                                            const int draw = random_draw(8 + static_cast<int>(n));
+                                            return static_cast<std::uint8_t>(0x40 | (draw % 16));
+                                          }}});
 }
 // Rows 0, 1 and 6 of the first window keep lines 1, 2 and 7; rows 2 to 5 hold the region.
 void paint_region_stage(Picture& p, long window1_chars) {
@@ -85,8 +82,9 @@ void Walk::watch_lines(bool down, const char* until_caption, const std::string& 
 }
 
 void Walk::scrolling() {
-  at_caption(CAPTION_SCROLLING, [](Picture& p) { main_blank(p, 0x1E); },
-             [this] { expect_main_alone("before the scrolling demonstration"); });
+  at_caption(
+      CAPTION_SCROLLING, [](Picture& p) { main_blank(p, 0x1E); },
+      [this] { expect_main_alone("before the scrolling demonstration"); });
   // Each stage's waits, a tick or two after each write; the prompt that follows takes a tick
   // at most of its own.
   auto lasted = [this](const char* stage, int low) {
@@ -95,10 +93,13 @@ void Walk::scrolling() {
       EXPECT_TRUE(t >= low && t <= low + 1) << "after \"" << stage << "\": " << t << " ticks";
     };
   };
-  at_caption(CAPTION_FULL_SPEED, [](Picture& p) {
-    main_blank(p, 0x1E);
-    paint_random_flow(p, 100 * 17);
-  }, lasted(CAPTION_SCROLLING, 100));
+  at_caption(
+      CAPTION_FULL_SPEED,
+      [](Picture& p) {
+        main_blank(p, 0x1E);
+        paint_random_flow(p, 100 * 17);
+      },
+      lasted(CAPTION_SCROLLING, 100));
   at_caption(CAPTION_SCROLL_DOWN, [](Picture& p) {
     main_blank(p, 0x1E);
     paint_random_flow(p, 200 * 17);
@@ -115,17 +116,23 @@ void Walk::scrolling() {
     paint_first_window(p);
     p.fill(16, 10, 58, 16, ' ', 0x4E);
   });
-  at_caption(CAPTION_CONCURRENT, [](Picture& p) {
-    main_blank(p, 0x1E);
-    paint_region_stage(p, 0);
-  }, lasted(CAPTION_REGION, 200));
-  at_caption(CAPTION_FULL_SPEED, [](Picture& p) {
-    main_blank(p, 0x1E);
-    paint_three_windows(p, 100 * 16);
-  }, [lasted] {
-    EXPECT_EQ(window_count, 4);
-    lasted(CAPTION_CONCURRENT, 100)();
-  });
+  at_caption(
+      CAPTION_CONCURRENT,
+      [](Picture& p) {
+        main_blank(p, 0x1E);
+        paint_region_stage(p, 0);
+      },
+      lasted(CAPTION_REGION, 200));
+  at_caption(
+      CAPTION_FULL_SPEED,
+      [](Picture& p) {
+        main_blank(p, 0x1E);
+        paint_three_windows(p, 100 * 16);
+      },
+      [lasted] {
+        EXPECT_EQ(window_count, 4);
+        lasted(CAPTION_CONCURRENT, 100)();
+      });
   at_caption(CAPTION_MOVING, [](Picture& p) {
     main_blank(p, 0x1E);
     paint_three_windows(p, 200 * 16);

@@ -50,8 +50,8 @@ void Walk::answer(bool click) {
   }
 }
 
-void Walk::at(std::function<bool()> ready, const std::string& what,
-              std::function<void()> checks, bool click) {
+void Walk::at(std::function<bool()> ready, const std::string& what, std::function<void()> checks,
+              bool click) {
   pc_.until(std::move(ready), what, 3000).do_now(std::move(checks));
   answer(click);
 }

@@ -169,8 +169,7 @@ inline constexpr char CAPTION_SCROLLING[] = "Panelite has full window scrolling 
 inline constexpr char CAPTION_FULL_SPEED[] = "Too slow? Let's try it at full speed!";
 inline constexpr char CAPTION_SCROLL_DOWN[] = "There's more. Panelite can scroll down...";
 inline constexpr char CAPTION_SCROLL_UP[] = "or Panelite can scroll up.";
-inline constexpr char CAPTION_REGION[] =
-    "You can also set a scrolling region within a window...";
+inline constexpr char CAPTION_REGION[] = "You can also set a scrolling region within a window...";
 inline constexpr char CAPTION_CONCURRENT[] = "Panelite can scroll multiple windows concurrently!";
 inline constexpr char CAPTION_MOVING[] = "Panelite can scroll multiple windows while moving!";
 inline constexpr char CAPTION_ENTRY[] = "Panelite has flexible data entry support...";

@@ -55,7 +55,7 @@ class DemoWalk : public PcTest, public ::testing::WithParamInterface<StartCondit
 };
 
 TEST_P(DemoWalk, FromTheBannerToTheReturn) {
-  machine().set_polls_per_tick(4);  // several polls a tick: the banner steps once a tick
+  machine().set_polls_per_tick(4);        // several polls a tick: the banner steps once a tick
   machine_set_speed(DEMO_MACHINE_SPEED);  // as the program runs it
   Walk w(machine(), GetParam().plan);
   w.script();

@@ -17,7 +17,8 @@ void Walk::welcome_and_features() {
      },
      /*click=*/true);
   at([this] { return pc_.row_text(23).find("<<< FOLLOW") != std::string::npos; },
-     "the feature list", [this] {
+     "the feature list",
+     [this] {
        Picture p;
        main_blank(p, 0x1E);
        const char* header[2] = {
@@ -43,8 +44,7 @@ void Walk::welcome_and_features() {
        for (const auto& [row, text] : lines) p.text(0, 3 + row, text, 0x1E);
        p.fill(0, 22, 79, 22, 0xC4, 0x1E);
        // Centred on main_window's row 20, the free row above the prompt.
-       p.text(3, 23,
-              "<<< FOLLOW ALONG AS WE TAKE YOU THROUGH ALL OF THESE FEATURED AND MORE! >>",
+       p.text(3, 23, "<<< FOLLOW ALONG AS WE TAKE YOU THROUGH ALL OF THESE FEATURED AND MORE! >>",
               0x9F);
        prompt(p);
        check(p, "the feature list");

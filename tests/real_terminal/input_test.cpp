@@ -28,8 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct XTerminal {
-  const char* name;     // for the test's name
-  const char* package;  // Debian's package of it, for the skip message
+  const char* name;               // for the test's name
+  const char* package;            // Debian's package of it, for the skip message
   std::vector<std::string> argv;  // the command line before the reporter's
 };
 
@@ -95,12 +95,13 @@ struct KeyCase {
 
 std::vector<KeyCase> key_cases() {
   std::vector<KeyCase> cases = {
-      {"Up", "Up"},         {"Down", "Down"},        {"Left", "Left"},     {"Right", "Right"},
-      {"Home", "Home"},     {"End", "End"},          {"Prior", "PgUp"},    {"Next", "PgDn"},
-      {"Insert", "Ins"},    {"Delete", "Del"},       {"Escape", "Esc"},    {"Return", "Enter"},
-      {"Tab", "Tab"},       {"BackSpace", "Backspace"},
-      {"a", "a"},           {"shift+a", "A"},        {"ctrl+a", "Ctrl-A"},
-      {"alt+x", "Alt-X"},   {"alt+a", "Alt-A"},      {"alt+1", "Alt-1"},
+      {"Up", "Up"},       {"Down", "Down"},           {"Left", "Left"},
+      {"Right", "Right"}, {"Home", "Home"},           {"End", "End"},
+      {"Prior", "PgUp"},  {"Next", "PgDn"},           {"Insert", "Ins"},
+      {"Delete", "Del"},  {"Escape", "Esc"},          {"Return", "Enter"},
+      {"Tab", "Tab"},     {"BackSpace", "Backspace"}, {"a", "a"},
+      {"shift+a", "A"},   {"ctrl+a", "Ctrl-A"},       {"alt+x", "Alt-X"},
+      {"alt+a", "Alt-A"}, {"alt+1", "Alt-1"},
   };
   for (int n = 1; n <= 12; ++n) cases.push_back({"F" + std::to_string(n), "F" + std::to_string(n)});
   return cases;
@@ -162,8 +163,8 @@ TEST_P(InputInXTerminal, KeysAndTheMouseArriveAsThePcsOwn) {
   }
   // Each button clicked there: X's buttons 1, 2, 3 are the driver's 0 (left), 2 (middle) and
   // 1 (right).
-  for (const auto& [x_button, driver] : {std::pair{"1", "0"}, std::pair{"2", "2"},
-                                         std::pair{"3", "1"}}) {
+  for (const auto& [x_button, driver] :
+       {std::pair{"1", "0"}, std::pair{"2", "2"}, std::pair{"3", "1"}}) {
     SCOPED_TRACE(std::string("X button ") + x_button);
     ASSERT_TRUE(display.xdotool({"click", x_button}));
     EXPECT_EQ(log.next_event(), std::string("press ") + driver + " 40 12");
@@ -180,12 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         XTerminal{"xterm", "xterm", {"xterm", "-geometry", "80x25", "-e"}},
         XTerminal{"urxvt", "rxvt-unicode", {"urxvt", "-geometry", "80x25", "+sb", "-e"}},
-        XTerminal{"st", "stterm",
-                  {"st", "-g", "80x25", "-f", "DejaVu Sans Mono:pixelsize=15:antialias=false", "-e"}},
-        XTerminal{"kitty", "kitty",
+        XTerminal{
+            "st",
+            "stterm",
+            {"st", "-g", "80x25", "-f", "DejaVu Sans Mono:pixelsize=15:antialias=false", "-e"}},
+        XTerminal{"kitty",
+                  "kitty",
                   {"kitty", "--config", "NONE", "-o", "initial_window_width=80c", "-o",
                    "initial_window_height=25c", "-o", "remember_window_size=no"}},
-        XTerminal{"alacritty", "alacritty",
+        XTerminal{"alacritty",
+                  "alacritty",
                   {"alacritty", "-o", "window.dimensions.columns=80", "-o",
                    "window.dimensions.lines=25", "-e"}},
         XTerminal{"mlterm", "mlterm", {"mlterm", "-g", "80x25", "--sbmod=none", "-e"}}),
@@ -215,10 +220,11 @@ TEST(CursorAfterExit, XtermsCursorIsAsItWasBefore) {
   xtest::TempDir dir;
   const std::string folder = dir.path().string();
   xtest::Child terminal;
-  terminal.start({"xterm", "-geometry", "80x25", "-e", "sh", "-c",
-                  std::string(PANELITE_INPUT_REPORTER) + " \"$0\"; touch \"$0/after\"; exec sleep 600",
-                  folder},
-                 display.name(), -1, {"HOME=" + folder, "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+  terminal.start(
+      {"xterm", "-geometry", "80x25", "-e", "sh", "-c",
+       std::string(PANELITE_INPUT_REPORTER) + " \"$0\"; touch \"$0/after\"; exec sleep 600",
+       folder},
+      display.name(), -1, {"HOME=" + folder, "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
   ASSERT_TRUE(xtest::wait_for_file(dir.path() / "ready")) << "xterm did not start the reporter";
   const Window window = display.top_window();
   ASSERT_NE(window, 0u) << "no window shown";
@@ -273,9 +279,9 @@ TEST(DemoInXterm, AMiddleClickEndsTheKeyPrompt) {
   ASSERT_TRUE(reach_a_prompt(display, &prompt)) << "the demonstration never stopped at a prompt";
   XWindowAttributes a{};
   ASSERT_NE(XGetWindowAttributes(display.x(), window, &a), 0);
-  ASSERT_TRUE(display.xdotool({"mousemove", "--window", std::to_string(window),
-                               std::to_string(a.width / 2), std::to_string(a.height / 2), "click",
-                               "2"}));
+  ASSERT_TRUE(
+      display.xdotool({"mousemove", "--window", std::to_string(window), std::to_string(a.width / 2),
+                       std::to_string(a.height / 2), "click", "2"}));
   // The next screen: the picture changes and stands still again.
   const auto until = xtest::Clock::now() + xtest::DEADLINE;
   xtest::Screenshot next = prompt;

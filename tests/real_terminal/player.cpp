@@ -12,7 +12,8 @@
 //      from the 300th on mostly a bordered log in a background of its own taking a line and
 //      scrolling, so the scroll region is kept over frames, scrolled with LF at its bottom, and
 //      the scrolled-in rows written whole), each sent as the renderer sends it, so every saving
-//      the terminal offers is used; the last frame hides the cursor. Then DIR/shown-optimised is made and the player waits for DIR/go.
+//      the terminal offers is used; the last frame hides the cursor. Then DIR/shown-optimised is
+//      made and the player waits for DIR/go.
 //   2. The screen cleared and every cell of the same picture addressed and written with its
 //      full look (CUP, SGR 0, the colours, the glyph): no saving at all. Then DIR/shown-plain
 //      is made and the player waits for DIR/end, restores the terminal and exits.

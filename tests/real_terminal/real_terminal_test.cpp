@@ -128,7 +128,8 @@ TEST_P(InXTerminal, OptimisedFramesShowAsAPlainRepaint) {
   const XTerminal& t = GetParam();
   if (!xtest::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
   for (const char* program : {t.argv[0].c_str(), t.program}) {
-    if (!xtest::on_path(program)) GTEST_SKIP() << program << " is not installed (package " << t.package << ")";
+    if (!xtest::on_path(program))
+      GTEST_SKIP() << program << " is not installed (package " << t.package << ")";
   }
   xtest::VirtualDisplay display;
   std::string error;
@@ -143,8 +144,8 @@ TEST_P(InXTerminal, OptimisedFramesShowAsAPlainRepaint) {
     } else {
       std::string command = t.wrap;
       command.replace(command.find("PLAYER"), 6,
-                      std::string(PANELITE_STREAM_PLAYER) + " " + testsupport::shell_quoted(folder) +
-                          " " + std::to_string(seed));
+                      std::string(PANELITE_STREAM_PLAYER) + " " +
+                          testsupport::shell_quoted(folder) + " " + std::to_string(seed));
       argv.push_back(command);
     }
     for (std::string& a : argv) {
@@ -156,7 +157,8 @@ TEST_P(InXTerminal, OptimisedFramesShowAsAPlainRepaint) {
     terminal.start(argv, display.name(), -1,
                    {"HOME=" + folder, "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "LIBGL_ALWAYS_SOFTWARE=1",
                     "XDG_CONFIG_HOME=" + folder, "TMUX_TMPDIR=" + folder});
-    ASSERT_TRUE(wait_for_file(dir.path() / "shown-optimised")) << t.name << " did not start the player";
+    ASSERT_TRUE(wait_for_file(dir.path() / "shown-optimised"))
+        << t.name << " did not start the player";
     Screenshot optimised, plain;
     ASSERT_TRUE(display.grab_settled(optimised)) << "the screen never settled";
     touch(dir.path() / "go");
@@ -166,7 +168,8 @@ TEST_P(InXTerminal, OptimisedFramesShowAsAPlainRepaint) {
     leave_out_left(optimised, t.left_margin);
     leave_out_left(plain, t.left_margin);
     const std::string stem =
-        (fs::current_path() / ("realterm-" + std::string(t.name) + "-" + std::to_string(seed))).string();
+        (fs::current_path() / ("realterm-" + std::string(t.name) + "-" + std::to_string(seed)))
+            .string();
     EXPECT_TRUE(alike(optimised, plain, t.slack)) << difference(optimised, plain, stem);
     int status = 0;
     if (!terminal.wait(&status, std::chrono::seconds(30))) terminal.stop();
@@ -178,61 +181,105 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         XTerminal{"xterm", "xterm", "xterm", {"xterm", "-geometry", "80x25", "-e"}},
         XTerminal{"urxvt", "urxvt", "rxvt-unicode", {"urxvt", "-geometry", "80x25", "-e"}},
-        XTerminal{"st", "st", "stterm",
-                  {"st", "-g", "80x25", "-f", "DejaVu Sans Mono:pixelsize=15:antialias=false", "-e"}},
-        XTerminal{"kitty", "kitty", "kitty",
+        XTerminal{
+            "st",
+            "st",
+            "stterm",
+            {"st", "-g", "80x25", "-f", "DejaVu Sans Mono:pixelsize=15:antialias=false", "-e"}},
+        XTerminal{"kitty",
+                  "kitty",
+                  "kitty",
                   {"kitty", "--config", "NONE", "-o", "initial_window_width=80c", "-o",
                    "initial_window_height=25c", "-o", "remember_window_size=no"}},
-        XTerminal{"alacritty", "alacritty", "alacritty",
+        XTerminal{"alacritty",
+                  "alacritty",
+                  "alacritty",
                   {"alacritty", "-o", "window.dimensions.columns=80", "-o",
                    "window.dimensions.lines=25", "-e"}},
-        XTerminal{"mlterm", "mlterm", "mlterm", {"mlterm", "-g", "80x25", "--sbmod=none", "-e"}, "", 2, 8},
+        XTerminal{"mlterm",
+                  "mlterm",
+                  "mlterm",
+                  {"mlterm", "-g", "80x25", "--sbmod=none", "-e"},
+                  "",
+                  2,
+                  8},
         // A picture smaller than the terminal, inside a margin: rows scrolled move the margin
         // too (SGR 49 before, so that it stays blank in the default colours).
-        XTerminal{"xterm_margin", "xterm", "xterm", {"xterm", "-geometry", "80x25", "-e", "sh", "-c"},
+        XTerminal{"xterm_margin",
+                  "xterm",
+                  "xterm",
+                  {"xterm", "-geometry", "80x25", "-e", "sh", "-c"},
                   "exec PLAYER margin"},
-        XTerminal{"kitty_margin", "kitty", "kitty",
+        XTerminal{"kitty_margin",
+                  "kitty",
+                  "kitty",
                   {"kitty", "--config", "NONE", "-o", "initial_window_width=80c", "-o",
                    "initial_window_height=25c", "-o", "remember_window_size=no", "sh", "-c"},
                   "exec PLAYER margin"},
         // In an 8-bit locale (LC_ALL=C): lines and blocks from the terminal's line-drawing set.
-        XTerminal{"xterm_8bit", "xterm", "xterm", {"xterm", "-geometry", "80x25", "-e", "sh", "-c"},
+        XTerminal{"xterm_8bit",
+                  "xterm",
+                  "xterm",
+                  {"xterm", "-geometry", "80x25", "-e", "sh", "-c"},
                   "LC_ALL=C exec PLAYER"},
-        XTerminal{"urxvt_8bit", "urxvt", "rxvt-unicode",
-                  {"urxvt", "-geometry", "80x25", "-e", "sh", "-c"}, "LC_ALL=C exec PLAYER"},
-        XTerminal{"st_8bit", "st", "stterm",
+        XTerminal{"urxvt_8bit",
+                  "urxvt",
+                  "rxvt-unicode",
+                  {"urxvt", "-geometry", "80x25", "-e", "sh", "-c"},
+                  "LC_ALL=C exec PLAYER"},
+        XTerminal{"st_8bit",
+                  "st",
+                  "stterm",
                   {"st", "-g", "80x25", "-f", "DejaVu Sans Mono:pixelsize=15:antialias=false", "-e",
                    "sh", "-c"},
                   "LC_ALL=C exec PLAYER"},
-        XTerminal{"kitty_8bit", "kitty", "kitty",
+        XTerminal{"kitty_8bit",
+                  "kitty",
+                  "kitty",
                   {"kitty", "--config", "NONE", "-o", "initial_window_width=80c", "-o",
                    "initial_window_height=25c", "-o", "remember_window_size=no", "sh", "-c"},
                   "LC_ALL=C exec PLAYER"},
-        XTerminal{"alacritty_8bit", "alacritty", "alacritty",
+        XTerminal{"alacritty_8bit",
+                  "alacritty",
+                  "alacritty",
                   {"alacritty", "-o", "window.dimensions.columns=80", "-o",
                    "window.dimensions.lines=25", "-e", "sh", "-c"},
                   "LC_ALL=C exec PLAYER"},
-        XTerminal{"mlterm_8bit", "mlterm", "mlterm",
+        XTerminal{"mlterm_8bit",
+                  "mlterm",
+                  "mlterm",
                   {"mlterm", "-g", "80x25", "--sbmod=none", "-e", "sh", "-c"},
-                  "LC_ALL=C exec PLAYER", 2, 8},
+                  "LC_ALL=C exec PLAYER",
+                  2,
+                  8},
         // tmux as it is commonly set up: announcing xterm-256color, and its own tmux-256color;
         // and with xterm-256color in an 8-bit locale, lines from the line-drawing set.
-        XTerminal{"tmux_xterm_256color", "tmux", "tmux",
+        XTerminal{"tmux_xterm_256color",
+                  "tmux",
+                  "tmux",
                   {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "tmux", "-f",
                    "{dir}/tmux.conf", "new-session"},
                   "TERM=xterm-256color PLAYER"},
-        XTerminal{"tmux_256color", "tmux", "tmux",
+        XTerminal{"tmux_256color",
+                  "tmux",
+                  "tmux",
                   {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "tmux", "-f",
                    "{dir}/tmux.conf", "new-session"},
                   "TERM=tmux-256color PLAYER"},
-        XTerminal{"tmux_xterm_256color_8bit", "tmux", "tmux",
+        XTerminal{"tmux_xterm_256color_8bit",
+                  "tmux",
+                  "tmux",
                   {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "tmux", "-f",
                    "{dir}/tmux.conf", "new-session"},
                   "LC_ALL=C TERM=xterm-256color PLAYER"},
-        XTerminal{"screen", "screen", "screen",
+        XTerminal{"screen",
+                  "screen",
+                  "screen",
                   {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "screen", "-q",
                    "-c", "/dev/null"}},
-        XTerminal{"screen_8bit", "screen", "screen",
+        XTerminal{"screen_8bit",
+                  "screen",
+                  "screen",
                   {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-e", "screen", "-q",
                    "-c", "/dev/null", "sh", "-c"},
                   "LC_ALL=C exec PLAYER"}),
@@ -251,8 +298,9 @@ std::vector<Screenshot> demo_walk(const std::string& term, std::string* error) {
   testsupport::TmuxPane tmux("");  // the demonstration is told its TERM
   xtest::Child terminal;
   // Blinking text shows as bold, so that a screen at a prompt stands still.
-  std::vector<std::string> argv = {"xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-xrm",
-                                   "XTerm*showBlinkAsBold: true", "-e"};
+  std::vector<std::string> argv = {
+      "xterm", "-geometry", "80x25", "-tn", "xterm-256color", "-xrm", "XTerm*showBlinkAsBold: true",
+      "-e"};
   const std::string demo = "env -u COLORTERM TERM=" + term + " " + PANELITE_DEMO_PROGRAM;
   for (std::string& a : tmux.client(demo)) argv.push_back(std::move(a));
   terminal.start(argv, display.name(), -1,
@@ -316,7 +364,8 @@ TEST(DemoInTmux, EveryScreenLooksTheSameWithXtermsTermAsWithTmuxsOwn) {
   for (std::size_t i = 0; i < xterm_term.size(); ++i) {
     SCOPED_TRACE("stop " + std::to_string(i));
     const std::string stem = (fs::current_path() / ("realterm-demo-" + std::to_string(i))).string();
-    EXPECT_TRUE(xtest::same(xterm_term[i], tmux_term[i])) << difference(xterm_term[i], tmux_term[i], stem);
+    EXPECT_TRUE(xtest::same(xterm_term[i], tmux_term[i]))
+        << difference(xterm_term[i], tmux_term[i], stem);
   }
 }
 #endif

@@ -113,9 +113,9 @@ bool VirtualDisplay::start(std::string* error, const std::string& size) {
   XSetErrorHandler(ignore_x_error);
   int fds[2];
   if (pipe(fds) != 0) return fail(error, "no pipe");
-  server_.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten",
-                 "tcp"},
-                "", fds[1]);
+  server_.start(
+      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp"}, "",
+      fds[1]);
   close(fds[1]);
   std::string number;
   const auto until = Clock::now() + DEADLINE;

@@ -85,7 +85,8 @@ class VirtualDisplay {
   void close_window(Window w) const;
   // Grabs the root window until two grabs `gap` apart are the same (what is on the way has
   // been drawn), up to `limit`; false when it never settles.
-  bool grab_settled(Screenshot& image, std::chrono::milliseconds gap = std::chrono::milliseconds(300),
+  bool grab_settled(Screenshot& image,
+                    std::chrono::milliseconds gap = std::chrono::milliseconds(300),
                     std::chrono::seconds limit = std::chrono::seconds(30)) const;
   // The largest window shown at the top level (with no window manager, a terminal's own),
   // waiting up to `limit` for one; 0 when none appears.

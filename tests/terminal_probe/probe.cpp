@@ -32,7 +32,8 @@ void put(int x, int y, std::uint8_t ch, std::uint8_t attr) {
 }
 
 void text(int x, int y, const std::string& s, std::uint8_t attr) {
-  for (std::size_t i = 0; i < s.size(); ++i) put(x + static_cast<int>(i), y, static_cast<std::uint8_t>(s[i]), attr);
+  for (std::size_t i = 0; i < s.size(); ++i)
+    put(x + static_cast<int>(i), y, static_cast<std::uint8_t>(s[i]), attr);
 }
 
 std::string hex(unsigned v, int digits) {
@@ -49,7 +50,8 @@ void draw_static() {
     for (int x = 0; x < 80; ++x) put(x, y, ' ', 0x07);
   }
   text(0, 0, "Panelite terminal probe", 0x1E);
-  for (std::size_t i = 0; i < sizeof SAMPLES; ++i) put(static_cast<int>(2 * i), 1, static_cast<std::uint8_t>('A' + i), SAMPLES[i]);
+  for (std::size_t i = 0; i < sizeof SAMPLES; ++i)
+    put(static_cast<int>(2 * i), 1, static_cast<std::uint8_t>('A' + i), SAMPLES[i]);
   for (int c = 0; c < 256; ++c) put(c % 64, 3 + c / 64, static_cast<std::uint8_t>(c), 0x07);
   text(0, 24, "pid " + std::to_string(getpid()), 0x07);
 }
@@ -64,8 +66,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   draw_static();
-  call(0x33, 0x0000);  // mouse reset
-  call(0x33, 0x0001);  // pointer shown
+  call(0x33, 0x0000);                // mouse reset
+  call(0x33, 0x0001);                // pointer shown
   call(0x10, 0x0200, 0, 0, 0x0C00);  // the cursor at row 12, column 0
   while (true) {
     const Regs status = call(0x16, 0x0100);
@@ -82,8 +84,9 @@ int main(int argc, char** argv) {
       }
     }
     const Regs m = call(0x33, 0x0003);
-    text(0, 11, "mouse " + std::to_string(m.cx / 8) + " " + std::to_string(m.dx / 8) + " buttons " +
-                    std::to_string(m.bx) + "   ",
+    text(0, 11,
+         "mouse " + std::to_string(m.cx / 8) + " " + std::to_string(m.dx / 8) + " buttons " +
+             std::to_string(m.bx) + "   ",
          0x07);
   }
   terminal_stop();
