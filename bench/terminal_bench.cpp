@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/instruction_counter.h"
 #include "panelite.h"
 #include "platform/terminal_internal.h"
 #include "platform/terminal_render.h"
@@ -190,30 +191,7 @@ class CountingTerminal {
   std::thread drain_;
 };
 
-// Instructions executed by this thread in user space, or -1 where they cannot be counted.
-class InstructionCounter {
- public:
-  InstructionCounter() {
-    perf_event_attr a{};
-    a.type = PERF_TYPE_HARDWARE;
-    a.size = sizeof a;
-    a.config = PERF_COUNT_HW_INSTRUCTIONS;
-    a.exclude_kernel = 1;
-    a.exclude_hv = 1;
-    fd_ = static_cast<int>(syscall(SYS_perf_event_open, &a, 0, -1, -1, 0));
-  }
-  ~InstructionCounter() {
-    if (fd_ >= 0) close(fd_);
-  }
-  long long read_count() const {
-    long long v = -1;
-    if (fd_ < 0 || read(fd_, &v, sizeof v) != static_cast<ssize_t>(sizeof v)) return -1;
-    return v;
-  }
-
- private:
-  int fd_ = -1;
-};
+using bench::InstructionCounter;
 
 void replay(benchmark::State& state, const Workload& w, TerminalColours colours) {
   CountingTerminal terminal;
